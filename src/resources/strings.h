@@ -1,0 +1,54 @@
+#pragma once
+// The program's string table: every user-visible text is a numbered entry.
+// Source: src/resources/strings/*.txt, one entry a line: "<number> <text>", where in the
+// text "\n" is a line break, "\t" a tab and "\\" a backslash; any other character, quotes
+// included, stands for itself. Lines that are empty or start with "#" are ignored.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace dv::res {
+
+// The text of entry `id`, or the empty text when there is none.
+const std::string& load_string(int id);
+bool has_string(int id);
+
+// printf-style formatting of a loaded text ("%s" a text, "%c" a character, "%i"/"%.0i" a
+// signed number, "%lu" an unsigned number). Texts longer than `limit` are cut there, as the
+// fixed message buffers do (MessageString holds 1024 characters).
+template <class... A>
+std::string format(std::string_view fmt, A... args) {
+  std::string f(fmt);
+  char buf[1024];
+  int n = std::snprintf(buf, sizeof buf, f.c_str(), args...);
+  if (n < 0) return f;
+  return std::string(buf, static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1);
+}
+
+// Parses one string-table source; used by the loader and by the build check for duplicates.
+// Calls `entry` for every entry; returns the 1-based line of the first malformed line, or 0.
+template <class F>
+int parse_string_table(std::string_view text, F entry);
+
+std::string unescape_string(std::string_view raw);
+
+}  // namespace dv::res
+
+template <class F>
+int dv::res::parse_string_table(std::string_view text, F entry) {
+  int line_no = 0;
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    ++line_no;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    size_t i = 0;
+    int id = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i < 9) id = id * 10 + (line[i++] - '0');
+    if (i == 0 || i >= line.size() || line[i] != ' ') return line_no;
+    entry(id, unescape_string(line.substr(i + 1)));
+  }
+  return 0;
+}
