@@ -137,9 +137,12 @@ int process_dialog(Window dlg);  // modal; returns the dismiss result
 int dialog_box(Window parent, Window owner, WindowProc proc, int template_id, void* create_param = nullptr);
 void dismiss_dialog(Window dlg, int result);
 void destroy_window(Window w);   // sends msg_destroy to w and then to its children
+// Registers template text under a number (tests build their own dialogs this way).
+void register_template(int template_id, std::string_view text);
 
 Window window_from_id(Window parent, int id);
 int window_id(Window w);
+int template_id(Window dlg);  // the template number a dialog was loaded from, or 0
 Window parent_of(Window w);
 Window owner_of(Window w);
 bool is_window(Window w);
