@@ -61,6 +61,12 @@ extern std::array<win::Window, kPageSlots> hwndPageMrv;
 extern win::PageId ulPageCidId;
 extern win::Window hwndPageCid;
 
+// ---- Notifications between the controller and its pages (user range) ----------------
+inline constexpr win::Msg UM_PAGE_ENTERED = win::msg_user + 10;  // the notebook turned to the page
+inline constexpr win::Msg UM_PAGE_LEFT = win::msg_user + 20;     // the page was left; take its edits
+inline constexpr win::Msg UM_DISCARD = win::msg_user + 30;       // do not save at the end of the run
+inline constexpr win::Msg UM_SETUP = win::msg_user + 31;         // main window: build models and pages
+
 // ---- Change flags ------------------------------------------------------------------
 extern bool SNA_any_change;
 extern bool SIP_any_change;
