@@ -1,0 +1,289 @@
+#include "files/parser.h"
+
+#include <memory>
+#include <new>
+
+#include "platform/files.h"
+
+namespace dv {
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Numbers the entries from `from` to the end, continuing from its predecessor. Appending
+// touches only the new line, so reading a long file stays linear.
+void renumber_from(File_Entry* from) {
+  std::uint32_t n = (from && from->previous) ? from->previous->line_number + 1 : 0;
+  for (File_Entry* e = from; e; e = e->next) e->line_number = n++;
+}
+
+// Takes the entry out of the list without releasing it; returns its successor.
+File_Entry* unlink(File_Description& fd, File_Entry* e) {
+  File_Entry* next = e->next;
+  if (e->previous) e->previous->next = e->next; else fd.first_entry = e->next;
+  if (e->next) e->next->previous = e->previous; else fd.last_entry = e->previous;
+  if (fd.unterminated == e) fd.unterminated = nullptr;
+  --fd.entry_count;
+  return next;
+}
+
+}  // namespace
+
+File_Description::~File_Description() { Clear_File_Description(*this); }
+
+bool Is_Whitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void Initialize_File_Description(File_Description& fd) {
+  // A description handed in with lines still attached must not leak them.
+  Clear_File_Description(fd);
+}
+
+void Clear_File_Description(File_Description& fd) {
+  // Iterative, so a 65 535-line list is released without deep recursion.
+  for (File_Entry* e = fd.first_entry; e;) {
+    std::unique_ptr<File_Entry> owned(e);
+    e = e->next;
+  }
+  fd.first_entry = fd.last_entry = fd.unterminated = nullptr;
+  fd.entry_count = 0;
+}
+
+int Read_File(File_Description& fd, std::string_view path) {
+  fd.file_name = std::string(path);
+  files::TextLines text;
+  if (files::read_lines(path, text) != files::FileError::none) return 1;
+  for (auto& line : text.lines) {
+    // The caller is not told of a failed insertion; the lines read so far stay.
+    if (Add_New_Line(fd, line) != 0) return 0;
+  }
+  if (!text.lines.empty() && !text.final_newline) fd.unterminated = fd.last_entry;
+  return 0;
+}
+
+int Write_File(File_Description& fd) {
+  std::string bytes;
+  try {
+    std::size_t total = 0;
+    for (File_Entry* e = fd.first_entry; e; e = e->next) total += e->text.size() + 2;
+    bytes.reserve(total);
+    for (File_Entry* e = fd.first_entry; e; e = e->next) {
+      bytes += e->text;
+      if (!(e == fd.unterminated && e == fd.last_entry)) bytes += "\r\n";
+    }
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  return files::write_file(fd.file_name, bytes) == files::FileError::none ? 0 : 1;
+}
+
+int Add_New_Line(File_Description& fd, std::string_view text) {
+  return Insert_Entry_Before(fd, nullptr, text);
+}
+
+int Insert_Entry_Before(File_Description& fd, File_Entry* entry, std::string_view text) {
+  std::unique_ptr<File_Entry> owned;
+  try {
+    owned = std::make_unique<File_Entry>();
+    owned->text.assign(text.data(), text.size());
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  File_Entry* n = owned.release();
+  if (!fd.first_entry) {
+    fd.first_entry = fd.last_entry = n;
+  } else if (entry == fd.first_entry) {
+    n->next = fd.first_entry;
+    fd.first_entry->previous = n;
+    fd.first_entry = n;
+  } else if (!entry) {
+    n->previous = fd.last_entry;
+    fd.last_entry->next = n;
+    fd.last_entry = n;
+  } else {
+    n->previous = entry->previous;
+    n->next = entry;
+    entry->previous->next = n;
+    entry->previous = n;
+  }
+  ++fd.entry_count;
+  renumber_from(n);
+  return 0;
+}
+
+bool Line_Matches(std::string_view line, std::string_view key) {
+  // Walks the normalised form of the line without building it, stopping at the key's end.
+  std::size_t k = 0;
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  while (k < key.size()) {
+    if (i >= n) return false;
+    char c = line[i];
+    if (Is_Whitespace(c)) {
+      std::size_t j = i;
+      while (j < n && Is_Whitespace(line[j])) ++j;
+      bool drop = i == 0 || j == n || line[i - 1] == '=' || line[j] == '=';
+      if (!drop) {
+        if (upper(c) != upper(key[k])) return false;
+        ++k;
+      }
+      i = j;
+      continue;
+    }
+    if (upper(c) != upper(key[k])) return false;
+    ++k;
+    ++i;
+  }
+  return true;
+}
+
+std::string Normalized_Form(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  const std::size_t n = line.size();
+  for (std::size_t i = 0; i < n;) {
+    char c = line[i];
+    if (Is_Whitespace(c)) {
+      std::size_t j = i;
+      while (j < n && Is_Whitespace(line[j])) ++j;
+      if (!(i == 0 || j == n || line[i - 1] == '=' || line[j] == '=')) out += c;
+      i = j;
+      continue;
+    }
+    out += upper(c);
+    ++i;
+  }
+  return out;
+}
+
+File_Entry* Find_Entry(File_Description& fd, File_Entry*& entry, std::string_view key) {
+  entry = nullptr;
+  for (File_Entry* e = fd.first_entry; e; e = e->next) {
+    if (Line_Matches(e->text, key)) {
+      entry = e;
+      break;
+    }
+  }
+  return entry;
+}
+
+File_Entry* Find_Entry(File_Description& fd, std::string_view key) {
+  File_Entry* e = nullptr;
+  return Find_Entry(fd, e, key);
+}
+
+void Before_Entry(File_Description& fd, File_Entry*& entry, std::string_view key) {
+  File_Entry* found = Find_Entry(fd, key);
+  if (found && (!entry || entry->line_number > found->line_number)) entry = found;
+}
+
+void After_Entry(File_Description& fd, File_Entry*& entry, std::string_view key) {
+  File_Entry* found = Find_Entry(fd, key);
+  if (found && (!entry || entry->line_number < found->line_number)) entry = found;
+}
+
+int Erase_Text_Line(File_Description& fd, std::string_view key) {
+  File_Entry* found = Find_Entry(fd, key);
+  if (!found) return 0;
+  Delete_Entry(fd, found);
+  return 1;
+}
+
+int Erase_All_Matching_Text_Lines(File_Description& fd, std::string_view key) {
+  // One pass and one renumbering, however many lines go.
+  // Renumbering starts after the last line kept before the first deletion, which survives.
+  File_Entry* kept_before = nullptr;
+  bool changed = false;
+  for (File_Entry* e = fd.first_entry; e;) {
+    if (Line_Matches(e->text, key)) {
+      if (!changed) kept_before = e->previous;
+      changed = true;
+      std::unique_ptr<File_Entry> owned(e);
+      e = unlink(fd, e);
+    } else {
+      e = e->next;
+    }
+  }
+  if (changed) renumber_from(kept_before ? kept_before->next : fd.first_entry);
+  return 0;
+}
+
+void Delete_Entry(File_Description& fd, File_Entry* entry) {
+  if (!entry) return;
+  std::unique_ptr<File_Entry> owned(entry);
+  renumber_from(unlink(fd, entry));
+}
+
+void Renumber_Entries(File_Description& fd) { renumber_from(fd.first_entry); }
+
+void Substitute_Entry_Text(File_Entry* entry, std::string_view text) {
+  if (entry) entry->text.assign(text.data(), text.size());
+}
+
+void Find_Entry_Value(const File_Entry* entry, std::size_t& position) {
+  const std::string& t = entry->text;
+  std::size_t eq = t.find('=');
+  if (eq == std::string::npos) {
+    position = t.size();
+    return;
+  }
+  position = eq + 1;
+  while (position < t.size() && Is_Whitespace(t[position])) ++position;
+}
+
+std::string_view Entry_Value(const File_Entry* entry) {
+  std::size_t pos = 0;
+  Find_Entry_Value(entry, pos);
+  return std::string_view(entry->text).substr(pos);
+}
+
+void Change_File_Extension(File_Description& fd, std::string_view extension) {
+  std::size_t dot = fd.file_name.rfind('.');
+  if (dot == std::string::npos) return;
+  fd.file_name.replace(dot + 1, std::string::npos, extension);
+}
+
+void Strip_Leading_Blanks(std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && Is_Whitespace(text[i])) ++i;
+  text.erase(0, i);
+}
+
+void Strip_All_Whitespace(std::string& text) {
+  std::size_t o = 0;
+  for (char c : text)
+    if (!Is_Whitespace(c)) text[o++] = c;
+  text.resize(o);
+}
+
+void Compress_Whitespace(std::string& text) {
+  std::size_t o = 0;
+  bool in_run = false;
+  for (char c : text) {
+    bool ws = Is_Whitespace(c);
+    if (!(ws && in_run)) text[o++] = c;
+    in_run = ws;
+  }
+  text.resize(o);
+}
+
+void Strip_Whitespace(std::string& text, std::size_t equals) {
+  std::size_t end = text.size();
+  while (end > 0 && Is_Whitespace(text[end - 1])) --end;
+  text.resize(end);
+  if (equals >= text.size()) return;
+  std::size_t b = equals;
+  while (b > 0 && Is_Whitespace(text[b - 1])) --b;
+  text.erase(b, equals - b);
+  equals = b;
+  std::size_t a = equals + 1;
+  while (a < text.size() && Is_Whitespace(text[a])) ++a;
+  text.erase(equals + 1, a - equals - 1);
+}
+
+void Upper_Case(std::string& text) {
+  for (char& c : text) c = upper(c);
+}
+
+}  // namespace dv

@@ -1,0 +1,77 @@
+#pragma once
+// Safe rewriting of workstation files: the numbered backup (CONFIG.BK1 .. CONFIG.BK9) and the
+// opening of the new file with its dialogs, reading the old contents back, the guarded write,
+// the canonical line the statement readers compare against, and sibling backups (.TRB).
+//
+// A rewrite goes like this:
+//   std::string backup = "C:\\CONFIG.BK*";
+//   int h = open_write(owner, "configuration data", "C:\\CONFIG.SYS", &backup, true);
+//   if (h > 0) {
+//     auto old = open_read(owner, "configuration data", backup);
+//     std::string line;
+//     while (old && old->read_line(line)) mywrite(h, line);   // changed, dropped or added
+//     files::close_handle(h);                                  // the new content takes over
+//   }
+// The old file stays in place, untouched, until the handle is closed, and the backup is the old
+// file itself under its new name, so a crash at any instant leaves the old or the new content.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace dv {
+
+inline constexpr const char* kSaveTitle = "Save Configuration Data";
+
+// Result of open_write besides a handle (> 0).
+inline constexpr int kOpenNoFile = 0;      // the file does not exist and creation was not asked
+inline constexpr int kOpenGaveUp = -1;     // the user gave up: nothing written
+inline constexpr int kOpenCancelled = -2;  // the user chose to return to the pages
+
+// Resolves the "*" of `pattern` (its last character) into the next backup character, rotating
+// backups 2..9 down to 1..8 when 9 exists. Returns the position of the character, or npos when
+// the pattern has no "*".
+std::size_t get_backup_file_name(std::string& pattern);
+
+// `backup`: a numbered backup pattern, changed in place into the backup name; nullptr for no
+// backup. `description` names the data in the messages ("The %s were not saved.").
+int open_write(win::Window owner, std::string_view description, std::string_view path, std::string* backup,
+               bool create);
+
+// Lines of a file opened for reading, in text mode: each line comes with its "\n", except a last
+// line that had none. Lines are whole, whatever their length.
+class ReadStream {
+ public:
+  explicit ReadStream(std::vector<std::string> lines, bool final_newline)
+      : lines_(std::move(lines)), final_newline_(final_newline) {}
+  bool read_line(std::string& line);
+  bool at_end() const { return next_ >= lines_.size(); }
+
+ private:
+  std::vector<std::string> lines_;
+  bool final_newline_ = true;
+  std::size_t next_ = 0;
+};
+
+// The file as a read stream, or none when it cannot be opened. When open_write went on without
+// a backup, reading the backup name gives the file's contents as they were before the rewrite
+// (nothing when it did not exist), never an older file that happens to carry that name.
+std::unique_ptr<ReadStream> open_read(win::Window owner, std::string_view description, std::string_view path);
+std::unique_ptr<ReadStream> open2_read(win::Window owner, std::string_view description, std::string_view path);
+
+// Writes the first `length` characters of `text`; on failure tells the user and, except for a
+// full disk that the user clears, ends the program with exit code 1.
+std::size_t mywrite(int handle, std::string_view text, std::size_t length);
+std::size_t mywrite(int handle, std::string_view text);
+
+// Leading whitespace removed, every other run of whitespace one space (a line end included).
+void normalize_line(std::string& text);
+
+// Copies the file to `sibling` (a bare name) in its directory. 0 on success or when there is
+// nothing to back up, 1 on failure.
+int BackupFile(std::string_view path, std::string_view sibling);
+
+}  // namespace dv
