@@ -1,0 +1,146 @@
+// Component INI files: locate, open, do one thing, close.
+#include "ini/inihelp.h"
+
+#include <new>
+
+#include "ini/protpars.h"
+#include "platform/files.h"
+
+namespace dv {
+namespace {
+
+// "C:\DIR\FILE" -> "C:\DIR"; a path without backslash stays as it is.
+std::string directory_of(std::string_view path) {
+  std::size_t cut = path.rfind('\\');
+  if (cut == std::string_view::npos) return std::string(path);
+  return std::string(path.substr(0, cut));
+}
+
+std::string join(std::string_view dir, std::string_view name) {
+  std::string p(dir);
+  if (p.empty() || p.back() != '\\') p += '\\';
+  p += name;
+  return p;
+}
+
+std::string& found_directory(std::string& out, std::initializer_list<std::string_view> names) {
+  out.clear();
+  for (std::string_view n : names) {
+    if (auto found = search_dpath(n)) {
+      out = directory_of(*found);
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> search_dpath(std::string_view file_name) {
+  if (file_name.empty()) return std::nullopt;
+  std::optional<std::string> list = files::env("DPATH");
+  if (!list) return std::nullopt;
+  std::string_view rest = *list;
+  while (!rest.empty()) {
+    std::size_t semi = rest.find(';');
+    std::string_view dir = rest.substr(0, semi);
+    rest = semi == std::string_view::npos ? std::string_view{} : rest.substr(semi + 1);
+    if (dir.empty()) continue;
+    std::string candidate = join(dir, file_name);
+    if (!files::is_file(candidate)) continue;
+    std::string full = files::full_path(candidate);
+    // Report the name as the directory holds it, as the workstation's search does.
+    for (const std::string& stored : files::find_files(candidate)) {
+      if (ini_model::same_name(stored, file_name)) return join(directory_of(full), stored);
+    }
+    return full;
+  }
+  return std::nullopt;
+}
+
+int find_general_ini_file(std::string_view file_name, std::string& path, bool create) {
+  if (auto found = search_dpath(file_name)) {
+    path = *found;
+    return 0;
+  }
+  std::string dir;
+  path = join(Get_MORVEL_Directory(dir), file_name);
+  if (files::is_file(path)) return 0;
+  if (!create) return files::error_number(files::FileError::not_found);
+  if (files::exists(path)) return 1;  // a directory of that name is in the way
+  return files::write_file(path, {}) == files::FileError::none ? 0 : 1;
+}
+
+std::uint16_t get_general_ini_config_string(std::string_view file_name, std::string_view section,
+                                            std::string_view key, std::string& out,
+                                            std::size_t max_len, bool create) {
+  try {
+    std::string path;
+    if (find_general_ini_file(file_name, path, create) != 0) return inihelp_rc::failed;
+    ProtocolIniFile* h = nullptr;
+    if (OpenProtocolIni(path, &h, nullptr, false) != ini_rc::ok) return inihelp_rc::failed;
+    IniResult rc = GetProtocolIniValue(h, section, key, out, max_len);
+    CloseProtocolIni(h);  // only read: never rewritten
+    switch (rc) {
+      case ini_rc::ok: return inihelp_rc::ok;
+      case ini_rc::no_section:
+      case ini_rc::no_key: return inihelp_rc::missing;
+      case ini_rc::too_long: return inihelp_rc::too_long;
+      default: return inihelp_rc::failed;
+    }
+  } catch (const std::bad_alloc&) {
+    return inihelp_rc::failed;
+  }
+}
+
+std::uint16_t write_general_ini_config_string(std::string_view file_name, std::string_view section,
+                                              std::string_view key, std::string_view value) {
+  try {
+    std::string path;
+    if (find_general_ini_file(file_name, path, true) != 0) return inihelp_rc::failed;
+    ProtocolIniFile* h = nullptr;
+    if (OpenProtocolIni(path, &h, nullptr, false) != ini_rc::ok) return inihelp_rc::failed;
+    IniResult rc = UpdateProtocolIniValue(h, section, key, value);
+    // A failed update changes nothing, so this close does not rewrite.
+    IniResult closed = CloseProtocolIni(h);
+    if (rc != ini_rc::ok || closed != ini_rc::ok) return inihelp_rc::failed;
+    return inihelp_rc::ok;
+  } catch (const std::bad_alloc&) {
+    return inihelp_rc::failed;
+  }
+}
+
+std::uint16_t delete_general_ini_config_string(std::string_view file_name,
+                                               std::string_view section, std::string_view key) {
+  try {
+    std::string path;
+    if (find_general_ini_file(file_name, path, false) != 0) return inihelp_rc::failed;
+    ProtocolIniFile* h = nullptr;
+    if (OpenProtocolIni(path, &h, nullptr, false) != ini_rc::ok) return inihelp_rc::failed;
+    IniResult rc = DeleteProtocolIniValue(h, section, key);
+    IniResult closed = CloseProtocolIni(h);
+    switch (rc) {
+      case ini_rc::ok: return closed == ini_rc::ok ? inihelp_rc::ok : inihelp_rc::failed;
+      case ini_rc::no_section:
+      case ini_rc::no_key: return inihelp_rc::missing;
+      default: return inihelp_rc::failed;
+    }
+  } catch (const std::bad_alloc&) {
+    return inihelp_rc::failed;
+  }
+}
+
+std::string& Get_MORVEL_Directory(std::string& out) {
+  out = directory_of(files::full_path(files::program_path()));
+  return out;
+}
+
+std::string& Get_QUORL_Directory(std::string& out) {
+  return found_directory(out, {"QUORL.EXE", "VANDEL.EXE", "PROTMAN.KRV"});
+}
+
+std::string& Get_LAN_Requester_Directory(std::string& out) {
+  return found_directory(out, {"ZEKLAN.INI"});
+}
+
+}  // namespace dv
