@@ -1,0 +1,255 @@
+// The desktop object store in \KORVO\DESKTOP.INI. Each change reads the whole store, edits it
+// in memory and writes it back crash-safe, so the file is never torn; a store that exists
+// but cannot be read is never overwritten.
+#include "platform/desktop.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+
+namespace desktop {
+namespace {
+
+char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (up(a[i]) != up(b[i])) return false;
+  return true;
+}
+
+std::string trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+bool is_builtin(std::string_view id) { return same(id, kDesktopFolder) || same(id, kStartFolder); }
+
+// A value on one line of the store: line ends become blanks.
+std::string one_line(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c == '\r' || c == '\n') c = ' ';
+  return r;
+}
+
+std::string encode_title(std::string_view t) {
+  std::string r;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r') {
+      r += '^';
+      if (i + 1 < t.size() && t[i + 1] == '\n') ++i;
+    } else if (t[i] == '\n') {
+      r += '^';
+    } else {
+      r += t[i];
+    }
+  }
+  return r;
+}
+
+std::string decode_title(std::string_view t) {
+  std::string r(t);
+  std::replace(r.begin(), r.end(), '^', '\r');
+  return r;
+}
+
+bool valid_id(std::string_view id) {
+  return id.size() > 2 && id.front() == '<' && id.back() == '>' &&
+         id.find_first_of("[]\r\n") == std::string_view::npos;
+}
+
+struct Store {
+  std::vector<Object> objs;
+  bool readable = true;  // false: the file exists but could not be read
+
+  Object* find(std::string_view id) {
+    for (auto& o : objs)
+      if (same(o.id, id)) return &o;
+    return nullptr;
+  }
+};
+
+Store load() {
+  Store s;
+  files::TextLines text;
+  files::FileError e = files::read_lines(store_path(), text);
+  if (e == files::FileError::not_found || e == files::FileError::path_not_found) return s;
+  if (e != files::FileError::none) {
+    s.readable = false;
+    return s;
+  }
+  Object* cur = nullptr;
+  for (const std::string& raw : text.lines) {
+    std::string line = trim(raw);
+    if (line.empty() || line[0] == ';') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      std::string id = trim(std::string_view(line).substr(1, line.size() - 2));
+      if (!valid_id(id) || is_builtin(id)) {
+        cur = nullptr;
+        continue;
+      }
+      cur = s.find(id);
+      if (!cur) {
+        s.objs.push_back(Object{id, {}, {}, {}, {}});
+        cur = &s.objs.back();
+      }
+      continue;
+    }
+    if (!cur) continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = trim(std::string_view(line).substr(0, eq));
+    std::string value = trim(std::string_view(line).substr(eq + 1));
+    if (same(key, "Class")) cur->class_name = value;
+    else if (same(key, "Title")) cur->title = decode_title(value);
+    else if (same(key, "Location")) cur->location = value;
+    else if (same(key, "Setup")) cur->setup = value;
+  }
+  return s;
+}
+
+bool save(const Store& s) {
+  std::string out;
+  for (const Object& o : s.objs) {
+    if (!out.empty()) out += "\r\n";
+    out += "[" + o.id + "]\r\n";
+    out += "Class=" + one_line(o.class_name) + "\r\n";
+    out += "Title=" + one_line(encode_title(o.title)) + "\r\n";
+    out += "Location=" + one_line(o.location) + "\r\n";
+    out += "Setup=" + one_line(o.setup) + "\r\n";
+  }
+  std::string path = store_path();
+  std::string dir = path.substr(0, path.rfind('\\'));
+  if (!files::is_directory(dir) && files::make_directory(dir) != files::FileError::none)
+    return false;
+  return files::write_file(path, out) == files::FileError::none;
+}
+
+struct Pair {
+  std::string key, value;
+};
+
+std::vector<Pair> split_setup(std::string_view setup) {
+  std::vector<Pair> r;
+  size_t i = 0;
+  while (i <= setup.size()) {
+    size_t j = setup.find(';', i);
+    if (j == std::string_view::npos) j = setup.size();
+    std::string_view item = setup.substr(i, j - i);
+    i = j + 1;
+    if (trim(item).empty()) continue;
+    size_t eq = item.find('=');
+    if (eq == std::string_view::npos) r.push_back({trim(item), {}});
+    else r.push_back({trim(item.substr(0, eq)), std::string(item.substr(eq + 1))});
+  }
+  return r;
+}
+
+std::string merge_setup(std::string_view old_setup, std::string_view new_setup) {
+  std::vector<Pair> merged = split_setup(old_setup);
+  for (Pair& p : split_setup(new_setup)) {
+    auto it = std::find_if(merged.begin(), merged.end(),
+                           [&](const Pair& q) { return same(q.key, p.key); });
+    if (it != merged.end()) it->value = p.value;
+    else merged.push_back(p);
+  }
+  std::string r;
+  for (const Pair& p : merged) {
+    if (!r.empty()) r += ';';
+    r += p.key + "=" + p.value;
+  }
+  return r;
+}
+
+}  // namespace
+
+std::string store_path() { return std::string(1, files::boot_drive()) + ":\\KORVO\\DESKTOP.INI"; }
+
+std::optional<std::string> setup_value(std::string_view setup, std::string_view key) {
+  for (Pair& p : split_setup(setup))
+    if (same(p.key, key)) return p.value;
+  return std::nullopt;
+}
+
+std::optional<Object> find_object(std::string_view id) {
+  Store s = load();
+  if (Object* o = s.find(trim(id))) return *o;
+  return std::nullopt;
+}
+
+bool object_exists(std::string_view id) { return is_builtin(trim(id)) || find_object(id).has_value(); }
+
+bool create_object(std::string_view class_name, std::string_view title, std::string_view setup,
+                   std::string_view location, IfExists rule) {
+  auto idv = setup_value(setup, "OBJECTID");
+  if (!idv) return false;
+  std::string id = trim(*idv);
+  std::string cls = trim(class_name);
+  if (!valid_id(id) || is_builtin(id) || cls.empty()) return false;
+  Store s = load();
+  if (!s.readable) return false;
+
+  std::string loc = trim(location);
+  if (same(loc, kDesktopFolder)) {
+    loc = kDesktopFolder;
+  } else if (same(loc, kStartFolder)) {
+    loc = kStartFolder;
+  } else {
+    Object* folder = s.find(loc);
+    if (!folder || !same(folder->class_name, kFolderClass) || same(folder->id, id)) return false;
+    loc = folder->id;
+  }
+
+  Object fresh{id, cls, std::string(title), loc, std::string(setup)};
+  if (Object* old = s.find(id)) {
+    switch (rule) {
+      case IfExists::fail:
+        return false;
+      case IfExists::replace:
+        *old = fresh;  // in its old place in the store, so repeated saves keep the file stable
+        break;
+      case IfExists::update:
+        old->title = fresh.title;
+        old->setup = merge_setup(old->setup, setup);
+        break;
+    }
+  } else {
+    s.objs.push_back(fresh);
+  }
+  return save(s);
+}
+
+bool destroy_object(std::string_view id) {
+  std::string key = trim(id);
+  if (is_builtin(key)) return false;
+  Store s = load();
+  if (!s.readable) return false;
+  Object* o = s.find(key);
+  if (!o) return false;
+  // A folder goes with everything in it, folders within included.
+  std::vector<std::string> doomed{o->id};
+  for (size_t i = 0; i < doomed.size(); ++i)
+    for (const Object& c : s.objs)
+      if (same(c.location, doomed[i]) &&
+          std::none_of(doomed.begin(), doomed.end(), [&](const std::string& d) { return same(d, c.id); }))
+        doomed.push_back(c.id);
+  std::erase_if(s.objs, [&](const Object& c) {
+    return std::any_of(doomed.begin(), doomed.end(), [&](const std::string& d) { return same(d, c.id); });
+  });
+  return save(s);
+}
+
+std::vector<Object> objects() { return load().objs; }
+
+std::vector<Object> objects_in(std::string_view location) {
+  std::vector<Object> r;
+  for (Object& o : load().objs)
+    if (same(o.location, trim(location))) r.push_back(std::move(o));
+  return r;
+}
+
+}  // namespace desktop
