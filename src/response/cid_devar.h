@@ -1,0 +1,31 @@
+#pragma once
+// The "Devar" keywords: the SNA over TCP/IP settings of sip_data in a response file, and the
+// notes the unattended run needs to tell which line gave which value.
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "response/cidread.h"
+#include "sip/sipini.h"
+
+namespace dv {
+
+// In the order the writer emits them.
+std::span<const CidKeyword> devar_cid_keywords();
+void devar_cid_begin(std::string_view path);
+
+// Where a field's value came from in the last "Devar" read (line 0: no line set it).
+struct DevarNote {
+  unsigned long line_no = 0;
+  bool cut = false;             // the word was longer than the field and was cut
+  std::string word;             // the word as the line had it (upper case), before any cut
+  std::string_view keyword;     // as the writer spells it
+};
+const std::array<DevarNote, sip_var_count>& devar_notes();
+const std::string& devar_cid_path();
+
+// The keyword that carries a variable ("DevarMPTNWKPort" for MPTN_WELL_KNOWN_PORT).
+std::string_view devar_keyword(SipVar v);
+
+}  // namespace dv

@@ -1,0 +1,118 @@
+#include "response/cidread.h"
+
+#include <array>
+#include <cctype>
+
+#include "platform/files.h"
+#include "response/cid_devar.h"
+
+namespace dv {
+namespace {
+
+bool is_cid_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool keyword_matches(std::string_view upper_line, std::string_view keyword) {
+  if (upper_line.size() < keyword.size()) return false;
+  for (size_t i = 0; i < keyword.size(); ++i) {
+    if (upper_line[i] != upper(keyword[i])) return false;
+  }
+  return true;
+}
+
+// Every component the reader knows. A new component adds its rows in a file of its own and
+// one entry here ("Quillet" and "SnaGateway" will both name the Sockets over SNA rows).
+const std::array<CidTable, 1>& tables() {
+  static const std::array<CidTable, 1> t{{
+      {"Devar", devar_cid_keywords(), devar_cid_begin},
+  }};
+  return t;
+}
+
+}  // namespace
+
+const CidTable* find_cid_table(std::string_view component) {
+  for (const auto& t : tables()) {
+    if (t.component == component) return &t;
+  }
+  return nullptr;
+}
+
+std::string cid_normalize(std::string_view piece) {
+  std::string out;
+  out.reserve(piece.size());
+  size_t i = 0;
+  while (i < piece.size() && is_cid_space(piece[i])) ++i;
+  bool in_space = false;
+  for (; i < piece.size(); ++i) {
+    if (is_cid_space(piece[i])) {
+      if (!in_space) out += ' ';
+      in_space = true;
+    } else {
+      out += piece[i];
+      in_space = false;
+    }
+  }
+  return out;
+}
+
+bool cid_apply_line(const CidTable& table, std::string_view piece, unsigned long line_no) {
+  std::string line = cid_normalize(piece);
+  for (char& c : line) c = upper(c);
+  for (const CidKeyword& row : table.rows) {
+    if (!keyword_matches(line, row.keyword)) continue;
+    // Separator: one blank, one "=", one blank, each only if present.
+    std::string_view rest = std::string_view(line).substr(row.keyword.size());
+    if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == '=') rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+
+    CidValue v;
+    v.row = &row;
+    v.line_no = line_no;
+    v.present = !rest.empty();
+    switch (row.rule) {
+      case CidRule::word:
+      case CidRule::token: {
+        size_t b = 0;
+        if (row.rule == CidRule::token) {
+          while (b < rest.size() && (rest[b] == ' ' || rest[b] == '=')) ++b;
+        }
+        size_t e = b;
+        while (e < rest.size() && rest[e] != ' ' && !(row.rule == CidRule::token && rest[e] == '=')) ++e;
+        size_t n = e - b;
+        v.whole = std::string(rest.substr(b, n));
+        v.cut = n > row.max_chars;
+        v.text = v.cut ? v.whole.substr(0, row.max_chars) : v.whole;
+        break;
+      }
+      case CidRule::digit:
+        if (v.present) v.digit = static_cast<unsigned char>(rest.front()) - '0';
+        v.text = std::string(rest.substr(0, v.present ? 1 : 0));
+        break;
+      case CidRule::rest:
+        v.text = std::string(rest);
+        break;
+    }
+    if (row.store) row.store(v);
+    return true;  // no keyword of a table is a prefix of another
+  }
+  return false;
+}
+
+void cid_apply_text(const CidTable& table, std::string_view bytes) {
+  cid_for_each_piece(bytes, [&](std::string_view piece, unsigned long line) { cid_apply_line(table, piece, line); });
+}
+
+int ReadCidFile(std::string_view component, std::string_view path) {
+  const CidTable* table = find_cid_table(component);
+  if (table == nullptr) return 0;
+  if (table->begin) table->begin(path);
+  std::string bytes;
+  if (files::read_file(files::full_path(path), bytes) != files::FileError::none) return 0;
+  cid_apply_text(*table, bytes);
+  return 0;
+}
+
+}  // namespace dv

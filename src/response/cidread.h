@@ -1,0 +1,90 @@
+#pragma once
+// The response-file reader. A response file carries one component's settings as keyword
+// lines; every other line is ignored. The line syntax (pieces, normalisation, keyword prefix,
+// separator, value rules) lives here once; each component adds a table of keyword rows.
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dv {
+
+// Longest piece read as one line; a longer line is read as several pieces, each a line.
+inline constexpr size_t kCidPieceChars = 258;
+
+enum class CidRule {
+  word,   // up to the next blank or the end, at most max_chars
+  token,  // blanks and "=" skipped first, then up to the next blank or "=", at most max_chars
+  digit,  // the first character's code minus the code of "0"
+  rest,   // the whole remainder after the separator; the row's store function splits it
+};
+
+struct CidKeyword;
+
+// What the reader hands to a row's store function.
+struct CidValue {
+  const CidKeyword* row = nullptr;
+  std::string text;            // the value by the row's rule, upper case (empty when missing)
+  std::string whole;           // word or token rule: the value before it was cut
+  bool cut = false;            // word or token rule: the value was longer than max_chars
+  bool present = false;        // something followed the separator
+  int digit = 0;               // digit rule: character code minus '0' (when present)
+  unsigned long line_no = 0;   // 1-based line of the file the piece came from
+};
+
+struct CidKeyword {
+  std::string_view keyword;    // as the writer spells it; matched ignoring case
+  CidRule rule;
+  size_t max_chars;
+  void (*store)(const CidValue& v);
+};
+
+struct CidTable {
+  std::string_view component;  // the name ReadCidFile is called with
+  std::span<const CidKeyword> rows;
+  // Called once before the file is opened (may be none): a table that keeps notes about
+  // the lines it stored starts them afresh here.
+  void (*begin)(std::string_view path) = nullptr;
+};
+
+// The table for a component name, or none. ("Quillet" and "SnaGateway" share one table.)
+const CidTable* find_cid_table(std::string_view component);
+
+// ---- The line syntax, exposed for tests and for the writer's round trip ---------------
+// Leading white space removed, every run of blank, tab, CR and LF made one blank.
+std::string cid_normalize(std::string_view piece);
+// Splits a file's bytes into the pieces the reader sees (each with its 1-based line).
+template <class F>
+void cid_for_each_piece(std::string_view bytes, F f);
+// Applies one piece to `table`: true when a keyword matched.
+bool cid_apply_line(const CidTable& table, std::string_view piece, unsigned long line_no);
+// Applies the whole text of a response file.
+void cid_apply_text(const CidTable& table, std::string_view bytes);
+
+// Opens `path` (a workstation path, or a host path beginning with "/"), applies every line
+// with the component's table and returns 0 in every case; a file that cannot be opened reads
+// nothing, silently.
+int ReadCidFile(std::string_view component, std::string_view path);
+
+}  // namespace dv
+
+template <class F>
+void dv::cid_for_each_piece(std::string_view bytes, F f) {
+  // Read as text: a CR before an LF is part of the line end; a NUL ends what the piece shows.
+  unsigned long line = 1;
+  std::string piece;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    piece.clear();
+    unsigned long this_line = line;
+    while (i < bytes.size() && piece.size() < kCidPieceChars) {
+      char c = bytes[i];
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') { ++i; continue; }
+      piece += c;
+      ++i;
+      if (c == '\n') { ++line; break; }
+    }
+    size_t nul = piece.find('\0');
+    f(nul == std::string::npos ? std::string_view(piece) : std::string_view(piece).substr(0, nul), this_line);
+  }
+}

@@ -1,0 +1,48 @@
+#include "response/unattended.h"
+
+#include <cstdio>
+
+#include "resources/strings.h"
+#include "response/cid_devar.h"
+#include "response/cidread.h"
+#include "shell/globals.h"
+#include "sip/sipini.h"
+#include "sip/sippages.h"
+
+namespace dv {
+namespace {
+
+constexpr int kValueNotUsed = 2160;  // "%s, line %lu: the value ... is kept."
+constexpr int kTooLong = 2142;       // "The value is longer than %i characters."
+
+}  // namespace
+
+void devar_unattended_run() {
+  if (!sip_data) init_sip_data();
+  ReadCidFile("Devar", CIDFilename);
+
+  // The pages never let such a value through, so the response file must not either: a field
+  // whose value fails keeps its default, and the administrator learns which line it was.
+  for (const auto& st : sip_statements()) {
+    const DevarNote& note = devar_notes()[st.var];
+    if (note.line_no == 0) continue;
+    std::string& value = sip_field(*sip_data, st.var);
+    std::optional<std::string> problem;
+    if (note.cut) {
+      problem = res::format(res::load_string(kTooLong), static_cast<int>(st.max_chars));
+    } else {
+      problem = sip_value_problem(st.var, value);
+    }
+    if (!problem) continue;
+    std::string keyword(note.keyword);
+    std::string text = res::format(res::load_string(kValueNotUsed), devar_cid_path().c_str(), note.line_no,
+                                   keyword.c_str(), note.word.c_str(), problem->c_str(), st.default_value);
+    std::fprintf(stderr, "devadodu: %s\n", text.c_str());
+    value = st.default_value;
+  }
+  // Empty values get their defaults, as at the end of an interactive run.
+  cfg_sip_errors();
+  write_config_sys_file(win::kDesktop, *sip_data);
+}
+
+}  // namespace dv

@@ -1,0 +1,88 @@
+// The SNA over TCP/IP statements of CONFIG.SYS: reading them at set-up and rewriting them.
+#include <array>
+
+#include "files/peltoutil.h"
+#include "platform/files.h"
+#include "resources/strings.h"
+#include "shell/globals.h"
+#include "sip/sipini.h"
+
+namespace dv {
+namespace {
+
+constexpr const char* kReadDescription = "Retrieving APPC over TCPIP Data";
+constexpr const char* kWriteDescription = "Configure APPC over TCPIP Data";
+
+std::string message_title() {
+  if (!MessageTitle.empty()) return MessageTitle;
+  return res::has_string(100) ? res::load_string(100) : std::string("Veltro Configuration");
+}
+
+std::string statement_line(SipVar v, const std::string& value) {
+  return std::string(sip_statement(v).prefix) + value + "\n";
+}
+
+// "Do you want this extra statement deleted?" Yes: drop it. Unattended runs answer No.
+bool delete_duplicate(win::Window owner, SipVar v, const std::string& line) {
+  MessageString = res::format(res::load_string(sip_statement(v).duplicate_question), line.c_str());
+  return win::message_box(owner, MessageString, message_title(), win::mb_yesno | win::mb_icon_warning) ==
+         win::answer_yes;
+}
+
+}  // namespace
+
+void read_config_sys_file(win::Window owner, SipSettings& s) {
+  std::string path = res::format("%c:\\CONFIG.SYS", files::boot_drive());
+  auto in = open_read(owner, kReadDescription, path);
+  if (!in) return;
+  std::string line;
+  while (in->read_line(line)) sip_apply_config_line(s, line);
+}
+
+bool write_config_sys_file(win::Window owner, const SipSettings& s) {
+  chBootDrive = files::boot_drive();
+  std::string target = res::format("%c:\\CONFIG.SYS", chBootDrive);
+  std::string backup = res::format("%c:\\CONFIG.BK*", chBootDrive);
+  int h = open_write(owner, kWriteDescription, target, &backup, true);
+  BackupWritten = true;
+  if (h < 0) return h == kOpenCancelled;
+  if (h == kOpenNoFile) return false;
+
+  std::array<bool, sip_var_count> seen{};
+  bool ends_with_newline = true;
+  auto put = [&](const std::string& text) {
+    mywrite(h, text);
+    if (!text.empty()) ends_with_newline = text.back() == '\n';
+  };
+
+  if (auto old = open_read(owner, kWriteDescription, backup)) {
+    std::string line, canonical;
+    while (old->read_line(line)) {
+      canonical = line;
+      normalize_line(canonical);
+      int m = sip_match_statement(canonical);
+      if (m < 0) {
+        put(line);
+        continue;
+      }
+      SipVar v = static_cast<SipVar>(m);
+      if (!seen[v]) {
+        seen[v] = true;
+        // The first statement is replaced in place; an empty field drops it.
+        if (!sip_field(s, v).empty()) put(statement_line(v, sip_field(s, v)));
+      } else if (!delete_duplicate(owner, v, line)) {
+        put(line);
+      }
+    }
+  }
+  for (const auto& st : sip_statements()) {
+    if (seen[st.var] || sip_field(s, st.var).empty()) continue;
+    // A last line without its line end would run into the appended statement.
+    if (!ends_with_newline) put("\n");
+    put(statement_line(st.var, sip_field(s, st.var)));
+  }
+  files::close_handle(h);
+  return false;
+}
+
+}  // namespace dv

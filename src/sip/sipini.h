@@ -1,0 +1,94 @@
+#pragma once
+// SNA over TCP/IP settings: nine environment variables that CONFIG.SYS sets with SET
+// statements. This header holds the record, its defaults, the statement table shared by the
+// CONFIG.SYS reader and writer, the pages and the response-file reader, and the reader.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/window.h"
+
+namespace dv {
+
+// Each field holds the text after "=" of its statement; an empty field means the statement
+// is not wanted in CONFIG.SYS. Lengths are held to the field widths below.
+struct SipSettings {
+  std::string critical_ws;            // "YES" or "NO", at most 3
+  std::string snasuffix;              // at most 237
+  std::string connwait_secs;          // numbers: at most 5 digits each
+  std::string conn_retry_secs;
+  std::string mptn_well_known_port;
+  std::string tcpwait_mins;
+  std::string unacked_dg_retry_secs;
+  std::string unsent_dg_retry_secs;
+  std::string inactivity_timer_secs;
+};
+
+// The variables in statement order: the order in which CONFIG.SYS lines are compared and
+// missing statements are appended (the suffix first, then the record order).
+enum SipVar : int {
+  sip_snasuffix = 0,
+  sip_critical_ws,
+  sip_connwait_secs,
+  sip_conn_retry_secs,
+  sip_mptn_well_known_port,
+  sip_tcpwait_mins,
+  sip_unacked_dg_retry_secs,
+  sip_unsent_dg_retry_secs,
+  sip_inactivity_timer_secs,
+  sip_var_count
+};
+
+struct SipStatement {
+  SipVar var;
+  const char* name;          // the variable, "SNASUFFIX"
+  const char* prefix;        // "SET SNASUFFIX=", compared with the canonical upper-case line
+  size_t max_chars;          // field width without the end mark
+  const char* default_value;
+  std::string SipSettings::*field;
+  int duplicate_question;    // string id of the "second statement" question
+};
+
+inline constexpr const char* kSipDefaultSuffix = "VELTRO.NET";
+
+const std::array<SipStatement, sip_var_count>& sip_statements();
+const SipStatement& sip_statement(SipVar v);
+inline std::string& sip_field(SipSettings& s, SipVar v) { return s.*(sip_statement(v).field); }
+inline const std::string& sip_field(const SipSettings& s, SipVar v) { return s.*(sip_statement(v).field); }
+
+// ---- Program-wide state ------------------------------------------------------------
+extern std::unique_ptr<SipSettings> sip_data;  // created at set-up, released with the Basic page
+extern std::unique_ptr<SipSettings> working_sip1, working_sip2, working_sip3;
+extern std::string base_directory;            // the program's directory, like bin_directory
+extern bool BackupWritten;                    // the numbered CONFIG.SYS backup of this run exists
+
+// Sets chBootDrive, bin_directory and base_directory from the workstation.
+void get_general_sip_info();
+// Fills sip_data (creating it when missing) with the nine defaults.
+void init_sip_data();
+
+void init_1st_sip_screen_defaults(SipSettings& s);  // critical workstation, suffix
+void init_2nd_sip_screen_defaults(SipSettings& s);  // connection wait, retry, port, TCP/IP wait
+void init_3rd_sip_screen_defaults(SipSettings& s);  // datagram retries, inactivity timer
+void init_working_sip1(const SipSettings& from, SipSettings& to);
+void init_working_sip2(const SipSettings& from, SipSettings& to);
+void init_working_sip3(const SipSettings& from, SipSettings& to);
+
+// ---- CONFIG.SYS --------------------------------------------------------------------
+// The statement that a CONFIG.SYS line sets, by its canonical upper-case form; -1 for none.
+int sip_match_statement(std::string_view canonical_upper);
+// The value of a matched statement: the characters after the prefix up to the first blank,
+// at most the field width, from the canonical line in its own case.
+std::string sip_statement_value(SipVar v, std::string_view canonical);
+// Applies one CONFIG.SYS line to the record (nothing for other lines, or an empty value).
+void sip_apply_config_line(SipSettings& s, std::string_view line);
+
+// Reads the nine statements from the boot drive's CONFIG.SYS into `s`; a file that cannot be
+// read leaves `s` as it was, silently.
+void read_config_sys_file(win::Window owner, SipSettings& s);
+// Rewrites CONFIG.SYS with the statements of `s`. True when the user cancelled the write
+// (chose to return to the pages), else false.
+bool write_config_sys_file(win::Window owner, const SipSettings& s);
+
+}  // namespace dv
