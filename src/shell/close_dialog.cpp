@@ -1,0 +1,103 @@
+// Ending the run: the close request compares the change flags and, when something changed,
+// asks in the close dialog whether to save, discard or go back to the pages.
+#include "platform/window.h"
+#include "shell/components.h"
+#include "shell/devadodu.h"
+#include "shell/globals.h"
+
+namespace dv {
+namespace {
+
+inline constexpr int kCloseDialogTemplate = 3100;
+inline constexpr int kSaveButton = 28;
+inline constexpr int kExitButton = 1;
+inline constexpr int kReturnButton = 2;
+inline constexpr int kKeysHelpPanel = 10;
+
+win::Window g_close_dialog = 0;
+
+// "Save changes and exit": each section checks (and NetBEUI over SNA writes) its changes in
+// notebook order; the first that fails keeps the notebook open for corrections.
+void save_changes() {
+  closing = true;
+  for (const shell::Component& c : shell::components()) {
+    if (c.save_step != nullptr && !c.save_step()) {
+      closing = false;
+      return;
+    }
+  }
+}
+
+void exit_without_saving() {
+  closing = true;
+  CID_any_change = false;
+  for (const shell::Component& c : shell::components()) {
+    if (c.discard_slot < 0) continue;
+    win::Window page = shell::page_window(c, c.discard_slot);
+    if (page != 0) win::send_message(page, UM_DISCARD);
+  }
+}
+
+}  // namespace
+
+win::Window close_dialog_window() { return g_close_dialog; }
+
+void close_request() {
+  for (const shell::Component& c : shell::components())
+    if (c.close_request != nullptr) c.close_request();
+  if (SNA_any_change || MRV_any_change || SIP_any_change || CID_any_change)
+    win::dialog_box(win::kDesktop, hwndMainWindow, cfg_close_proc, kCloseDialogTemplate);
+  else
+    closing = true;
+  if (closing) win::post_quit();
+}
+
+win::Result cfg_close_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  switch (m) {
+    case win::msg_init_dialog:
+      g_close_dialog = w;
+      center_dialog_box(w);
+      return 0;
+    case win::msg_command:
+      switch (p1) {
+        case kSaveButton:
+          win::dismiss_dialog(w, kSaveButton);
+          save_changes();
+          return 0;
+        case kExitButton:
+          win::dismiss_dialog(w, kExitButton);
+          exit_without_saving();
+          return 0;
+        case kReturnButton:
+          closing = false;
+          win::dismiss_dialog(w, kReturnButton);
+          return 0;
+        default:
+          return 0;
+      }
+    case win::msg_key: {
+      // Esc means Return: nothing is saved or lost by a key pressed in passing.
+      win::KeyEvent k = win::decode_key(p1, p2);
+      if (!k.is_release() && k.is_virtual() && k.vk == win::vk_esc) {
+        closing = false;
+        win::dismiss_dialog(w, kReturnButton);
+        return 1;
+      }
+      return win::default_dialog_proc(w, m, p1, p2);
+    }
+    case win::msg_close:
+      // Closing the dialog's own window ends the run, but the pages still save at the end.
+      closing = true;
+      win::dismiss_dialog(w, 0);
+      return 0;
+    case win::msg_query_keys_help:
+      return kKeysHelpPanel;
+    case win::msg_destroy:
+      if (g_close_dialog == w) g_close_dialog = 0;
+      return win::default_dialog_proc(w, m, p1, p2);
+    default:
+      return win::default_dialog_proc(w, m, p1, p2);
+  }
+}
+
+}  // namespace dv

@@ -1,0 +1,96 @@
+// The command-line scan: every argument, upper-cased, is compared with the switch table;
+// the first stopping switch ends the scan.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "shell/devadodu.h"
+#include "shell/globals.h"
+
+namespace dv {
+namespace {
+
+enum class Clears { nothing, page_flags, interactive };
+
+struct SwitchRow {
+  std::array<const char*, 3> names;   // unused names are nullptr
+  bool stops;
+  std::array<bool*, 4> sets;          // unused entries are nullptr
+  Clears clears;
+  bool reads_file_name;
+};
+
+// "other page flags" and "all page flags" are both done by clearing the four page flags
+// before the row sets its own.
+const std::vector<SwitchRow>& switch_table() {
+  static const std::vector<SwitchRow> rows = {
+      {{"/CIDQLT"}, true, {&AddQuilletPages, &ProcessingCID, &ProcessingQuilletCID}, Clears::page_flags, false},
+      {{"/CIDSGW"}, true, {&AddSnaGatewayPages, &ProcessingCID, &ProcessingSnaGatewayCID}, Clears::page_flags, false},
+      {{"/CIDSIPV1"}, true, {&AddDevarPages, &ProcessingCID, &ProcessingDevarV1CID}, Clears::page_flags, false},
+      {{"/CIDSIPV2"}, true, {&AddDevarPages, &ProcessingCID, &ProcessingDevarV2CID}, Clears::page_flags, false},
+      {{"/CIDMRV", "/CIDTRB"}, true, {&AddMorvelPages, &ProcessingCID, &ProcessingMorvelCID}, Clears::page_flags, false},
+      {{"/CIDLFW"}, true, {&ProcessingCID, &ProcessingLeafwiseCID}, Clears::page_flags, false},
+      {{"/CIDSGWBK"}, true, {&ProcessingCID, &ProcessingSnaGatewayBooksCID}, Clears::page_flags, false},
+      {{"/CIDQLTBK"}, true, {&ProcessingCID, &ProcessingQuilletBooksCID}, Clears::page_flags, false},
+      {{"/CIDSIPBK"}, true, {&ProcessingCID, &ProcessingDevarBooksCID}, Clears::page_flags, false},
+      {{"/CIDMRVBK", "/CIDTRBBK"}, true, {&ProcessingCID, &ProcessingMorvelBooksCID}, Clears::page_flags, false},
+      {{"/CIDSGWPS"}, false, {&ProcessingCID, &ProcessingSnaGatewayPostScriptCID}, Clears::page_flags, false},
+      {{"/CIDQLTPS"}, false, {&ProcessingCID, &ProcessingQuilletPostScriptCID}, Clears::page_flags, false},
+      {{"/CIDSIPPS"}, false, {&ProcessingCID, &ProcessingDevarPostScriptCID}, Clears::page_flags, false},
+      {{"/CIDMRVPS", "/CIDTRBPS"}, false, {&ProcessingCID, &ProcessingMorvelPostScriptCID}, Clears::page_flags, false},
+      {{"/XCIDQLT"}, true, {&ProcessingCID, &ProcessingQuilletCID, &AddQuilletPages}, Clears::interactive, true},
+      {{"/XCIDSGW"}, true, {&ProcessingCID, &ProcessingSnaGatewayCID, &AddSnaGatewayPages}, Clears::interactive, true},
+      {{"/XCIDSIP"}, true, {&ProcessingCID, &ProcessingDevarV1CID, &ProcessingDevarV2CID}, Clears::interactive, true},
+      {{"/XCIDMRV", "/XCIDTRB"}, true, {&ProcessingCID, &ProcessingMorvelCID}, Clears::interactive, true},
+      {{"/XTRBDEL"}, false, {&ProcessingCID, &ProcessingMorvelCID, &DeletingMorvelCID}, Clears::interactive, false},
+      {{"/SGW"}, true, {&AddSnaGatewayPages}, Clears::page_flags, false},
+      {{"/QLT"}, true, {&AddQuilletPages}, Clears::page_flags, false},
+      {{"/SIP"}, true, {&AddDevarPages}, Clears::page_flags, false},
+      {{"/TRB", "/MRV"}, true, {&AddMorvelPages}, Clears::page_flags, false},
+      {{"/LFWMGR", "/BOOKS", "/PSCRIPT"}, false, {}, Clears::page_flags, false},
+      {{"/X"}, true, {}, Clears::interactive, false},
+  };
+  return rows;
+}
+
+const SwitchRow* find_switch(const std::string& upper) {
+  for (const SwitchRow& row : switch_table())
+    for (const char* name : row.names)
+      if (name != nullptr && upper == name) return &row;
+  return nullptr;  // anything else: the scan goes on
+}
+
+std::string to_upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+}  // namespace
+
+ScanResult scan_command_line(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const SwitchRow* row = find_switch(to_upper(args[i]));
+    if (row == nullptr) continue;
+    if (row->clears == Clears::page_flags)
+      AddQuilletPages = AddSnaGatewayPages = AddDevarPages = AddMorvelPages = false;
+    if (row->clears == Clears::interactive) Interactive = false;
+    for (bool* flag : row->sets)
+      if (flag != nullptr) *flag = true;
+    if (row->reads_file_name) {
+      CIDFilename.clear();
+      if (i + 1 >= args.size()) return ScanResult::missing_file_name;
+      CIDFilename = args[i + 1];  // exactly as typed
+    }
+    if (row->stops) break;
+  }
+  return ScanResult::ok;
+}
+
+ScanResult scan_command_line(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  return scan_command_line(args);
+}
+
+}  // namespace dv

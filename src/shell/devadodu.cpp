@@ -1,0 +1,106 @@
+// Process entry: the command line, the workstation and the display are checked before any
+// window exists; then the main window is loaded, set up, shown and run until the quit message.
+#include "shell/devadodu.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/help.h"
+#include "platform/window.h"
+#include "resources/strings.h"
+#include "shell/globals.h"
+
+namespace dv {
+namespace {
+
+inline constexpr int kMainWindowTemplate = 100;
+inline constexpr int kNotebookId = 800;
+inline constexpr int kQueueSize = 30;
+
+// Failures of the host, not of the workstation's configuration: told and ended with 2.
+int host_failure(const std::string& what) {
+  std::fprintf(stderr, "devadodu: %s\n", what.c_str());
+  return 2;
+}
+
+bool quit_after_show() {
+  const char* v = std::getenv("KORVO_QUIT_AFTER_SHOW");
+  return v != nullptr && *v != '\0' && std::string(v) != "0";
+}
+
+bool g_help_created = false;
+
+}  // namespace
+
+bool open_main_window() {
+  hwndMainWindow = win::load_dialog(win::kDesktop, win::kDesktop, ClientWndProc, kMainWindowTemplate);
+  if (hwndMainWindow == 0) return false;
+  hwndNotebook = win::window_from_id(hwndMainWindow, kNotebookId);
+
+  g_help_created = false;
+  if (Interactive && CreateHelp()) {
+    g_help_created = true;
+    help::associate(hwndMainWindow);
+  }
+
+  win::send_message(hwndMainWindow, UM_SETUP);
+  if (Interactive) win::show(hwndMainWindow, true);
+
+  MessageTitle = res::load_string(100);
+  win::set_window_list_title(hwndMainWindow, MessageTitle);
+
+  skip_section_page_on_top();
+  ShowCursor();
+  return true;
+}
+
+void close_main_window() {
+  if (hwndMainWindow != 0) win::destroy_window(hwndMainWindow);
+  hwndMainWindow = 0;
+  hwndNotebook = 0;
+  if (g_help_created) DestroyHelpInstance();
+  g_help_created = false;
+}
+
+}  // namespace dv
+
+int devadodu_main(int argc, char** argv) {
+  using namespace dv;
+
+  // The scan only sets flags, so a missing response-file name is answered before anything
+  // else is looked at.
+  if (scan_command_line(argc, argv) == ScanResult::missing_file_name) return 1;
+
+  std::string why;
+  if (!files::init_workstation(&why)) return host_failure(why);
+  if (Interactive && !win::display_available(&why)) return host_failure(why);
+
+  if (!win::initialize(Interactive ? win::Mode::interactive : win::Mode::headless, argc, argv))
+    return host_failure("the window system cannot be started.");
+  if (!win::create_message_queue(kQueueSize) || !win::register_class("TCPIPCFG", ClientWndProc)) {
+    win::terminate();
+    return host_failure("the window class TCPIPCFG cannot be registered.");
+  }
+
+  // Known before set-up so that the unattended writers find the program's files and their
+  // message boxes have their title.
+  bin_directory = program_directory(files::program_path());
+  chBootDrive = files::boot_drive();
+  MessageTitle = res::load_string(100);
+
+  if (!open_main_window()) {
+    win::destroy_message_queue();
+    win::terminate();
+    return host_failure("the main window cannot be loaded.");
+  }
+
+  if (Interactive && quit_after_show()) win::post_quit();
+  win::run_message_loop();
+
+  close_main_window();
+  win::destroy_message_queue();
+  win::terminate();
+  return 0;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The application shell: process entry, command line and run modes, the installed checks,
+// the notebook controller (ClientWndProc), the close dialog and the small window utilities
+// every page uses.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/window.h"
+
+// Process entry (called by main.cpp). Exit codes: 0 normal end, 1 unattended switch without
+// its file name, 2 the workstation (KORVO_ROOT), the display or the window system is unusable.
+//
+// KORVO_QUIT_AFTER_SHOW=1 makes an interactive run end right after the main window has been
+// shown and given its focus, as if the user had closed it at once without changes (start-up
+// timings, screenshots).
+int devadodu_main(int argc, char** argv);
+
+namespace dv {
+
+// ---- Command line ------------------------------------------------------------------
+enum class ScanResult { ok, missing_file_name };
+
+// Scans the arguments after the program name into the run-mode flags (globals.h). Touches
+// nothing but those flags and CIDFilename; the caller resets them first when it wants a
+// fresh run (reset_globals()).
+ScanResult scan_command_line(const std::vector<std::string>& args);
+ScanResult scan_command_line(int argc, char** argv);
+
+// ---- Installed checks (the owner window is not used) ----------------------------------
+bool quillet_is_installed(win::Window owner = 0);
+bool sna_gateway_is_installed(win::Window owner = 0);
+bool snip_is_installed(win::Window owner = 0);
+bool morvel_is_installed(win::Window owner = 0);
+
+// ---- Page conditions, evaluated at set-up in notebook order ------------------------
+bool cid_page_wanted();
+bool sockets_pages_wanted();
+bool sip_pages_wanted();
+bool morvel_pages_wanted();
+
+// The set-up's look for the Sockets over SNA programs: empties quillet_bin_directory, asks for
+// the Gateway and then for Sockets over SNA, and falls back to bin_directory.
+void locate_quillet_programs();
+
+// The directory part of a workstation file path, without the trailing backslash
+// ("C:\VELTRO\DEVADODU.EXE" -> "C:\VELTRO").
+std::string program_directory(std::string_view program_path);
+
+// ---- The main window -----------------------------------------------------------------
+// What the run does between starting the window system and its message loop: loads the main
+// window (template 100), creates the help facility in an interactive run, sends set-up,
+// shows the window, enters it in the window list, skips a section page on top and sets the
+// focus. false when the main window cannot be loaded.
+bool open_main_window();
+// Destroys the main window (its pages save here unless told to discard) and the help facility.
+void close_main_window();
+
+// ---- Controller and utilities --------------------------------------------------------
+win::Result ClientWndProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
+win::Result cfg_close_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
+win::Result DoNothingProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
+void ShowCursor();
+void center_dialog_box(win::Window w);
+bool CreateHelp();
+void DestroyHelpInstance();
+
+// The close request: change detection, the close dialog when something changed, and the
+// quit message when the run is to end. ClientWndProc calls it for msg_close.
+void close_request();
+
+// After set-up (and after main shows the window): a skipped section page on top is replaced
+// by its first working page.
+void skip_section_page_on_top();
+
+// The close dialog while it is open (tests drive it), else 0.
+win::Window close_dialog_window();
+
+}  // namespace dv

@@ -1,0 +1,61 @@
+// Small window utilities every page relies on: the focus of the page on top, centring a
+// dialog, and the procedure of a section page that has nothing of its own.
+#include "platform/help.h"
+#include "platform/window.h"
+#include "shell/components.h"
+#include "shell/devadodu.h"
+#include "shell/globals.h"
+
+namespace dv {
+
+void ShowCursor() {
+  if (hwndNotebook == 0) return;
+  shell::PageRef ref = shell::find_page(win::nb_top_page(hwndNotebook));
+  if (!ref) return;
+  const shell::FocusRow* row = nullptr;
+  for (const shell::FocusRow& r : ref.component->focus)
+    if (r.slot == ref.slot) row = &r;
+  if (row == nullptr) return;  // pages without a row keep whatever focus they have
+
+  win::Window page = shell::page_window(*ref.component, ref.slot);
+  help::set_active_window(page);
+  int focus_id = row->focus_of != nullptr ? row->focus_of() : row->focus;
+  win::Window field = win::window_from_id(page, focus_id);
+  if (field == 0) return;
+  win::set_focus(field);
+  if (row->cursor == shell::kSameAsFocus) {
+    win::show_text_cursor(field);
+  }
+  // A cursor in another control than the focus cannot be shown without moving the focus
+  // there, and the focus row wins.
+}
+
+void center_dialog_box(win::Window w) {
+  win::Rect r = win::window_rect(w);
+  win::Rect s = win::screen_rect();
+  // Integer halves round toward zero; a window larger than the screen goes off its top left.
+  win::move_window(w, s.x + (s.cx - r.cx) / 2, s.y + (s.cy - r.cy) / 2);
+}
+
+win::Result DoNothingProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  switch (m) {
+    case UM_PAGE_ENTERED: {
+      // Whichever section page is on top gives way to its section's first working page.
+      shell::PageRef top = shell::find_page(win::nb_top_page(hwndNotebook));
+      if (top && top.slot == kSectionSlot) {
+        win::PageId first = shell::page_id(*top.component, 0);
+        if (first != 0) win::nb_turn_to_page(hwndNotebook, first, true);
+      }
+      return 0;
+    }
+    case win::msg_key: {
+      win::KeyEvent k = win::decode_key(p1, p2);
+      if (k.is_virtual() && k.vk == win::vk_esc) return 1;  // a page is never dismissed
+      return win::default_dialog_proc(w, m, p1, p2);
+    }
+    default:
+      return win::default_dialog_proc(w, m, p1, p2);
+  }
+}
+
+}  // namespace dv
