@@ -1,0 +1,250 @@
+// The response-file reader: line syntax (pieces, normalisation, keyword prefix, separator,
+// word rule) through the "Devar" table, and the unattended SNA over TCP/IP run in process.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/window.h"
+#include "response/cid_devar.h"
+#include "response/cidread.h"
+#include "response/unattended.h"
+#include "shell/globals.h"
+#include "sip/sipini.h"
+#include "sip/sippages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using dv::SipVar;
+
+class CidWorkstation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/cidtest-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    fs::create_directories(root_ + "/C/CID");
+    setenv("KORVO_ROOT", root_.c_str(), 1);
+    for (const char* v : {"KORVO_BOOT_DRIVE", "KORVO_PROGRAM", "KORVO_CWD", "KORVO_ANSWERS", "KORVO_FAULTS"})
+      unsetenv(v);
+    std::string error;
+    ASSERT_TRUE(files::init_workstation(&error)) << error;
+    dv::reset_globals();
+    dv::reset_sip_state();
+    dv::init_sip_data();
+    win::clear_message_box_log();
+    win::script_answers({});
+  }
+  void TearDown() override {
+    dv::sip_data.reset();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  void put(const std::string& rel, const std::string& bytes) {
+    fs::create_directories(fs::path(root_ + "/" + rel).parent_path());
+    std::ofstream(root_ + "/" + rel, std::ios::binary) << bytes;
+  }
+  std::string get(const std::string& rel) {
+    std::ifstream in(root_ + "/" + rel, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return in ? s.str() : "<missing>";
+  }
+  // Reads `text` as the response file C:\CID\SIP.RSP.
+  void read(const std::string& text) {
+    put("C/CID/SIP.RSP", text);
+    EXPECT_EQ(dv::ReadCidFile("Devar", "C:\\CID\\SIP.RSP"), 0);
+  }
+  const std::string& field(SipVar v) { return dv::sip_field(*dv::sip_data, v); }
+  std::string root_;
+};
+
+// ---- Line syntax -------------------------------------------------------------------------
+
+struct LineCase {
+  const char* name;
+  std::string line;
+  SipVar var;
+  std::string expected;
+};
+
+class CidLines : public CidWorkstation, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(CidLines, ValueStored) {
+  read(GetParam().line);
+  EXPECT_EQ(field(GetParam().var), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, CidLines,
+    ::testing::Values(
+        LineCase{"EqualsOnly", "DevarMPTNWKPort=2001\n", dv::sip_mptn_well_known_port, "2001"},
+        LineCase{"BlankEqualsBlank", "DevarMPTNWKPort = 2001\n", dv::sip_mptn_well_known_port, "2001"},
+        LineCase{"BlankEquals", "DevarMPTNWKPort =2001\n", dv::sip_mptn_well_known_port, "2001"},
+        LineCase{"EqualsBlank", "DevarMPTNWKPort= 2001\n", dv::sip_mptn_well_known_port, "2001"},
+        LineCase{"BlankAlone", "DevarMPTNWKPort 2001\n", dv::sip_mptn_well_known_port, "2001"},
+        LineCase{"RunsOfWhiteSpace", " \t DevarMPTNWKPort \t =\t\t2001  \r\n", dv::sip_mptn_well_known_port, "2001"},
+        LineCase{"TwoEqualSigns", "DevarMPTNWKPort == 2001\n", dv::sip_mptn_well_known_port, "="},
+        LineCase{"LowerCaseKeyword", "devarsnanetname = my.domain\n", dv::sip_snasuffix, "MY.DOMAIN"},
+        LineCase{"WordEndsAtBlank", "DevarConwaitSecs = 12 34\n", dv::sip_connwait_secs, "12"},
+        LineCase{"WordCutAtLimit", "DevarConwaitSecs = 1234567\n", dv::sip_connwait_secs, "12345"},
+        LineCase{"NoLineEnd", "DevarInactTimer = 77", dv::sip_inactivity_timer_secs, "77"},
+        LineCase{"MissingValueIsEmpty", "DevarUnsentSecs =\n", dv::sip_unsent_dg_retry_secs, ""},
+        LineCase{"LaterLineWins", "DevarTCPWaitMins = 5\nDevarTCPWaitMins = 6\n", dv::sip_tcpwait_mins, "6"},
+        LineCase{"PrefixMatchTakesTheRest", "DevarUnackedSecsX 9\n", dv::sip_unacked_dg_retry_secs, "X"},
+        LineCase{"CriticalYesWord", "DevarCriticalWS = Yes please\n", dv::sip_critical_ws, "YES"},
+        LineCase{"CriticalLongYes", "devarcriticalws=yessir\n", dv::sip_critical_ws, "YES"},
+        LineCase{"CriticalNo", "DevarCriticalWS = NO\n", dv::sip_critical_ws, "NO"},
+        LineCase{"CriticalMissing", "DevarCriticalWS =\n", dv::sip_critical_ws, "NO"},
+        LineCase{"InstallerKeywordsIgnored",
+                 "FILE = C:\\VELTRO\nCFGUPDATE = AUTO\nOVERWRITE = YES\nQuilletAutostart = YES\n", dv::sip_snasuffix,
+                 dv::kSipDefaultSuffix},
+        LineCase{"KeywordNotAtLineStart", "REM DevarTCPWaitMins = 5\n", dv::sip_tcpwait_mins, "15"},
+        LineCase{"BinaryJunkIgnored", "\x01\xff\x7f junk\n\0DevarTCPWaitMins=9\n"s, dv::sip_tcpwait_mins,
+                 "15"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CidWorkstation, LongLinesAreReadInPiecesOf258) {
+  // The second piece of a long line starts with a keyword, so it is taken as a line of its own;
+  // a keyword split across two pieces is no keyword.
+  std::string junk(dv::kCidPieceChars, 'x');
+  std::string split = std::string(dv::kCidPieceChars - 5, 'y') + "DevarConwaitSecs=44\n";
+  read(junk + "DevarTCPWaitMins=9\n" + split);
+  EXPECT_EQ(field(dv::sip_tcpwait_mins), "9");
+  EXPECT_EQ(field(dv::sip_connwait_secs), "30");
+}
+
+TEST_F(CidWorkstation, SuffixWordUpTo237) {
+  std::string suffix = "A." + std::string(300, 'b');
+  read("DevarSNANetname = " + suffix + "\n");
+  std::string upper = "A." + std::string(300, 'B');
+  EXPECT_EQ(field(dv::sip_snasuffix), upper.substr(0, 237));
+  EXPECT_TRUE(dv::devar_notes()[dv::sip_snasuffix].cut);
+  EXPECT_EQ(dv::devar_notes()[dv::sip_snasuffix].line_no, 1u);
+}
+
+TEST_F(CidWorkstation, NotesTellLineOfEachValue) {
+  read("FILE = C:\\VELTRO\n\nDevarConwaitSecs = 7\r\nDevarConretrySecs = 8\n");
+  EXPECT_EQ(dv::devar_notes()[dv::sip_connwait_secs].line_no, 3u);
+  EXPECT_EQ(dv::devar_notes()[dv::sip_conn_retry_secs].line_no, 4u);
+  EXPECT_EQ(dv::devar_notes()[dv::sip_conn_retry_secs].keyword, "DevarConretrySecs");
+  EXPECT_EQ(dv::devar_notes()[dv::sip_snasuffix].line_no, 0u);
+}
+
+TEST_F(CidWorkstation, EveryKeywordSetsItsVariable) {
+  read("DevarSNANetname = NEW.DOM\nDevarCriticalWS = YES\nDevarMPTNWKPort = 2001\nDevarTCPWaitMins = 16\n"
+       "DevarConwaitSecs = 31\nDevarConretrySecs = 301\nDevarUnackedSecs = 32\nDevarUnsentSecs = 4\n"
+       "DevarInactTimer = 91\n");
+  const std::pair<SipVar, const char*> want[] = {
+      {dv::sip_snasuffix, "NEW.DOM"},           {dv::sip_critical_ws, "YES"},
+      {dv::sip_mptn_well_known_port, "2001"},   {dv::sip_tcpwait_mins, "16"},
+      {dv::sip_connwait_secs, "31"},            {dv::sip_conn_retry_secs, "301"},
+      {dv::sip_unacked_dg_retry_secs, "32"},    {dv::sip_unsent_dg_retry_secs, "4"},
+      {dv::sip_inactivity_timer_secs, "91"},
+  };
+  for (auto [v, value] : want) EXPECT_EQ(field(v), value) << dv::sip_statement(v).name;
+}
+
+TEST_F(CidWorkstation, MissingFileOrOtherComponentReadsNothing) {
+  EXPECT_EQ(dv::ReadCidFile("Devar", "C:\\CID\\NONE.RSP"), 0);
+  put("C/CID/SIP.RSP", "DevarTCPWaitMins = 5\n");
+  EXPECT_EQ(dv::ReadCidFile("Nobody", "C:\\CID\\SIP.RSP"), 0);
+  EXPECT_EQ(field(dv::sip_tcpwait_mins), "15");
+  // A host path (leading "/") is accepted too.
+  EXPECT_EQ(dv::ReadCidFile("Devar", root_ + "/C/CID/SIP.RSP"), 0);
+  EXPECT_EQ(field(dv::sip_tcpwait_mins), "5");
+}
+
+TEST(CidNormalize, WhiteSpaceRuns) {
+  EXPECT_EQ(dv::cid_normalize(" \t a \t\r b\r\n"), "a b ");
+  EXPECT_EQ(dv::cid_normalize("\r\n"), "");
+  EXPECT_EQ(dv::cid_normalize("x"), "x");
+}
+
+// ---- The unattended run ---------------------------------------------------------------------
+
+class DevarRun : public CidWorkstation {
+ protected:
+  // Runs /XCIDSIP on `rsp` over `config`; returns what it said on standard error.
+  std::string run(const std::string& rsp, const std::string& config = "REM top\r\n") {
+    put("C/CONFIG.SYS", config);
+    put("C/CID/SIP.RSP", rsp);
+    dv::CIDFilename = "C:\\CID\\SIP.RSP";
+    ::testing::internal::CaptureStderr();
+    dv::devar_unattended_run();
+    return ::testing::internal::GetCapturedStderr();
+  }
+};
+
+TEST_F(DevarRun, ValuesWrittenIntoConfigSys) {
+  std::string err = run("DevarSNANetname = my.dom\nDevarCriticalWS = YES\nDevarMPTNWKPort = 2001\n");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(get("C/CONFIG.SYS"),
+            "REM top\r\nSET SNASUFFIX=MY.DOM\r\nSET CRITICAL_WS=YES\r\nSET CONNWAIT_SECS=30\r\n"
+            "SET CONN_RETRY_SECS=300\r\nSET MPTN_WELL_KNOWN_PORT=2001\r\nSET TCPWAIT_MINS=15\r\n"
+            "SET UNACKED_DG_RETRY_SECS=30\r\nSET UNSENT_DG_RETRY_SECS=3\r\nSET INACTIVITY_TIMER_SECS=90\r\n");
+  EXPECT_EQ(get("C/CONFIG.BK1"), "REM top\r\n");
+}
+
+struct BadCase {
+  const char* name;
+  std::string line;   // line 2 of the file
+  SipVar var;
+  std::string said;   // the reason given
+};
+
+class DevarBadValues : public DevarRun, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(DevarBadValues, KeptAtDefaultAndTold) {
+  const BadCase& c = GetParam();
+  std::string err = run("FILE = C:\\VELTRO\n" + c.line + "\n");
+  const dv::SipStatement& st = dv::sip_statement(c.var);
+  std::string config = get("C/CONFIG.SYS");
+  EXPECT_NE(config.find(std::string(st.prefix) + st.default_value + "\r\n"), std::string::npos) << config;
+  EXPECT_NE(err.find("C:\\CID\\SIP.RSP, line 2: "), std::string::npos) << err;
+  EXPECT_NE(err.find(std::string(dv::devar_keyword(c.var))), std::string::npos) << err;
+  EXPECT_NE(err.find(c.said), std::string::npos) << err;
+  EXPECT_NE(err.find(std::string("The default value ") + st.default_value + " is kept."), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DevarBadValues,
+    ::testing::Values(
+        BadCase{"Letters", "DevarConwaitSecs = 1x", dv::sip_connwait_secs, "must be a number of 1 to 5 digits"},
+        BadCase{"TooLong", "DevarTCPWaitMins = 1234567", dv::sip_tcpwait_mins, "longer than 5 characters"},
+        BadCase{"TooLarge", "DevarUnackedSecs = 65536", dv::sip_unacked_dg_retry_secs, "can't be larger than 65535"},
+        BadCase{"Zero", "DevarInactTimer = 0", dv::sip_inactivity_timer_secs, "must be at least 1"},
+        BadCase{"Negative", "DevarUnsentSecs = -5", dv::sip_unsent_dg_retry_secs, "must be a number of 1 to 5 digits"},
+        BadCase{"Port398", "DevarMPTNWKPort = 398", dv::sip_mptn_well_known_port, "must be 397 or a number between"},
+        BadCase{"TwoEquals", "DevarConretrySecs == 5", dv::sip_conn_retry_secs, "must be a number"},
+        BadCase{"SuffixRule", "DevarSNANetname = 1A.B", dv::sip_snasuffix, "first character must be a letter"},
+        BadCase{"SuffixChars", "DevarSNANetname = A_B.C", dv::sip_snasuffix, "can contain only"},
+        BadCase{"SuffixNoPeriod", "DevarSNANetname = ABC", dv::sip_snasuffix, "at least one period"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DevarRun, EmptyValueGetsItsDefault) {
+  std::string err = run("DevarConwaitSecs =\nDevarSNANetname=\n", "SET CONNWAIT_SECS=5\r\nSET SNASUFFIX=A.B\r\n");
+  EXPECT_EQ(err, "");
+  std::string config = get("C/CONFIG.SYS");
+  EXPECT_EQ(config.substr(0, config.find("SET CRITICAL_WS")),
+            std::string("SET CONNWAIT_SECS=30\r\nSET SNASUFFIX=") + dv::kSipDefaultSuffix + "\r\n");
+}
+
+TEST_F(DevarRun, MissingResponseFileWritesDefaults) {
+  put("C/CONFIG.SYS", "SET TCPWAIT_MINS=44\r\n");
+  dv::CIDFilename = "C:\\CID\\NOFILE.RSP";
+  ::testing::internal::CaptureStderr();
+  dv::devar_unattended_run();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  std::string config = get("C/CONFIG.SYS");
+  EXPECT_EQ(config.substr(0, 20), "SET TCPWAIT_MINS=15\r");
+  EXPECT_NE(config.find(std::string("SET SNASUFFIX=") + dv::kSipDefaultSuffix), std::string::npos);
+}
+
+}  // namespace
