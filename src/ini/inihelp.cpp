@@ -16,6 +16,13 @@ std::string directory_of(std::string_view path) {
   return std::string(path.substr(0, cut));
 }
 
+// "SET DPATH=C:\A; C:\B" is common enough: blanks around an entry are not part of it.
+std::string_view trim_blanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
 std::string join(std::string_view dir, std::string_view name) {
   std::string p(dir);
   if (p.empty() || p.back() != '\\') p += '\\';
@@ -43,7 +50,7 @@ std::optional<std::string> search_dpath(std::string_view file_name) {
   std::string_view rest = *list;
   while (!rest.empty()) {
     std::size_t semi = rest.find(';');
-    std::string_view dir = rest.substr(0, semi);
+    std::string_view dir = trim_blanks(rest.substr(0, semi));
     rest = semi == std::string_view::npos ? std::string_view{} : rest.substr(semi + 1);
     if (dir.empty()) continue;
     std::string candidate = join(dir, file_name);

@@ -27,6 +27,7 @@ struct ReadCase {
   dv::IniResult rc;
   std::string value;  // expected value; "<unchanged>" where the buffer must keep its content
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kUnchanged = "<unchanged>";
 
@@ -87,6 +88,7 @@ struct EditCase {
   dv::IniResult rc;
   std::string expected;  // the whole rewritten file
 };
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class EditTest : public testing::TestWithParam<EditCase> {};
 
@@ -163,6 +165,7 @@ struct SyntaxCase {
   dv::IniResult rc;
   unsigned long lines;
 };
+void PrintTo(const SyntaxCase& c, std::ostream* os) { *os << c.name; }
 
 class SyntaxTest : public testing::TestWithParam<SyntaxCase> {};
 
