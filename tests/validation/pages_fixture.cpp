@@ -1,0 +1,229 @@
+#include "pages_fixture.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+
+#include "platform/window_qt.h"
+#include "shell/globals.h"
+
+namespace vt {
+namespace {
+
+bool g_widgets = false;
+
+class WindowSystem : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char arg0[] = "test_validation";
+    static char* argv[] = {arg0, nullptr};
+    // Key tests want real Qt entry fields; VALIDATION_TEST_HEADLESS=1 runs them on the
+    // window records alone (the unattended mode of the window layer).
+    const char* headless = std::getenv("VALIDATION_TEST_HEADLESS");
+    if (!(headless && *headless == '1') && win::initialize(win::Mode::interactive, argc, argv)) {
+      g_widgets = true;
+    } else {
+      ASSERT_TRUE(win::initialize(win::Mode::headless));
+    }
+  }
+  void TearDown() override { win::terminate(); }
+};
+
+[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new WindowSystem);
+
+std::string entry(int id, int limit, int y) {
+  return "ENTRY " + std::to_string(id) + " \"\" 10 " + std::to_string(y) + " 100 12 LIMIT=" + std::to_string(limit) + "\n";
+}
+
+// A page template with the given entry fields (id, limit).
+void page_template(int number, std::initializer_list<std::pair<int, int>> fields) {
+  std::string t = "DIALOG " + std::to_string(number) + " \"Page " + std::to_string(number) + "\" 0 0 240 160\n";
+  int y = 4;
+  for (auto [id, limit] : fields) {
+    t += entry(id, limit, y);
+    y += 16;
+  }
+  t += "END\n";
+  win::register_template(number, t);
+}
+
+void register_templates() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  win::register_template(90100,
+                         "DIALOG 90100 \"Validation test\" 0 0 300 220 FRAME VISIBLE\n"
+                         "NOTEBOOK 800 \"\" 0 0 300 220\n"
+                         "END\n");
+  page_template(2501, {{2411, 15}, {2412, 15}, {2414, 8}, {2413, 8}});
+  page_template(2502, {{2415, 15}, {2412, 15}, {2414, 8}, {2413, 8}});
+  page_template(2504, {{2436, 5}, {2434, 259}, {2437, 10}});
+  page_template(2507, {{2700, 5}, {2703, 5}});
+  page_template(2505, {{2470, 8}});
+  page_template(2550, {{2471, 5}, {2472, 8}});
+  page_template(12500, {{2513, 237}});
+  page_template(12501, {{2512, 5}, {2514, 5}, {2510, 5}, {2523, 5}});
+  page_template(12502, {{2515, 5}, {2516, 5}, {2522, 5}});
+  page_template(13016, {{14168, 259}, {14167, 5}, {14169, 3}, {14178, 5}, {14179, 4}});
+  page_template(13017, {{14173, 5}, {14174, 2}, {14172, 5}});
+  page_template(13018, {{14152, 4}, {14150, 259}, {14162, 3}, {14193, 2}});
+  page_template(90200, {{3301, 8}, {3302, 259}, {3303, 259}});  // response-file page
+  page_template(90300, {{2411, 15}, {2413, 8}});                // on no notebook page
+}
+
+}  // namespace
+
+bool have_widgets() { return g_widgets; }
+
+void Pages::build() {
+  register_templates();
+  dv::reset_globals();
+  main = win::load_dialog(win::kDesktop, win::kDesktop, nullptr, 90100);
+  ASSERT_NE(main, 0u);
+  nb = win::window_from_id(main, 800);
+  ASSERT_NE(nb, 0u);
+  dv::hwndMainWindow = main;
+  dv::hwndNotebook = nb;
+  auto add = [&](int tid, win::Window& dlg, win::PageId* id_slot, win::Window* win_slot) {
+    dlg = win::load_dialog(nb, nb, nullptr, tid);
+    ASSERT_NE(dlg, 0u) << tid;
+    win::PageId id = win::nb_insert_page(nb, win::page_major | win::page_status_line);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(win::nb_set_page_window(nb, id, dlg));
+    if (id_slot) *id_slot = id;
+    if (win_slot) *win_slot = dlg;
+  };
+  add(2501, local, &dv::ulPageSnaId[0], &dv::hwndPageSna[0]);
+  add(2502, remote, &dv::ulPageSnaId[1], &dv::hwndPageSna[1]);
+  add(2504, start, &dv::ulPageSnaId[3], &dv::hwndPageSna[3]);
+  add(2505, modes, &dv::ulPageSnaId[4], &dv::hwndPageSna[4]);
+  add(2507, start2, &dv::ulPageSnaId[5], &dv::hwndPageSna[5]);
+  add(12500, sip1, &dv::ulPageSipId[0], &dv::hwndPageSip[0]);
+  add(12501, sip2, &dv::ulPageSipId[1], &dv::hwndPageSip[1]);
+  add(12502, sip3, &dv::ulPageSipId[2], &dv::hwndPageSip[2]);
+  add(13016, mrv2, &dv::ulPageMrvId[2], &dv::hwndPageMrv[2]);
+  add(13017, mrv3, &dv::ulPageMrvId[3], &dv::hwndPageMrv[3]);
+  add(13018, mrv5, &dv::ulPageMrvId[5], &dv::hwndPageMrv[5]);
+  add(90200, cid, &dv::ulPageCidId, &dv::hwndPageCid);
+  add_mode = win::load_dialog(win::kDesktop, modes, nullptr, 2550);
+  ASSERT_NE(add_mode, 0u);
+  loose = win::load_dialog(win::kDesktop, win::kDesktop, nullptr, 90300);
+  ASSERT_NE(loose, 0u);
+  win::process_pending();
+  clear_status();
+  win::reset_beep_count();
+  dv::SNA_any_change = dv::SIP_any_change = false;
+}
+
+void Pages::tear_down() {
+  for (win::Window w : {add_mode, loose, main})
+    if (w && win::is_window(w)) win::destroy_window(w);
+  win::process_pending();
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  dv::reset_globals();
+}
+
+std::string Pages::status(win::Window page) const {
+  win::PageId id = win::nb_page_of_window(nb, page);
+  return id ? win::nb_status_text(nb, id) : std::string("<no page>");
+}
+
+std::string Pages::all_status() const {
+  std::string all;
+  for (win::PageId id : win::nb_pages(nb)) all += win::nb_status_text(nb, id);
+  return all;
+}
+
+void Pages::clear_status() {
+  for (win::PageId id : win::nb_pages(nb)) win::nb_set_status_text(nb, id, "");
+}
+
+void PagesTest::SetUp() { b.build(); }
+void PagesTest::TearDown() { b.tear_down(); }
+
+namespace {
+
+Qt::Key qt_key(win::VKey vk) {
+  switch (vk) {
+    case win::vk_space: return Qt::Key_Space;
+    case win::vk_backspace: return Qt::Key_Backspace;
+    case win::vk_delete: return Qt::Key_Delete;
+    case win::vk_insert: return Qt::Key_Insert;
+    case win::vk_left: return Qt::Key_Left;
+    case win::vk_right: return Qt::Key_Right;
+    case win::vk_home: return Qt::Key_Home;
+    case win::vk_end: return Qt::Key_End;
+    case win::vk_up: return Qt::Key_Up;
+    case win::vk_down: return Qt::Key_Down;
+    case win::vk_tab: return Qt::Key_Tab;
+    case win::vk_enter: return Qt::Key_Return;
+    case win::vk_esc: return Qt::Key_Escape;
+    default: return Qt::Key_unknown;
+  }
+}
+
+// Keys go to the field on the page on top, with the focus, as a user's keys would.
+void bring_up(win::Window field) {
+  win::Window page = dv::page_of(field);
+  if (page && dv::hwndNotebook) {
+    win::PageId id = win::nb_page_of_window(dv::hwndNotebook, page);
+    if (id && win::nb_top_page(dv::hwndNotebook) != id) win::nb_turn_to_page(dv::hwndNotebook, id, false);
+  }
+  if (win::focus_window() != field) win::set_focus(field);
+}
+
+void send_key(win::Window field, win::KeyEvent k) {
+  auto [p1, p2] = win::encode_key(k);
+  win::send_message(field, win::msg_key, p1, p2);
+}
+
+}  // namespace
+
+void type(win::Window field, const std::string& text) {
+  bring_up(field);
+  if (QWidget* w = win::widget_of(field)) {
+    for (unsigned char c : text) QTest::keyClick(w, static_cast<char>(c));
+    return;
+  }
+  for (unsigned char c : text) {
+    win::KeyEvent down;
+    down.flags = win::kc_char;
+    down.ch = c;
+    if (c == ' ') {
+      down.flags |= win::kc_virtualkey;
+      down.vk = win::vk_space;
+    }
+    send_key(field, down);
+    win::KeyEvent up;
+    up.flags = win::kc_keyup;
+    send_key(field, up);
+  }
+}
+
+void press(win::Window field, win::VKey vk) {
+  bring_up(field);
+  if (QWidget* w = win::widget_of(field)) {
+    QTest::keyClick(w, qt_key(vk));
+    return;
+  }
+  win::KeyEvent down;
+  down.flags = win::kc_virtualkey;
+  down.vk = vk;
+  send_key(field, down);
+  win::KeyEvent up;
+  up.flags = win::kc_virtualkey | win::kc_keyup;
+  up.vk = vk;
+  send_key(field, up);
+}
+
+void set_field(win::Window field, const std::string& text, int sel_start, int sel_end) {
+  bring_up(field);
+  win::set_text(field, text);
+  win::set_selection(field, sel_start, sel_end);
+}
+
+}  // namespace vt

@@ -1,0 +1,48 @@
+#pragma once
+// A small notebook with test pages that carry the dialog numbers and control ids of the real
+// pages, registered in the program-wide page tables, so that validators and filters find
+// their status lines, number-table rows and mask fields exactly as they do in the program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/window.h"
+
+namespace vt {
+
+// Process-wide window system (interactive on the offscreen platform when it can start).
+bool have_widgets();
+
+struct Pages {
+  win::Window main = 0, nb = 0;
+  win::Window local = 0, remote = 0, start = 0, start2 = 0, modes = 0;  // Sockets over SNA
+  win::Window sip1 = 0, sip2 = 0, sip3 = 0;                             // SNA over TCP/IP
+  win::Window mrv2 = 0, mrv3 = 0, mrv5 = 0;                             // NetBEUI over SNA
+  win::Window cid = 0;                                                  // response-file page
+  win::Window add_mode = 0;   // modal dialog of the modes page, loaded modeless here
+  win::Window loose = 0;      // a dialog that is on no notebook page
+
+  void build();
+  void tear_down();
+
+  win::Window field(win::Window dlg, int id) const { return win::window_from_id(dlg, id); }
+  std::string status(win::Window page) const;
+  // Every status line of the notebook, joined; empty when no page shows a text.
+  std::string all_status() const;
+  void clear_status();
+};
+
+class PagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  Pages b;
+};
+
+// Key input. With widgets these are real Qt key events on the field's widget; without, the
+// same key events go to the field's window procedure.
+void type(win::Window field, const std::string& text);
+void press(win::Window field, win::VKey vk);
+void set_field(win::Window field, const std::string& text, int sel_start, int sel_end);
+
+}  // namespace vt
