@@ -52,8 +52,14 @@ Table& table() {
 namespace detail {
 
 bool handle_holds_path(const std::string& host) {
-  for (auto& [id, h] : table().open)
-    if (h.target == host) return true;
+  // Names without case: two spellings of a file not yet created are still one file.
+  size_t slash = host.rfind('/');
+  for (auto& [id, h] : table().open) {
+    size_t s = h.target.rfind('/');
+    if (s == slash && h.target.compare(0, s, host, 0, slash) == 0 &&
+        iequals(std::string_view(h.target).substr(s + 1), std::string_view(host).substr(slash + 1)))
+      return true;
+  }
   return false;
 }
 
@@ -82,6 +88,9 @@ OpenResult open_exclusive(std::string_view path, bool create) {
     if (!S_ISREG(t.st.st_mode) || read_only_mode(t.st.st_mode)) return {0, FileError::access_denied};
     if (handle_holds_path(t.host)) return {0, FileError::sharing_violation};
     h.old_lock = Fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    // A file we may write but not read can still be locked and replaced (not read back).
+    if (!h.old_lock.ok() && errno == EACCES && create)
+      h.old_lock = Fd(::open(t.host.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
     if (!h.old_lock.ok()) return {0, from_errno(errno)};
     if (::flock(h.old_lock.get(), LOCK_EX | LOCK_NB) != 0)
       return {0, errno == EWOULDBLOCK ? FileError::sharing_violation : from_errno(errno)};

@@ -1,0 +1,196 @@
+// No workstation file is ever torn or missing: rewrites go through a temporary beside the file
+// with the old owner and mode, backups are second names of the old file, and a process killed
+// in the middle of a rewrite leaves the old content.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/workstation.h"
+
+using files::FileError;
+using testsupport::ScratchRoot;
+
+namespace {
+
+class FilesSafety : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string err;
+    ASSERT_TRUE(files::init_workstation(&err)) << err;
+    files::clear_faults();
+  }
+  void TearDown() override { files::clear_faults(); }
+
+  struct stat info(const std::string& ws) const {
+    struct stat st {};
+    EXPECT_EQ(::stat(ws_.host(ws).c_str(), &st), 0) << ws;
+    return st;
+  }
+
+  ScratchRoot ws_{"C"};
+};
+
+TEST_F(FilesSafety, EveryKindOfRewriteKeepsTheModeOfTheOldFile) {
+  // One row per way the program replaces a file's content.
+  struct Way {
+    const char* what;
+    FileError (*rewrite)();
+  };
+  const Way ways[] = {
+      {"write_file", [] { return files::write_file("C:\\CONFIG.SYS", "new\r\n"); }},
+      {"handle, create", [] {
+         auto r = files::open_exclusive("C:\\CONFIG.SYS", true);
+         if (r.error != FileError::none) return r.error;
+         files::write_text(r.handle, "new\n");
+         return files::close_handle(r.handle);
+       }},
+      {"copy over", [] {
+         if (FileError e = files::write_file("C:\\SOURCE.TXT", "new\r\n"); e != FileError::none) return e;
+         return files::copy_file("C:\\SOURCE.TXT", "C:\\CONFIG.SYS");
+       }},
+  };
+  for (const Way& w : ways) {
+    for (mode_t mode : {0640, 0600, 0664, 0200}) {
+      ws_.put("C:\\CONFIG.SYS", "old\r\n");
+      ws_.set_mode("C:\\CONFIG.SYS", mode);
+      ino_t before = info("C:\\CONFIG.SYS").st_ino;
+      ASSERT_EQ(w.rewrite(), FileError::none) << w.what << " " << std::oct << mode;
+      EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "new\r\n") << w.what;
+      EXPECT_EQ(ws_.mode("C:\\CONFIG.SYS"), mode) << w.what;
+      // A new inode: the content was never written into the old file in place.
+      EXPECT_NE(info("C:\\CONFIG.SYS").st_ino, before) << w.what;
+      ::unlink(ws_.host("C:\\SOURCE.TXT").c_str());
+      std::vector<std::string> names = ws_.listing("C:\\");
+      EXPECT_EQ(names, std::vector<std::string>{"CONFIG.SYS"}) << w.what;
+    }
+  }
+}
+
+TEST_F(FilesSafety, ARewriteKeepsTheOwnerOfTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+  ws_.put("C:\\CONFIG.SYS", "old\r\n");
+  ASSERT_EQ(::chown(ws_.host("C:\\CONFIG.SYS").c_str(), 4321, 8765), 0);
+  ASSERT_EQ(files::write_file("C:\\CONFIG.SYS", "new\r\n"), FileError::none);
+  EXPECT_EQ(info("C:\\CONFIG.SYS").st_uid, 4321u);
+  EXPECT_EQ(info("C:\\CONFIG.SYS").st_gid, 8765u);
+  auto r = files::open_exclusive("C:\\CONFIG.SYS", false);
+  ASSERT_EQ(r.error, FileError::none);
+  ASSERT_EQ(files::close_handle(r.handle), FileError::none);
+  EXPECT_EQ(info("C:\\CONFIG.SYS").st_uid, 4321u);
+}
+
+TEST_F(FilesSafety, NewFilesTakeTheUsualModeOfTheHost) {
+  mode_t old = ::umask(022);
+  ASSERT_EQ(files::write_file("C:\\NEW.TXT", "n"), FileError::none);
+  auto r = files::open_exclusive("C:\\NEW2.TXT", true);
+  ASSERT_EQ(r.error, FileError::none);
+  ASSERT_EQ(files::close_handle(r.handle), FileError::none);
+  ::umask(old);
+  EXPECT_EQ(ws_.mode("C:\\NEW.TXT"), 0644u);
+  EXPECT_EQ(ws_.mode("C:\\NEW2.TXT"), 0644u);
+}
+
+TEST_F(FilesSafety, TheBackupIsTheOldFileUnderASecondName) {
+  ws_.put("C:\\CONFIG.SYS", "old\r\n");
+  ws_.set_mode("C:\\CONFIG.SYS", 0640);
+  ASSERT_EQ(files::link_backup("c:\\config.sys", "C:\\CONFIG.BK1"), FileError::none);
+  struct stat sys = info("C:\\CONFIG.SYS"), bk = info("C:\\CONFIG.BK1");
+  EXPECT_EQ(sys.st_ino, bk.st_ino);
+  EXPECT_EQ(sys.st_nlink, 2u);
+  EXPECT_EQ(ws_.listing("C:\\"), (std::vector<std::string>{"CONFIG.BK1", "CONFIG.SYS"}));
+
+  // The backup is read while the file is open for its rewrite: it is another file then.
+  auto r = files::open_exclusive("C:\\CONFIG.SYS", true);
+  ASSERT_EQ(r.error, FileError::none);
+  files::TextLines old;
+  ASSERT_EQ(files::read_lines("C:\\CONFIG.BK1", old), FileError::none);
+  for (const std::string& l : old.lines) files::write_text(r.handle, l + " changed\n");
+  ASSERT_EQ(files::close_handle(r.handle), FileError::none);
+  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "old changed\r\n");
+  EXPECT_EQ(ws_.get("C:\\CONFIG.BK1"), "old\r\n");
+  EXPECT_EQ(info("C:\\CONFIG.BK1").st_nlink, 1u);
+  EXPECT_EQ(ws_.mode("C:\\CONFIG.SYS"), 0640u);
+}
+
+TEST_F(FilesSafety, ABackupIsNeverMadeOverAnotherFile) {
+  ws_.put("C:\\CONFIG.SYS", "now\r\n");
+  ws_.put("C:\\config.bk1", "older\r\n");
+  EXPECT_EQ(files::link_backup("C:\\CONFIG.SYS", "C:\\CONFIG.BK1"), FileError::access_denied);
+  EXPECT_EQ(ws_.get("C:\\config.bk1"), "older\r\n");
+  EXPECT_EQ(files::link_backup("C:\\NONE.SYS", "C:\\NONE.BK1"), FileError::not_found);
+  EXPECT_FALSE(ws_.present("C:\\NONE.BK1"));
+}
+
+TEST_F(FilesSafety, WhereLinksFailTheBackupIsACompleteCopy) {
+  ws_.put("C:\\CONFIG.SYS", std::string("old\0\xFF\r\n", 7));
+  ws_.set_mode("C:\\CONFIG.SYS", 0604);
+  files::inject_fault("link", "C:\\CONFIG.SYS", FileError::other);
+  ASSERT_EQ(files::link_backup("C:\\CONFIG.SYS", "C:\\CONFIG.BK2"), FileError::none);
+  EXPECT_NE(info("C:\\CONFIG.SYS").st_ino, info("C:\\CONFIG.BK2").st_ino);
+  EXPECT_EQ(ws_.get("C:\\CONFIG.BK2"), ws_.get("C:\\CONFIG.SYS"));
+  EXPECT_EQ(ws_.mode("C:\\CONFIG.BK2"), 0604u);
+  EXPECT_EQ(ws_.listing("C:\\"), (std::vector<std::string>{"CONFIG.BK2", "CONFIG.SYS"}));
+}
+
+TEST_F(FilesSafety, AProcessKilledDuringARewriteLeavesTheOldContent) {
+  ws_.put("C:\\CONFIG.SYS", "old\r\n");
+  ws_.put("C:\\STARTUP.CMD", "old start\r\n");
+  int status = testsupport::run_in_child([] {
+    auto r = files::open_exclusive("C:\\CONFIG.SYS", true);
+    if (r.error != FileError::none) return 1;
+    files::write_text(r.handle, "half of the new");
+    if (files::link_backup("C:\\STARTUP.CMD", "C:\\STARTUP.BK1") != FileError::none) return 2;
+    auto s = files::open_exclusive("C:\\STARTUP.CMD", false);
+    if (s.error != FileError::none) return 3;
+    files::write_text(s.handle, "NEW");
+    ::kill(::getpid(), SIGKILL);
+    return 4;
+  });
+  EXPECT_EQ(status, 128 + SIGKILL);
+  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "old\r\n");
+  EXPECT_EQ(ws_.get("C:\\STARTUP.CMD"), "old start\r\n");
+  EXPECT_EQ(ws_.get("C:\\STARTUP.BK1"), "old start\r\n");
+  // The dead process's locks went with it.
+  EXPECT_EQ(files::write_file("C:\\CONFIG.SYS", "after\r\n"), FileError::none);
+  // Its temporaries may stay behind, but they are no workstation files.
+  EXPECT_EQ(files::find_files("C:\\*"),
+            (std::vector<std::string>{"CONFIG.SYS", "STARTUP.BK1", "STARTUP.CMD"}));
+}
+
+TEST_F(FilesSafety, AHandleNeverClosedLeavesTheOldContentWhenTheProgramEnds) {
+  ws_.put("C:\\CONFIG.SYS", "old\r\n");
+  int status = testsupport::run_in_child([] {
+    auto r = files::open_exclusive("C:\\CONFIG.SYS", true);
+    if (r.error != FileError::none) return 1;
+    files::write_text(r.handle, "abandoned\n");
+    std::exit(0);  // normal end of the program, handle still open
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "old\r\n");
+  EXPECT_EQ(ws_.listing("C:\\"), std::vector<std::string>{"CONFIG.SYS"});
+}
+
+TEST_F(FilesSafety, AFailedWriteLeavesNeitherATornFileNorATemporary) {
+  ws_.put("C:\\CONFIG.SYS", "old\r\n");
+  files::inject_fault("write", "C:\\CONFIG.SYS", FileError::disk_full);
+  EXPECT_EQ(files::write_file("C:\\CONFIG.SYS", "new"), FileError::disk_full);
+  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "old\r\n");
+
+  auto r = files::open_exclusive("C:\\CONFIG.SYS", true);
+  ASSERT_EQ(r.error, FileError::none);
+  files::inject_fault("write", "C:\\CONFIG.SYS", FileError::disk_full);
+  size_t written = 99;
+  EXPECT_EQ(files::write_text(r.handle, "new\n", &written), FileError::disk_full);
+  EXPECT_EQ(written, 0u);
+  ASSERT_EQ(files::write_text(r.handle, "retried\n"), FileError::none);  // a retry goes on
+  ASSERT_EQ(files::close_handle(r.handle), FileError::none);
+  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "retried\r\n");
+  EXPECT_EQ(ws_.listing("C:\\"), std::vector<std::string>{"CONFIG.SYS"});
+}
+
+}  // namespace
