@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/files.h"
 
@@ -73,48 +74,57 @@ struct Store {
   }
 };
 
-Store load() {
-  Store s;
-  files::TextLines text;
-  files::FileError e = files::read_lines(store_path(), text);
-  if (e == files::FileError::not_found || e == files::FileError::path_not_found) return s;
-  if (e != files::FileError::none) {
-    s.readable = false;
-    return s;
-  }
-  Object* cur = nullptr;
-  for (const std::string& raw : text.lines) {
+// A stored value on one line: a CR left inside a line (a bare CR is no line end) counts as
+// a blank, as it will be written.
+std::string value_text(std::string_view s) { return trim(one_line(s)); }
+
+std::vector<Object> parse(std::string_view text) {
+  std::vector<Object> objs;
+  std::unordered_map<std::string, size_t> index;  // upper-case id -> position
+  // Index, not pointer: the vector grows while it is read.
+  constexpr size_t none = static_cast<size_t>(-1);
+  size_t cur = none;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find('\n', i);
+    if (j == std::string_view::npos) j = text.size();
+    std::string_view raw = text.substr(i, j - i);
+    i = j + 1;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     std::string line = trim(raw);
     if (line.empty() || line[0] == ';') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      std::string id = trim(std::string_view(line).substr(1, line.size() - 2));
-      if (!valid_id(id) || is_builtin(id)) {
-        cur = nullptr;
-        continue;
-      }
-      cur = s.find(id);
-      if (!cur) {
-        s.objs.push_back(Object{id, {}, {}, {}, {}});
-        cur = &s.objs.back();
-      }
+    if (line[0] == '[') {
+      // A header is "[id]"; anything after the "]" is ignored. A broken header makes its
+      // keys belong to no object rather than to the one before it.
+      cur = none;
+      size_t close = line.find(']');
+      if (close == std::string::npos) continue;
+      std::string id = trim(std::string_view(line).substr(1, close - 1));
+      if (!valid_id(id) || is_builtin(id)) continue;
+      std::string key = id;
+      for (char& c : key) c = up(c);
+      auto [it, fresh] = index.emplace(std::move(key), objs.size());
+      if (fresh) objs.push_back(Object{id, {}, {}, {}, {}});
+      cur = it->second;
       continue;
     }
-    if (!cur) continue;
+    if (cur == none) continue;
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
+    Object& o = objs[cur];
     std::string key = trim(std::string_view(line).substr(0, eq));
-    std::string value = trim(std::string_view(line).substr(eq + 1));
-    if (same(key, "Class")) cur->class_name = value;
-    else if (same(key, "Title")) cur->title = decode_title(value);
-    else if (same(key, "Location")) cur->location = value;
-    else if (same(key, "Setup")) cur->setup = value;
+    std::string_view value = std::string_view(line).substr(eq + 1);
+    if (same(key, "Class")) o.class_name = value_text(value);
+    else if (same(key, "Title")) o.title = decode_title(trim(value));
+    else if (same(key, "Location")) o.location = value_text(value);
+    else if (same(key, "Setup")) o.setup = value_text(value);
   }
-  return s;
+  return objs;
 }
 
-bool save(const Store& s) {
+std::string format(const std::vector<Object>& objs) {
   std::string out;
-  for (const Object& o : s.objs) {
+  for (const Object& o : objs) {
     if (!out.empty()) out += "\r\n";
     out += "[" + o.id + "]\r\n";
     out += "Class=" + one_line(o.class_name) + "\r\n";
@@ -122,11 +132,28 @@ bool save(const Store& s) {
     out += "Location=" + one_line(o.location) + "\r\n";
     out += "Setup=" + one_line(o.setup) + "\r\n";
   }
+  return out;
+}
+
+Store load() {
+  Store s;
+  std::string bytes;
+  files::FileError e = files::read_file(store_path(), bytes);
+  if (e == files::FileError::not_found || e == files::FileError::path_not_found) return s;
+  if (e != files::FileError::none) {
+    s.readable = false;
+    return s;
+  }
+  s.objs = parse(bytes);
+  return s;
+}
+
+bool save(const Store& s) {
   std::string path = store_path();
   std::string dir = path.substr(0, path.rfind('\\'));
   if (!files::is_directory(dir) && files::make_directory(dir) != files::FileError::none)
     return false;
-  return files::write_file(path, out) == files::FileError::none;
+  return files::write_file(path, format(s.objs)) == files::FileError::none;
 }
 
 struct Pair {
@@ -167,6 +194,9 @@ std::string merge_setup(std::string_view old_setup, std::string_view new_setup) 
 
 }  // namespace
 
+std::vector<Object> parse_store(std::string_view text) { return parse(text); }
+std::string format_store(const std::vector<Object>& objs) { return format(objs); }
+
 std::string store_path() { return std::string(1, files::boot_drive()) + ":\\KORVO\\DESKTOP.INI"; }
 
 std::optional<std::string> setup_value(std::string_view setup, std::string_view key) {
@@ -200,8 +230,14 @@ bool create_object(std::string_view class_name, std::string_view title, std::str
     loc = kStartFolder;
   } else {
     Object* folder = s.find(loc);
-    if (!folder || !same(folder->class_name, kFolderClass) || same(folder->id, id)) return false;
+    if (!folder || !same(folder->class_name, kFolderClass)) return false;
     loc = folder->id;
+    // An object never ends up inside itself, also not through the folders it holds (a
+    // replaced folder keeps its contents). The walk is bounded: a hand-edited store may
+    // already hold a loop.
+    Object* f = folder;
+    for (size_t steps = 0; f && steps <= s.objs.size(); ++steps, f = s.find(f->location))
+      if (same(f->id, id)) return false;
   }
 
   Object fresh{id, cls, std::string(title), loc, std::string(setup)};

@@ -66,4 +66,11 @@ std::vector<Object> objects_in(std::string_view location);
 // The value of `key` (case ignored) in a setup string, or nothing.
 std::optional<std::string> setup_value(std::string_view setup, std::string_view key);
 
+// The store's text and its objects. parse_store takes any text: lines that are not a section
+// header or a known key are skipped, a malformed header skips its keys, repeated sections of one
+// id are one object, the built-in folders are not objects. format_store writes what
+// parse_store reads back as the same objects.
+std::vector<Object> parse_store(std::string_view text);
+std::string format_store(const std::vector<Object>& objs);
+
 }  // namespace desktop
