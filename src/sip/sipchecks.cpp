@@ -106,6 +106,29 @@ bool cfg_sip_errors() {
   return failed;
 }
 
+bool sip_page_fields_pass(int page, const SipSettings& s) {
+  auto number_ok = [](const std::string& t) {
+    if (t.empty()) return true;
+    long double v = leading_number(t);
+    return v >= 1 && v <= 65535;
+  };
+  auto port_ok = [](const std::string& t) {
+    if (t.empty()) return true;
+    long p = to_integer(t);
+    return p == 397 || (p >= 2001 && p <= 65535);
+  };
+  switch (page) {
+    case 0: return snasuffix_problem(s.snasuffix) == 0;
+    case 1:
+      return number_ok(s.connwait_secs) && number_ok(s.conn_retry_secs) && number_ok(s.tcpwait_mins) &&
+             port_ok(s.mptn_well_known_port);
+    case 2:
+      return number_ok(s.unacked_dg_retry_secs) && number_ok(s.unsent_dg_retry_secs) &&
+             number_ok(s.inactivity_timer_secs);
+    default: return true;
+  }
+}
+
 std::optional<std::string> sip_value_problem(SipVar v, std::string_view value) {
   if (value.empty()) return std::nullopt;
   switch (v) {

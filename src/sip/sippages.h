@@ -47,6 +47,10 @@ int snasuffix_problem(std::string_view text);
 // their defaults. True when a check failed.
 bool cfg_sip_errors();
 
+// The checks of one page (0 Basic, 1 Advanced, 2 continuation) on `s`, silently: true when
+// cfg_sip_errors would find nothing wrong on that page.
+bool sip_page_fields_pass(int page, const SipSettings& s);
+
 // A value that came from outside the pages (a response file) held to the pages' rules:
 // numbers are 1 to 5 digits in range (and a port 397 or 2001..65535), the suffix passes
 // valid_snasuffix and holds only letters, digits, "-" and ".". The reason as a text, or none.
@@ -65,6 +69,16 @@ bool cfg_sip3_retain(win::Window page, SipSettings& s, bool strict);
 win::Result Page1SIPDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
 win::Result Page2SIPDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
 win::Result Page3SIPDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
+
+// ---- The controller's hooks ------------------------------------------------------------
+// "Save changes and exit": takes what the three pages show into sip_data and checks it with
+// cfg_sip_errors. False (the notebook stays open) when a check failed; sip_data then keeps
+// what it had before.
+bool sip_save_step();
+// A run about a response file writes the settings through the response-file page at the
+// end of the run instead of into CONFIG.SYS; that page installs its writer here.
+using SipResponseWriter = void (*)(win::Window basic_page);
+extern SipResponseWriter sip_response_writer;
 
 // ---- Page state ---------------------------------------------------------------------
 extern bool sip_page_changed[3];
