@@ -35,7 +35,9 @@ inline constexpr Msg msg_control = 0x0003;      // p1: control_param(id, code); 
 inline constexpr Msg msg_key = 0x0004;          // p1, p2: see KeyEvent / encode_key
 inline constexpr Msg msg_close = 0x0005;        // close request (frame close command)
 inline constexpr Msg msg_destroy = 0x0006;      // window is being destroyed (children after parent)
-inline constexpr Msg msg_help = 0x0007;         // F1 pressed; p1: id of the control with the focus
+inline constexpr Msg msg_help = 0x0007;         // F1 or a HELP button; p1: id of the control with
+                                                // the focus (or the button); the default dialog
+                                                // handling calls the help hook
 inline constexpr Msg msg_query_keys_help = 0x0008;  // return the keys-help panel number, or 0
 inline constexpr Msg msg_quit = 0x0009;         // ends run_message_loop
 inline constexpr Msg msg_user = 0x1000;         // user range: msg_user + n
@@ -188,18 +190,35 @@ void list_select(Window list, int index, bool on);
 int list_selection(Window list, int after = -1);  // next selected index after `after`, or -1
 
 struct Rect { int x = 0, y = 0, cx = 0, cy = 0; };  // pixels, top-left origin
-Rect window_rect(Window w);
+Rect window_rect(Window w);  // controls: in their dialog; top-level frames: on the screen
 void move_window(Window w, int x, int y);
-Rect screen_rect();
+// Dialog units (see the template format) in pixels for the program's font.
+Rect units_to_pixels(Rect units);
+
+Rect screen_rect();  // without a display: 1024 by 768
 
 enum class Pointer { arrow, wait, text };
-void set_pointer(Pointer p);
+void set_pointer(Pointer p);  // for the whole application until the next call
+Pointer pointer();
 
+// The entry of a frame in the desktop's window list (the task list).
 void set_window_list_title(Window frame, std::string_view title);
+std::string window_list_title(Window frame);
 
-// Open-file dialog: returns the chosen file as a workstation path ("C:\CID\X.RSP"), or empty.
-// `initial` is a workstation directory or pattern ("C:\CID\*.RSP").
-std::string file_open_dialog(Window owner, std::string_view title, std::string_view initial);
+// Open-file dialog, centred on the screen, with a Help button that sends msg_help to the
+// owner. `initial` proposes a workstation file ("C:\VELTRO\Q.LOG"), or a directory with a
+// pattern ("C:\CID\*.RSP"; a pattern alone is taken in the current directory). Returns the
+// chosen file as a full workstation path, or empty when cancelled. `error` is set when the
+// dialog could not do its work: no directory to start in, or a file chosen outside the
+// workstation. Without a display the dialog is cancelled (a line on standard error).
+std::string file_open_dialog(Window owner, std::string_view title, std::string_view initial, bool* error = nullptr);
+// Tests: the next dialogs answer with these paths ("" = cancelled) instead of being shown.
+void script_file_choices(std::vector<std::string> choices);
+struct ShownFileDialog {
+  std::string title, initial, answer;
+};
+const std::vector<ShownFileDialog>& file_dialog_log();
+void clear_file_dialog_log();
 
 // F1 (help) in any window of the program calls this hook with the window that has the focus.
 using HelpHook = void (*)(Window focus);

@@ -1,0 +1,169 @@
+// The shared test window system and fixture (window_test_env.h), and the mode switch itself.
+#include <cstdlib>
+
+#include "window_test_env.h"
+
+namespace wt {
+namespace {
+
+bool g_started = false;
+
+class WindowSystem : public ::testing::Environment {
+ public:
+  void SetUp() override { start_window_system(); }
+  void TearDown() override { win::terminate(); }
+};
+[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new WindowSystem);
+
+Qt::Key qt_key(win::VKey vk) {
+  switch (vk) {
+    case win::vk_space: return Qt::Key_Space;
+    case win::vk_backspace: return Qt::Key_Backspace;
+    case win::vk_delete: return Qt::Key_Delete;
+    case win::vk_insert: return Qt::Key_Insert;
+    case win::vk_left: return Qt::Key_Left;
+    case win::vk_right: return Qt::Key_Right;
+    case win::vk_up: return Qt::Key_Up;
+    case win::vk_down: return Qt::Key_Down;
+    case win::vk_home: return Qt::Key_Home;
+    case win::vk_end: return Qt::Key_End;
+    case win::vk_pageup: return Qt::Key_PageUp;
+    case win::vk_pagedown: return Qt::Key_PageDown;
+    case win::vk_tab: return Qt::Key_Tab;
+    case win::vk_backtab: return Qt::Key_Backtab;
+    case win::vk_enter: return Qt::Key_Enter;
+    case win::vk_newline: return Qt::Key_Return;
+    case win::vk_esc: return Qt::Key_Escape;
+    case win::vk_f1: return Qt::Key_F1;
+    default: return Qt::Key_unknown;
+  }
+}
+
+Qt::KeyboardModifiers qt_mods(std::uint16_t mods) {
+  Qt::KeyboardModifiers m;
+  if (mods & win::kc_shift) m |= Qt::ShiftModifier;
+  if (mods & win::kc_ctrl) m |= Qt::ControlModifier;
+  if (mods & win::kc_alt) m |= Qt::AltModifier;
+  return m;
+}
+
+void send_key(win::Window w, win::KeyEvent k) {
+  auto [p1, p2] = win::encode_key(k);
+  win::send_message(w, win::msg_key, p1, p2);
+}
+
+}  // namespace
+
+bool start_window_system() {
+  if (g_started) return true;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char arg0[] = "test_platform";
+  static char* argv[] = {arg0, nullptr};
+  g_started = win::initialize(win::Mode::interactive, argc, argv);
+  return g_started;
+}
+
+std::string mode_name(const ::testing::TestParamInfo<win::Mode>& info) {
+  return info.param == win::Mode::interactive ? "widgets" : "headless";
+}
+
+void WindowTest::SetUp() {
+  ASSERT_TRUE(start_window_system()) << "Qt cannot start on the offscreen platform";
+  use_mode(win::Mode::interactive);
+  win::script_answers({});
+  win::clear_message_box_log();
+  win::reset_beep_count();
+  received().clear();
+}
+
+void WindowTest::TearDown() {
+  for (auto it = made_.rbegin(); it != made_.rend(); ++it) win::destroy_window(*it);
+  made_.clear();
+  win::process_pending();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  win::set_pointer(win::Pointer::arrow);
+  use_mode(win::Mode::interactive);
+}
+
+void WindowTest::use_mode(win::Mode m) { ASSERT_TRUE(win::initialize(m)); }
+
+win::Window WindowTest::load(int number, const std::string& text, win::WindowProc proc, win::Window owner) {
+  win::register_template(number, text);
+  win::Window d = win::load_dialog(win::kDesktop, owner, proc, number);
+  if (d) keep(d);
+  return d;
+}
+
+void WindowTest::activate(win::Window dlg) {
+  win::show(dlg, true);
+  if (QWidget* w = qw(dlg)) {
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+  }
+}
+
+void type(win::Window w, const std::string& text) {
+  if (QWidget* qw = win::widget_of(w)) {
+    QTest::keyClicks(qw, QString::fromLatin1(text.c_str()));
+    return;
+  }
+  for (unsigned char c : text) {
+    win::KeyEvent down;
+    down.flags = win::kc_char;
+    down.ch = c;
+    if (c == ' ') {
+      down.flags |= win::kc_virtualkey;
+      down.vk = win::vk_space;
+    }
+    send_key(w, down);
+    win::KeyEvent up;
+    up.flags = win::kc_keyup;
+    send_key(w, up);
+  }
+}
+
+void press(win::Window w, win::VKey vk, std::uint16_t mods) {
+  if (QWidget* qw = win::widget_of(w)) {
+    QTest::keyClick(qw, qt_key(vk), qt_mods(mods));
+    return;
+  }
+  win::KeyEvent k;
+  k.flags = win::kc_virtualkey | mods;
+  k.vk = vk;
+  send_key(w, k);
+  k.flags |= win::kc_keyup;
+  send_key(w, k);
+}
+
+std::vector<Received>& received() {
+  static std::vector<Received> r;
+  return r;
+}
+
+win::Result recorder_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  received().push_back({w, m, p1, p2});
+  return win::default_dialog_proc(w, m, p1, p2);
+}
+
+namespace {
+
+// A headless phase makes records without widgets even while the application lives; the
+// interactive phase after it makes widgets again.
+TEST_F(WindowTest, ModesSwitchWithinOneProcess) {
+  const char* t = "DIALOG 91001 \"Mode\" 0 0 100 50 FRAME\nENTRY 10 \"\" 4 4 60 12\nEND\n";
+  use_mode(win::Mode::headless);
+  win::Window a = load(91001, t);
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(qw(a), nullptr);
+  EXPECT_EQ(qw(win::window_from_id(a, 10)), nullptr);
+  use_mode(win::Mode::interactive);
+  win::Window b = load(91001, t);
+  ASSERT_NE(b, 0u);
+  ASSERT_NE(qw(b), nullptr);
+  EXPECT_NE(qw(win::window_from_id(b, 10)), nullptr);
+  EXPECT_EQ(win::window_of(qw(b)), b);
+}
+
+}  // namespace
+}  // namespace wt
