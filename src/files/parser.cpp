@@ -22,7 +22,6 @@ File_Entry* unlink(File_Description& fd, File_Entry* e) {
   File_Entry* next = e->next;
   if (e->previous) e->previous->next = e->next; else fd.first_entry = e->next;
   if (e->next) e->next->previous = e->previous; else fd.last_entry = e->previous;
-  if (fd.unterminated == e) fd.unterminated = nullptr;
   --fd.entry_count;
   return next;
 }
@@ -46,7 +45,7 @@ void Clear_File_Description(File_Description& fd) {
     std::unique_ptr<File_Entry> owned(e);
     e = e->next;
   }
-  fd.first_entry = fd.last_entry = fd.unterminated = nullptr;
+  fd.first_entry = fd.last_entry = nullptr;
   fd.entry_count = 0;
 }
 
@@ -58,7 +57,6 @@ int Read_File(File_Description& fd, std::string_view path) {
     // The caller is not told of a failed insertion; the lines read so far stay.
     if (Add_New_Line(fd, line) != 0) return 0;
   }
-  if (!text.lines.empty() && !text.final_newline) fd.unterminated = fd.last_entry;
   return 0;
 }
 
@@ -70,7 +68,7 @@ int Write_File(File_Description& fd) {
     bytes.reserve(total);
     for (File_Entry* e = fd.first_entry; e; e = e->next) {
       bytes += e->text;
-      if (!(e == fd.unterminated && e == fd.last_entry)) bytes += "\r\n";
+      bytes += "\r\n";
     }
   } catch (const std::bad_alloc&) {
     return 1;

@@ -4,8 +4,9 @@
 // blanks users put around keywords and "=".
 //
 // Lines are held whole, whatever their length, and byte for byte (NUL and non-ASCII bytes
-// included): a line nobody edits is written back exactly as it was read. The program's own
-// lines stay within 1023 characters; lines read from disk are never cut to that.
+// included): a line nobody edits is written back exactly as it was read, with a CR LF line
+// end (a last line that had none gets one). The program's own lines stay within 1023
+// characters; lines read from disk are never cut to that.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,10 +27,6 @@ struct File_Description {
   std::uint32_t entry_count = 0;
   File_Entry* first_entry = nullptr;
   File_Entry* last_entry = nullptr;
-  // The last line read by Read_File when the file did not end with a line end. While it is
-  // still the last line, Write_File writes it without one, so an untouched file comes back
-  // byte for byte; lines added after it all get their line ends.
-  File_Entry* unterminated = nullptr;
 
   File_Description() = default;
   File_Description(const File_Description&) = delete;

@@ -1,5 +1,6 @@
 #include "files/peltoutil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -27,20 +28,35 @@ constexpr int kMsgSystemError = 3692;
 
 void warning_beep() { win::beep(1000, 70); }
 
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 bool refused(FileError e) { return e == FileError::access_denied || e == FileError::sharing_violation; }
+// Deleting a directory that stands where the backup should go is refused like a read-only
+// file: the user can move it away and retry.
+bool deletion_refused(FileError e) { return refused(e) || e == FileError::is_directory; }
 bool missing(FileError e) { return e == FileError::not_found || e == FileError::path_not_found; }
 
+// Paths are compared as the workstation does: full, without case.
 std::string key_of(std::string_view path) {
-  std::string k(path);
+  std::string k = files::full_path(path);
   Upper_Case(k);
   return k;
 }
 
 // The contents a file had when open_write went on without a backup, served to open_read under
-// the backup name; none when the file did not exist.
-std::map<std::string, std::optional<files::TextLines>>& snapshots() {
-  static std::map<std::string, std::optional<files::TextLines>> s;
+// the backup name while the rewrite's handle is open; none when the file did not exist.
+struct Snapshot {
+  int handle = 0;
+  std::optional<files::TextLines> lines;
+};
+
+std::map<std::string, Snapshot>& snapshots() {
+  static std::map<std::string, Snapshot> s;
   return s;
+}
+
+void forget_finished_snapshots() {
+  std::erase_if(snapshots(), [](const auto& kv) { return !files::is_open_handle(kv.second.handle); });
 }
 
 std::string name_with(const std::string& pattern, std::size_t pos, char c) {
@@ -77,8 +93,14 @@ std::size_t get_backup_file_name(std::string& pattern) {
     for (const auto& n : names)
       if (!n.empty() && static_cast<unsigned char>(n.back()) > greatest) greatest = static_cast<unsigned char>(n.back());
   }
+  // A lower-case letter names the same file as its capital, which may be an older backup.
+  auto taken = [&](unsigned c) {
+    for (const auto& n : names)
+      if (!n.empty() && upper(static_cast<char>(n.back())) == upper(static_cast<char>(c))) return true;
+    return false;
+  };
   unsigned next = greatest + 1;
-  while (next <= 0xFF && !usable_name_char(next)) ++next;
+  while (next <= 0xFF && (!usable_name_char(next) || taken(next))) ++next;
   if (greatest == '9' || next > 0xFF) {
     // Drop backup 1 and move 2..9 down by one; the new backup is 9.
     for (char d = '2'; d <= '9'; ++d) {
@@ -100,16 +122,17 @@ int open_write(win::Window owner, std::string_view description, std::string_view
   if (backup) {
     get_backup_file_name(*backup);
     bname = *backup;
+    forget_finished_snapshots();
     snapshots().erase(key_of(bname));
     // A backup name that is the file itself would destroy what it should keep.
-    want_backup = !bname.empty() && key_of(files::full_path(bname)) != key_of(files::full_path(file));
+    want_backup = !bname.empty() && key_of(bname) != key_of(file);
   }
 
   // Clear the way for the backup.
   bool keep_backup = want_backup;
   while (want_backup) {
     FileError e = files::remove_file(bname);
-    if (!refused(e)) break;
+    if (!deletion_refused(e)) break;
     win::Answer a = win::message_box(owner, res::format(kBackupReadOnly, bname.c_str()), kSaveTitle,
                                      win::mb_yesno | win::mb_icon_error | win::mb_moveable);
     if (a == win::answer_yes) continue;
@@ -153,7 +176,7 @@ int open_write(win::Window owner, std::string_view description, std::string_view
     if (e == FileError::none) {
       files::OpenResult o = files::open_exclusive(file, create);
       if (o.handle > 0) {
-        if (need_snapshot) snapshots()[key_of(bname)] = std::move(snap);
+        if (need_snapshot) snapshots()[key_of(bname)] = Snapshot{o.handle, std::move(snap)};
         return o.handle;
       }
       e = o.error;
@@ -190,8 +213,12 @@ std::unique_ptr<ReadStream> open_read(win::Window, std::string_view, std::string
   auto& snaps = snapshots();
   auto it = snaps.find(key_of(path));
   if (it != snaps.end()) {
-    if (!it->second) return nullptr;
-    return std::make_unique<ReadStream>(it->second->lines, it->second->final_newline);
+    if (files::is_open_handle(it->second.handle)) {
+      const auto& lines = it->second.lines;
+      if (!lines) return nullptr;
+      return std::make_unique<ReadStream>(lines->lines, lines->final_newline);
+    }
+    snaps.erase(it);
   }
   files::TextLines lines;
   if (files::read_lines(path, lines) != FileError::none) return nullptr;

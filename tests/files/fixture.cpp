@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,17 @@ bool WorkstationTest::present(const std::string& ws) const { return fs::exists(h
 
 void WorkstationTest::make_read_only(const std::string& ws, bool ro) const {
   ::chmod(host(ws).c_str(), ro ? 0444 : 0644);
+}
+
+std::vector<std::string> WorkstationTest::listing(const std::string& ws_dir) const {
+  std::vector<std::string> names;
+  std::string dir = host(ws_dir);
+  for (auto& e : fs::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    if (n.rfind(".dv-", 0) != 0) names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 HeldLock::HeldLock(const std::string& host_path) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace filestest {
 
@@ -19,6 +20,8 @@ class WorkstationTest : public ::testing::Test {
   std::string get(const std::string& ws) const;  // "<missing>" when absent
   bool present(const std::string& ws) const;
   void make_read_only(const std::string& ws, bool ro) const;
+  // Names in a workstation directory ("C:\\"), sorted; the writers' temporaries left out.
+  std::vector<std::string> listing(const std::string& ws_dir) const;
   // Restarts the workstation settings (after changing KORVO_* variables).
   void reinit() const;
 

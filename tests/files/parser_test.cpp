@@ -244,16 +244,19 @@ TEST(StringUtilities, Table) {
 
 class LineFiles : public filestest::WorkstationTest {};
 
-TEST_F(LineFiles, RoundTripsByteForByte) {
+TEST_F(LineFiles, RoundTripsLineForLine) {
   std::string long_line(5000, 'L');
   long_line[1023] = '=';
-  struct Case { const char* name; std::string bytes; std::vector<std::string> lines; } cases[] = {
-      {"empty", "", {}},
-      {"blank lines", "a\r\n\r\n\r\nb\r\n", {"a", "", "", "b"}},
-      {"no final line end", "a\r\nlast", {"a", "last"}},
-      {"NUL and 8-bit", std::string("x\0y\r\n\xe9\xff\r\n", 9), {std::string("x\0y", 3), "\xe9\xff"}},
-      {"long line", "REM\r\n" + long_line + "\r\nEND\r\n", {"REM", long_line, "END"}},
-      {"stray CR inside", "a\rb\r\n", {"a\rb"}},
+  // `out` empty: the file comes back byte for byte.
+  struct Case { const char* name; std::string bytes; std::vector<std::string> lines; std::string out; } cases[] = {
+      {"empty", "", {}, ""},
+      {"blank lines", "a\r\n\r\n\r\nb\r\n", {"a", "", "", "b"}, ""},
+      {"no final line end", "a\r\nlast", {"a", "last"}, "a\r\nlast\r\n"},
+      {"NUL and 8-bit", std::string("x\0y\r\n\xe9\xff\r\n", 9), {std::string("x\0y", 3), "\xe9\xff"}, ""},
+      {"long line", "REM\r\n" + long_line + "\r\nEND\r\n", {"REM", long_line, "END"}, ""},
+      {"stray CR inside", "a\rb\r\n", {"a\rb"}, ""},
+      {"bare line feeds", "a\nb\n", {"a", "b"}, "a\r\nb\r\n"},
+      {"CR before CR LF", "a\r\r\n", {"a\r"}, ""},
   };
   for (const auto& c : cases) {
     put("C:\\T.TXT", c.bytes);
@@ -263,19 +266,11 @@ TEST_F(LineFiles, RoundTripsByteForByte) {
     EXPECT_EQ(texts(fd), c.lines) << c.name;
     expect_consistent(fd);
     ASSERT_EQ(Write_File(fd), 0);
-    EXPECT_EQ(get("C:\\T.TXT"), c.bytes) << c.name;
+    EXPECT_EQ(get("C:\\T.TXT"), c.out.empty() ? c.bytes : c.out) << c.name;
   }
 }
 
-TEST_F(LineFiles, BareLineFeedsComeBackAsCrLf) {
-  put("C:\\T.TXT", "a\nb\n");
-  File_Description fd;
-  ASSERT_EQ(Read_File(fd, "C:\\T.TXT"), 0);
-  ASSERT_EQ(Write_File(fd), 0);
-  EXPECT_EQ(get("C:\\T.TXT"), "a\r\nb\r\n");
-}
-
-TEST_F(LineFiles, LinesAddedAfterAnUnterminatedLastLineAllGetLineEnds) {
+TEST_F(LineFiles, AnUnterminatedLastLineGetsItsLineEndBeforeAddedLines) {
   put("C:\\T.TXT", "a\r\nlast");
   File_Description fd;
   ASSERT_EQ(Read_File(fd, "C:\\T.TXT"), 0);
@@ -283,11 +278,11 @@ TEST_F(LineFiles, LinesAddedAfterAnUnterminatedLastLineAllGetLineEnds) {
   ASSERT_EQ(Write_File(fd), 0);
   EXPECT_EQ(get("C:\\T.TXT"), "a\r\nlast\r\nadded\r\n");
 
-  // Deleting the unterminated line forgets it.
+  // Reading appends; the description then names the second file.
   File_Description fd2;
   ASSERT_EQ(Read_File(fd2, "C:\\T.TXT"), 0);
   put("C:\\U.TXT", "x\r\ny");
-  ASSERT_EQ(Read_File(fd2, "C:\\U.TXT"), 0);  // appends; the name becomes U.TXT
+  ASSERT_EQ(Read_File(fd2, "C:\\U.TXT"), 0);
   Delete_Entry(fd2, fd2.last_entry);
   ASSERT_EQ(Write_File(fd2), 0);
   EXPECT_EQ(get("C:\\U.TXT"), "a\r\nlast\r\nadded\r\nx\r\n");
