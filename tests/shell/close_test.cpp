@@ -1,0 +1,162 @@
+// Closing: without changes the run ends at once; with changes the close dialog decides.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Before Qt: its "slots" keyword macro would eat the controller's field of that name.
+#include "notebook_fixture.h"
+#include "shell/components.h"
+#include "shell/devadodu.h"
+#include "shell/globals.h"
+
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/window_qt.h"
+
+namespace shelltest {
+namespace {
+
+class Closing : public NotebookTest {
+ protected:
+  void SetUp() override {
+    if (!have_widgets()) GTEST_SKIP() << "the close dialog is driven through Qt's event loop";
+    NotebookTest::SetUp();
+    want(true, true, true);
+    ASSERT_TRUE(open());
+    notes();
+  }
+
+  // Sends the close request with `answer` run on the close dialog once it is open. Returns
+  // whether the dialog was shown; the quit message, when posted, is taken off the queue.
+  bool close(std::function<void(win::Window dlg)> answer) {
+    bool shown = false;
+    // Should the answer not end the dialog, the test fails instead of waiting for ever.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+      win::Window dlg = dv::close_dialog_window();
+      win::detail::Record* r = win::detail::find(dlg);
+      if (r != nullptr && !r->dismissed) {
+        ADD_FAILURE() << "the close dialog is still open";
+        win::dismiss_dialog(dlg, 2);
+      }
+    });
+    QTimer opener;
+    opener.setSingleShot(true);
+    QObject::connect(&opener, &QTimer::timeout, [&] {
+      win::Window dlg = dv::close_dialog_window();
+      if (dlg == 0) return;
+      shown = true;
+      dialog_rect = win::window_rect(dlg);
+      keys_help = static_cast<int>(win::send_message(dlg, win::msg_query_keys_help));
+      answer(dlg);
+      guard.start(0);
+    });
+    opener.start(0);
+    win::send_message(dv::hwndMainWindow, win::msg_close);
+    if (dv::closing) win::run_message_loop();
+    return shown;
+  }
+
+  static void click(win::Window dlg, int id) {
+    win::Window button = win::window_from_id(dlg, id);
+    if (QWidget* w = win::widget_of(button)) QTest::mouseClick(w, Qt::LeftButton);
+    else win::send_message(dlg, win::msg_command, id, win::cmdsrc_pushbutton);
+  }
+
+  win::Rect dialog_rect;
+  int keys_help = 0;
+};
+
+TEST_F(Closing, WithoutChangesTheRunEndsWithoutTheDialog) {
+  EXPECT_FALSE(close([](win::Window) {}));
+  EXPECT_TRUE(dv::closing);
+  EXPECT_EQ(notes(), "close gamma");
+}
+
+TEST_F(Closing, ASectionsCloseHookCanReportAChange) {
+  dv::shell::components()[3].close_request = [] { dv::MRV_any_change = true; };
+  EXPECT_TRUE(close([](win::Window d) { click(d, 2); }));
+  EXPECT_FALSE(dv::closing);
+}
+
+struct ChangeCase {
+  const char* what;
+  bool* flag;
+};
+
+class AnyChange : public Closing, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(AnyChange, ShowsTheDialog) {
+  *GetParam().flag = true;
+  EXPECT_TRUE(close([](win::Window d) { click(d, 2); })) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, AnyChange,
+                         ::testing::Values(ChangeCase{"SNA", &dv::SNA_any_change}, ChangeCase{"SIP", &dv::SIP_any_change},
+                                           ChangeCase{"MRV", &dv::MRV_any_change},
+                                           ChangeCase{"CID", &dv::CID_any_change}));
+
+TEST_F(Closing, SaveChangesRunsEverySectionsSaveStepAndEnds) {
+  dv::SIP_any_change = true;
+  EXPECT_TRUE(close([](win::Window d) { click(d, 28); }));
+  EXPECT_TRUE(dv::closing);
+  EXPECT_EQ(notes(), "close gamma, save cid, save alpha, save beta, save gamma");
+  EXPECT_EQ(keys_help, 10);
+  // Centred on the screen; the window frame, known only once the dialog is shown, may add a
+  // few pixels on each side.
+  win::Rect s = win::screen_rect();
+  EXPECT_NEAR(dialog_rect.x, s.x + (s.cx - dialog_rect.cx) / 2, 4);
+  EXPECT_NEAR(dialog_rect.y, s.y + (s.cy - dialog_rect.cy) / 2, 4);
+}
+
+TEST_F(Closing, ASaveStepThatFailsKeepsTheNotebookOpen) {
+  dv::SIP_any_change = true;
+  g_beta_save_fails = true;
+  EXPECT_TRUE(close([](win::Window d) { click(d, 28); }));
+  EXPECT_FALSE(dv::closing);
+  EXPECT_EQ(notes(), "close gamma, save cid, save alpha, save beta");
+  EXPECT_TRUE(win::is_window(dv::hwndMainWindow));
+  EXPECT_EQ(dv::close_dialog_window(), 0u);
+}
+
+TEST_F(Closing, ExitWithoutSavingDiscardsTheFirstPagesAndEnds) {
+  dv::CID_any_change = true;
+  EXPECT_TRUE(close([](win::Window d) { click(d, 1); }));
+  EXPECT_TRUE(dv::closing);
+  EXPECT_FALSE(dv::CID_any_change);
+  EXPECT_EQ(notes(), "close gamma, discard 9502, discard 9505");
+}
+
+TEST_F(Closing, ReturnKeepsTheNotebook) {
+  dv::SNA_any_change = true;
+  EXPECT_TRUE(close([](win::Window d) { click(d, 2); }));
+  EXPECT_FALSE(dv::closing);
+  EXPECT_EQ(notes(), "close gamma");
+  EXPECT_TRUE(dv::SNA_any_change);
+}
+
+TEST_F(Closing, EscMeansReturn) {
+  dv::SNA_any_change = true;
+  EXPECT_TRUE(close([](win::Window d) {
+    win::Window focus = win::window_from_id(d, 28);
+    if (QWidget* w = win::widget_of(focus)) QTest::keyClick(w, Qt::Key_Escape);
+    else {
+      auto [p1, p2] = win::encode_key(win::KeyEvent{win::kc_virtualkey, 0, win::vk_esc});
+      win::send_message(d, win::msg_key, p1, p2);
+    }
+  }));
+  EXPECT_FALSE(dv::closing);
+}
+
+TEST_F(Closing, ClosingTheDialogsWindowEndsTheRunWithoutDiscarding) {
+  dv::SNA_any_change = true;
+  EXPECT_TRUE(close([](win::Window d) { win::send_message(d, win::msg_close); }));
+  EXPECT_TRUE(dv::closing);
+  EXPECT_EQ(notes(), "close gamma");
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,142 @@
+// The installed checks against scratch workstations, and which sections each run covers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "shell/devadodu.h"
+#include "shell/globals.h"
+
+namespace shelltest {
+namespace {
+
+using Installed = ShellWorkstation;
+
+struct InstalledCase {
+  const char* what;
+  std::vector<std::string> programs;
+  bool quillet, gateway, snip, morvel;
+  std::string quillet_dir;   // quillet_bin_directory after quillet_is_installed
+  std::string gateway_dir;   // ... after sna_gateway_is_installed
+};
+
+class InstalledTable : public Installed, public ::testing::WithParamInterface<InstalledCase> {};
+
+TEST_P(InstalledTable, FindsTheComponentPrograms) {
+  const InstalledCase& c = GetParam();
+  install(c.programs);
+  dv::quillet_bin_directory = "unchanged";
+  EXPECT_EQ(dv::quillet_is_installed(), c.quillet) << c.what;
+  EXPECT_EQ(dv::quillet_bin_directory, c.quillet_dir) << c.what;
+  dv::quillet_bin_directory = "unchanged";
+  EXPECT_EQ(dv::sna_gateway_is_installed(), c.gateway) << c.what;
+  EXPECT_EQ(dv::quillet_bin_directory, c.gateway_dir) << c.what;
+  EXPECT_EQ(dv::snip_is_installed(), c.snip) << c.what;
+  EXPECT_EQ(dv::morvel_is_installed(), c.morvel) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workstations, InstalledTable,
+    ::testing::Values(
+        InstalledCase{"nothing installed", {}, false, false, false, false, "unchanged", "unchanged"},
+        InstalledCase{"QXMAP.EXE without ZIDIZA.EXE", {"C:\\SOCKSNA\\QXMAP.EXE"}, false, false, false, false,
+                      "unchanged", "unchanged"},
+        InstalledCase{"ZIDIZA.EXE alone is the Gateway", {"C:\\GATEWAY\\ZIDIZA.EXE"}, false, true, false, false,
+                      "unchanged", "C:\\GATEWAY\\"},
+        InstalledCase{"both in one directory", {"C:\\SOCKSNA\\QXMAP.EXE", "C:\\SOCKSNA\\ZIDIZA.EXE"}, true, true,
+                      false, false, "C:\\SOCKSNA\\", "C:\\SOCKSNA\\"},
+        InstalledCase{"the directory is QXMAP.EXE's", {"C:\\SOCKSNA\\QXMAP.EXE", "C:\\GATEWAY\\ZIDIZA.EXE"}, true,
+                      true, false, false, "C:\\SOCKSNA\\", "C:\\GATEWAY\\"},
+        InstalledCase{"the current directory comes before PATH",
+                      {"C:\\SOCKSNA\\QXMAP.EXE", "C:\\VELTRO\\QXMAP.EXE", "C:\\SOCKSNA\\ZIDIZA.EXE"}, true, true,
+                      false, false, "C:\\VELTRO\\", "C:\\SOCKSNA\\"},
+        InstalledCase{"names without regard to case", {"C:\\SOCKSNA\\qxmap.exe", "C:\\SOCKSNA\\Zidiza.Exe"}, true,
+                      true, false, false, "C:\\SOCKSNA\\", "C:\\SOCKSNA\\"},
+        InstalledCase{"a directory not on PATH does not count", {"C:\\OTHER\\DORIRI.EXE", "C:\\OTHER\\TARBO.EXE"},
+                      false, false, false, false, "unchanged", "unchanged"},
+        InstalledCase{"SNA over TCP/IP and NetBEUI over SNA", {"C:\\VELTRO\\DORIRI.EXE", "C:\\TARBO\\TARBO.EXE"},
+                      false, false, true, true, "unchanged", "unchanged"}));
+
+TEST_F(Installed, PageFlagsCountAsInstalledWithoutSearching) {
+  dv::AddQuilletPages = dv::AddSnaGatewayPages = dv::AddDevarPages = dv::AddMorvelPages = true;
+  dv::quillet_bin_directory = "unchanged";
+  EXPECT_TRUE(dv::quillet_is_installed());
+  EXPECT_TRUE(dv::sna_gateway_is_installed());
+  EXPECT_TRUE(dv::snip_is_installed());
+  EXPECT_TRUE(dv::morvel_is_installed());
+  EXPECT_EQ(dv::quillet_bin_directory, "unchanged");
+}
+
+TEST_F(Installed, LocatingTheProgramsPrefersTheGatewayAndFallsBackToTheProgramDirectory) {
+  dv::locate_quillet_programs();
+  EXPECT_EQ(dv::quillet_bin_directory, "C:\\VELTRO");
+  install({"C:\\SOCKSNA\\QXMAP.EXE", "C:\\SOCKSNA\\ZIDIZA.EXE"});
+  dv::locate_quillet_programs();
+  EXPECT_EQ(dv::quillet_bin_directory, "C:\\SOCKSNA\\");
+  install({"C:\\GATEWAY\\ZIDIZA.EXE"});  // PATH lists C:\SOCKSNA before C:\GATEWAY
+  dv::locate_quillet_programs();
+  EXPECT_EQ(dv::quillet_bin_directory, "C:\\SOCKSNA\\");
+}
+
+TEST(ProgramDirectory, CutsTheFileName) {
+  EXPECT_EQ(dv::program_directory("C:\\VELTRO\\DEVADODU.EXE"), "C:\\VELTRO");
+  EXPECT_EQ(dv::program_directory("D:\\DEVADODU.EXE"), "D:");
+  EXPECT_EQ(dv::program_directory("C:\\A\\B\\devadodu.exe"), "C:\\A\\B");
+}
+
+// ---- Which sections a run covers ------------------------------------------------------
+
+const std::vector<std::string> kEverything = {"C:\\SOCKSNA\\QXMAP.EXE", "C:\\SOCKSNA\\ZIDIZA.EXE",
+                                              "C:\\VELTRO\\DORIRI.EXE", "C:\\TARBO\\TARBO.EXE"};
+
+struct RunCase {
+  std::vector<std::string> args;
+  std::vector<std::string> programs;
+  std::string sections;  // the page conditions that hold, in notebook order
+};
+
+class RunModes : public Installed, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(RunModes, ShowTheSectionsOfTheRun) {
+  const RunCase& c = GetParam();
+  install(c.programs);
+  ASSERT_TRUE(scan(c.args));
+  std::string got;
+  auto add = [&](bool on, const char* name) {
+    if (!on) return;
+    if (!got.empty()) got += " ";
+    got += name;
+  };
+  add(dv::cid_page_wanted(), "cid");
+  add(dv::sockets_pages_wanted(), "sockets");
+  add(dv::sip_pages_wanted(), "sip");
+  add(dv::morvel_pages_wanted(), "morvel");
+  EXPECT_EQ(got, c.sections);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunModes,
+    ::testing::Values(
+        RunCase{{}, {}, ""},
+        RunCase{{}, kEverything, "sockets sip morvel"},
+        RunCase{{"/BOOKS", "unknown"}, kEverything, "sockets sip morvel"},
+        RunCase{{}, {"C:\\SOCKSNA\\QXMAP.EXE", "C:\\VELTRO\\DORIRI.EXE"}, "sip"},
+        RunCase{{}, {"C:\\GATEWAY\\ZIDIZA.EXE"}, "sockets"},
+        RunCase{{"/QLT"}, {}, "sockets"},
+        RunCase{{"/SGW"}, {}, "sockets"},
+        RunCase{{"/SIP"}, kEverything, "sip"},
+        RunCase{{"/TRB"}, kEverything, "morvel"},
+        RunCase{{"/CIDQLT"}, kEverything, "cid sockets"},
+        RunCase{{"/CIDSGW"}, {}, "cid sockets"},
+        RunCase{{"/CIDSIPV2"}, kEverything, "cid sip"},
+        RunCase{{"/CIDMRV"}, {}, "cid morvel"},
+        RunCase{{"/CIDLFW"}, kEverything, "cid"},
+        RunCase{{"/CIDSIPBK"}, kEverything, "cid"},
+        RunCase{{"/CIDQLTPS", "/QLT"}, kEverything, "cid"},
+        RunCase{{"/XCIDSIP", "S.RSP"}, kEverything, ""},
+        RunCase{{"/XTRBDEL"}, kEverything, ""},
+        RunCase{{"/X", "/QLT"}, kEverything, ""}));
+
+}  // namespace
+}  // namespace shelltest
