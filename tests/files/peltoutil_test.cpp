@@ -6,6 +6,11 @@
 
 #include <sys/stat.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -391,6 +396,108 @@ TEST_F(Peltoutil, WithoutBackupTheOldContentIsServedDuringTheRewrite) {
   ASSERT_TRUE(after);
   ASSERT_TRUE(after->read_line(line));
   EXPECT_EQ(line, "b9\n");
+}
+
+// The retry answers with the real causes: the box is shown (Qt, offscreen), the cause is taken
+// away while it is up, and Yes makes the retry succeed.
+class RetryOnceTheCauseIsGone : public Peltoutil {
+ protected:
+  void SetUp() override {
+    Peltoutil::SetUp();
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ASSERT_TRUE(win::initialize(win::Mode::interactive));
+  }
+  void TearDown() override {
+    win::terminate();
+    Peltoutil::TearDown();
+  }
+
+  // Answers every box shown while `run` runs: the first with `fix` and a click on Yes, any
+  // further one with its give-up button (so a failing retry ends instead of waiting).
+  void answer_after(const std::function<void()>& fix, const std::function<void()>& run) {
+    int seen = 0;
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || box->property("dv_answered").toBool()) return;
+      box->setProperty("dv_answered", true);
+      if (seen++ == 0) {
+        fix();
+        box->button(QMessageBox::Yes)->click();
+      } else {
+        box->escapeButton()->click();
+      }
+    });
+    driver.start();
+    run();
+    driver.stop();
+  }
+};
+
+TEST_F(RetryOnceTheCauseIsGone, EachCause) {
+  std::optional<filestest::HeldLock> lock;
+  struct Case {
+    const char* name;
+    std::function<void()> cause;
+    std::function<void()> fix;
+    std::string first_box;
+    std::vector<std::pair<std::string, std::string>> after;
+    std::string path = "C:\\CONFIG.SYS";
+  } cases[] = {
+      {"read-only file", [&] { make_read_only("C:\\CONFIG.SYS", true); },
+       [&] { make_read_only("C:\\CONFIG.SYS", false); }, file_read_only("C:\\CONFIG.SYS"),
+       {{"C:\\CONFIG.SYS", kNew}, {"C:\\CONFIG.BK1", kOld}}},
+      {"file in use by another process", [&] { lock.emplace(host("C:\\CONFIG.SYS")); }, [&] { lock.reset(); },
+       file_read_only("C:\\CONFIG.SYS"), {{"C:\\CONFIG.SYS", kNew}, {"C:\\CONFIG.BK1", kOld}}},
+      {"directory in the way of the file",
+       [&] {
+         fs::remove(host("C:\\CONFIG.SYS"));
+         fs::create_directories(host("C:\\CONFIG.SYS"));
+       },
+       [&] { fs::remove(host("C:\\CONFIG.SYS")); }, not_created("C:\\CONFIG.SYS"),
+       {{"C:\\CONFIG.SYS", "ADDED\r\n"}, {"C:\\CONFIG.BK1", "<missing>"}}},
+      {"missing drive", [] {}, [&] { fs::create_directories(root_ + "/Q"); }, not_created("Q:\\CONFIG.SYS"),
+       {{"Q:\\CONFIG.SYS", "ADDED\r\n"}}, "Q:\\CONFIG.SYS"},
+      {"read-only backup",
+       [&] {
+         put_backups("123456789");
+         make_read_only("C:\\CONFIG.BK9", true);
+       },
+       [&] { make_read_only("C:\\CONFIG.BK9", false); }, backup_read_only("C:\\CONFIG.BK9"),
+       {{"C:\\CONFIG.SYS", kNew}, {"C:\\CONFIG.BK9", kOld}, {"C:\\CONFIG.BK8", "<missing>"}}},
+      {"backup in use by another process",
+       [&] {
+         put_backups("123456789");
+         lock.emplace(host("C:\\CONFIG.BK9"));
+       },
+       [&] { lock.reset(); }, backup_read_only("C:\\CONFIG.BK9"),
+       {{"C:\\CONFIG.SYS", kNew}, {"C:\\CONFIG.BK9", kOld}}},
+      {"directory where the backup goes", [&] { fs::create_directories(host("C:\\CONFIG.BK1")); },
+       [&] { fs::remove(host("C:\\CONFIG.BK1")); }, backup_read_only("C:\\CONFIG.BK1"),
+       {{"C:\\CONFIG.SYS", kNew}, {"C:\\CONFIG.BK1", kOld}}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& n : listing("C:\\")) {
+      fs::permissions(host("C:\\" + n), fs::perms::owner_all, fs::perm_options::add);
+      fs::remove_all(host("C:\\" + n));
+    }
+    fs::remove_all(root_ + "/Q");
+    put("C:\\CONFIG.SYS", kOld);
+    c.cause();
+    win::clear_message_box_log();
+    std::string pattern = c.path.substr(0, c.path.size() - 3) + "BK*";
+    int r = 0;
+    answer_after(c.fix, [&] { r = rewrite(c.path, &pattern); });
+    lock.reset();
+    EXPECT_GT(r, 0);
+    const auto& log = win::message_box_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, c.first_box);
+    EXPECT_EQ(log[0].answer, win::answer_yes);
+    for (const auto& [path, content] : c.after) EXPECT_EQ(get(path), content) << path;
+  }
 }
 
 // ---- Reading ------------------------------------------------------------------------
