@@ -115,9 +115,15 @@ bool is_open_handle(int handle);
 // ---- Fault injection ---------------------------------------------------------------
 // Faults that cannot be provoked for real, for tests: KORVO_FAULTS holds ";"-separated rules
 //   <op>:<workstation path>:<error>[:<count>]
-// op: open | write | create | rename | remove | copy; error: a FileError name (disk_full,
-// access_denied, sharing_violation, other ...); count: how many times it fires (default 1,
-// 0 = always). A path of "*" matches every file. inject_fault adds a rule from code.
+// op (case ignored): open (open_exclusive), create (open_exclusive or write_file of a file not
+// there yet), write (write_text, write_file), read (read_file, read_lines), rename (rename_file,
+// link_backup), remove (remove_file), copy (copy_file), link (link_backup copies instead of
+// linking; the error itself is not reported). error: a FileError name (disk_full,
+// access_denied, sharing_violation, other ...). count: how many times it fires (default 1,
+// 0 = always). The path is a full workstation path, case ignored, "*" and "?" wildcards; "*"
+// alone matches every file; rename, copy and link rules match either of their two paths.
+// Malformed rules are reported on standard error and ignored. init_workstation re-reads the
+// setting; inject_fault adds a rule from code (kept until clear_faults).
 void inject_fault(std::string_view op, std::string_view path, FileError error, int count = 1);
 void clear_faults();
 
