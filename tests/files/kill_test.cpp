@@ -1,0 +1,226 @@
+// Crash consistency: a child process rewrites a large CONFIG.SYS the way the statement writers
+// do (open_write with a numbered backup, the old lines read back from the backup, mywrite) and
+// is killed with SIGKILL at a random instant. After every kill CONFIG.SYS holds one complete
+// version, old or new, and every backup holds one complete earlier version.
+//
+// The child is this test program itself, started again with DV_KILL_TEST_CHILD set; it does its
+// one rewrite before the tests would run and ends.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/peltoutil.h"
+#include "fixture.h"
+#include "platform/files.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kRoleVariable = "DV_KILL_TEST_CHILD";
+constexpr int kLines = 20000;
+constexpr int kKills = 200;
+constexpr auto kTimeBound = std::chrono::seconds(200);
+
+std::string var_line(int gen, int i) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "SET VAR_%05d=GEN %d LINE %d ;C:\\VELTRO\\BIN;C:\\VELTRO\\DLL", i, gen, i);
+  return buf;
+}
+
+// One version of the file. The long line and the odd bytes are copied through unchanged.
+std::string version(int gen) {
+  std::string s = "REM GEN " + std::to_string(gen) + "\r\n";
+  s.reserve(static_cast<size_t>(kLines) * 64 + 4096);
+  for (int i = 0; i < kLines; ++i) {
+    s += var_line(gen, i) + "\r\n";
+    if (i == kLines / 2) s += "REM " + std::string(3000, 'L') + "\r\n" + std::string("REM \0\x80\xff\r\n", 9);
+  }
+  return s;
+}
+
+// The generation a content is a complete version of, or -1.
+int generation_of(const std::string& content, std::map<int, std::string>& cache) {
+  int gen = -1;
+  if (std::sscanf(content.c_str(), "REM GEN %d", &gen) != 1 || gen < 0) return -1;
+  auto it = cache.find(gen);
+  if (it == cache.end()) it = cache.emplace(gen, version(gen)).first;
+  return content == it->second ? gen : -1;
+}
+
+// The child's one rewrite. Tells the parent it is about to start by writing a byte to stdout.
+int child_rewrite() {
+  std::string err;
+  if (!files::init_workstation(&err)) return 2;
+  if (::write(1, "r", 1) != 1) return 2;
+  std::string pattern = "C:\\CONFIG.BK*";
+  int h = dv::open_write(0, "configuration data", "C:\\CONFIG.SYS", &pattern, true);
+  if (h <= 0) return 3;
+  auto old = dv::open_read(0, "configuration data", pattern);
+  if (!old) return 4;
+  std::string line;
+  while (old->read_line(line)) {
+    int gen = 0, i = 0;
+    if (std::sscanf(line.c_str(), "REM GEN %d", &gen) == 1) {
+      dv::mywrite(h, "REM GEN " + std::to_string(gen + 1) + "\n");
+    } else if (line.rfind("SET VAR_", 0) == 0 && std::sscanf(line.c_str(), "SET VAR_%d=GEN %d", &i, &gen) == 2) {
+      dv::mywrite(h, var_line(gen + 1, i) + "\n");
+    } else {
+      dv::mywrite(h, line);
+    }
+  }
+  return files::close_handle(h) == files::FileError::none ? 0 : 5;
+}
+
+// Runs before the tests: in the child role nothing else happens.
+[[maybe_unused]] const bool kIsChild = [] {
+  if (std::getenv(kRoleVariable)) std::_Exit(child_rewrite());
+  return false;
+}();
+
+struct Child {
+  pid_t pid = -1;
+  int ready_fd = -1;
+};
+
+Child start_child() {
+  int p[2];
+  if (::pipe2(p, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, p[1], 1);
+  std::vector<std::string> env_store;
+  for (char** e = environ; *e; ++e) env_store.emplace_back(*e);
+  env_store.push_back(std::string(kRoleVariable) + "=1");
+  std::vector<char*> envp;
+  for (auto& e : env_store) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char arg0[] = "kill_test_child";
+  char* argv[] = {arg0, nullptr};
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, "/proc/self/exe", &fa, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(p[1]);
+  if (rc != 0) {
+    ::close(p[0]);
+    return {};
+  }
+  return {pid, p[0]};
+}
+
+bool wait_ready(const Child& c) {
+  char b = 0;
+  ssize_t n;
+  do n = ::read(c.ready_fd, &b, 1);
+  while (n < 0 && errno == EINTR);
+  ::close(c.ready_fd);
+  return n == 1;
+}
+
+int wait_child(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+class KillTest : public filestest::WorkstationTest {
+ protected:
+  // Checks the drive after a run: CONFIG.SYS complete at `gen` or `gen + 1` (updates gen), the
+  // backups complete and in order, nothing else but the temporaries of killed runs, which go.
+  void check_drive(int& gen, const std::string& label) {
+    int now = generation_of(get("C:\\CONFIG.SYS"), cache_);
+    ASSERT_TRUE(now == gen || now == gen + 1) << label << ": CONFIG.SYS is not a complete version (was " << gen
+                                              << ")";
+    gen = now;
+    int last = -1;
+    for (const auto& e : fs::directory_iterator(host("C:\\"))) {
+      std::string n = e.path().filename().string();
+      if (n.rfind(".dv-", 0) == 0) {
+        fs::remove(e.path());
+        continue;
+      }
+      if (n == "CONFIG.SYS") continue;
+      ASSERT_TRUE(n.size() == 10 && n.rfind("CONFIG.BK", 0) == 0 && n[9] >= '1' && n[9] <= '9')
+          << label << ": unexpected file " << n;
+    }
+    for (char d = '1'; d <= '9'; ++d) {
+      std::string name = std::string("C:\\CONFIG.BK") + d;
+      if (!present(name)) continue;
+      int g = generation_of(get(name), cache_);
+      ASSERT_GE(g, 0) << label << ": " << name << " is not a complete version";
+      ASSERT_LE(g, gen) << label << ": " << name;
+      ASSERT_GE(g, last) << label << ": " << name << " is out of order";
+      last = g;
+    }
+  }
+
+  std::map<int, std::string> cache_;
+};
+
+}  // namespace
+
+TEST_F(KillTest, RewriteKilledAtRandomInstantsLeavesCompleteFiles) {
+  put("C:\\CONFIG.SYS", version(0));
+  int gen = 0;
+
+  // One undisturbed run gives the length of a rewrite, the span the kills are spread over.
+  Child c = start_child();
+  ASSERT_GT(c.pid, 0);
+  ASSERT_TRUE(wait_ready(c));
+  auto t0 = Clock::now();
+  int status = wait_child(c.pid);
+  auto span = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  check_drive(gen, "undisturbed run");
+  ASSERT_EQ(gen, 1);
+  EXPECT_EQ(get("C:\\CONFIG.BK1"), version(0));
+
+  std::mt19937 rng(std::random_device{}());
+  std::uniform_int_distribution<long> delay(0, span.count() * 12 / 10);
+  int killed_old = 0, killed_new = 0, finished = 0;
+  const auto deadline = Clock::now() + kTimeBound;
+  for (int run = 0; run < kKills; ++run) {
+    ASSERT_LT(Clock::now(), deadline) << "only " << run << " runs in the time bound";
+    const std::string label = "run " + std::to_string(run);
+    Child k = start_child();
+    ASSERT_GT(k.pid, 0) << label;
+    ASSERT_TRUE(wait_ready(k)) << label;
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+    ::kill(k.pid, SIGKILL);
+    int st = wait_child(k.pid);
+    const int before = gen;
+    check_drive(gen, label);
+    if (WIFEXITED(st)) {
+      ASSERT_EQ(WEXITSTATUS(st), 0) << label;
+      ASSERT_EQ(gen, before + 1) << label;
+      ++finished;
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) << label;
+      (gen == before ? killed_old : killed_new)++;
+    }
+  }
+  std::printf("rewrite %.1f ms; %d runs: killed with the old content %d, killed with the new %d, finished %d\n",
+              span.count() / 1000.0, kKills, killed_old, killed_new, finished);
+  // The kills must really have landed inside rewrites.
+  EXPECT_GT(killed_old, 0);
+}
