@@ -104,7 +104,10 @@ FileError rename_file(std::string_view from, std::string_view to) {
   Fd lock;
   if (!S_ISDIR(f.st.st_mode))
     if (FileError e = check_changeable(f, lock); e != FileError::none) return e;
-  bool same = g.exists && g.st.st_dev == f.st.st_dev && g.st.st_ino == f.st.st_ino;
+  // The same entry under another spelling is a change of spelling. Another name of the same
+  // inode (a backup link) is another file on the workstation: rename(2) would do nothing and
+  // report success, leaving both names.
+  bool same = g.exists && g.host == f.host;
   if (g.exists && !same) return FileError::access_denied;
   std::string dest = g.dir + "/" + last_component(g.ws);
   FileError e;

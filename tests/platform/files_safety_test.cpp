@@ -126,6 +126,19 @@ TEST_F(FilesSafety, ABackupIsNeverMadeOverAnotherFile) {
   EXPECT_FALSE(ws_.present("C:\\NONE.BK1"));
 }
 
+TEST_F(FilesSafety, ABackupLinkIsAFileOfItsOwn) {
+  ws_.put("C:\\CONFIG.SYS", "old\r\n");
+  ASSERT_EQ(files::link_backup("C:\\CONFIG.SYS", "C:\\CONFIG.BK1"), FileError::none);
+  // Renaming a file onto another existing name is refused, also when both names share one
+  // inode; nothing may claim success while both names stay.
+  EXPECT_EQ(files::rename_file("C:\\CONFIG.SYS", "C:\\CONFIG.BK1"), FileError::access_denied);
+  EXPECT_EQ(ws_.listing("C:\\"), (std::vector<std::string>{"CONFIG.BK1", "CONFIG.SYS"}));
+  // Removing one name leaves the other with the content.
+  EXPECT_EQ(files::remove_file("C:\\CONFIG.BK1"), FileError::none);
+  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "old\r\n");
+  EXPECT_EQ(info("C:\\CONFIG.SYS").st_nlink, 1u);
+}
+
 TEST_F(FilesSafety, WhereLinksFailTheBackupIsACompleteCopy) {
   ws_.put("C:\\CONFIG.SYS", std::string("old\0\xFF\r\n", 7));
   ws_.set_mode("C:\\CONFIG.SYS", 0604);
