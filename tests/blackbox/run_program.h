@@ -1,0 +1,38 @@
+#pragma once
+// Runs the built program as a separate process with a chosen environment and collects what
+// it says, and snapshots a workstation tree to tell whether a run changed anything.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bbshell {
+
+struct Outcome {
+  int exit_code = -1;  // 128 + signal when killed; -1 when it had to be stopped
+  std::string out, err;
+};
+
+// `env` changes the inherited environment: a value sets a variable, nothing unsets it.
+// A run still going after a minute is stopped (a hung run fails the test, it does not hang it).
+Outcome run_program(const std::vector<std::string>& args,
+                    const std::map<std::string, std::optional<std::string>>& env);
+
+// Every file and directory under `host_dir` with its bytes, permission bits and change time.
+std::map<std::string, std::string> snapshot(const std::string& host_dir);
+
+// A scratch copy of the demo workstation with the help library in its program directory.
+class DemoCopy {
+ public:
+  DemoCopy();
+  ~DemoCopy();
+  DemoCopy(const DemoCopy&) = delete;
+  DemoCopy& operator=(const DemoCopy&) = delete;
+  const std::string& root() const { return root_; }
+  std::string host(const std::string& ws) const;  // "C:\CONFIG.SYS" -> <root>/C/CONFIG.SYS
+
+ private:
+  std::string root_;
+};
+
+}  // namespace bbshell

@@ -1,0 +1,126 @@
+// Runs of the built program: exit codes, runs without a display, and runs that must change
+// nothing on the workstation.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace bbshell {
+namespace {
+
+using Env = std::map<std::string, std::optional<std::string>>;
+
+class Startup : public ::testing::Test {
+ protected:
+  // No display of any kind unless a test asks for one, and no platform settings but the root.
+  Env env(Env extra = {}) const {
+    Env e = {{"KORVO_ROOT", ws.root()},  {"KORVO_BOOT_DRIVE", {}}, {"KORVO_PROGRAM", {}},
+             {"KORVO_CWD", {}},          {"KORVO_FAULTS", {}},     {"KORVO_ANSWERS", {}},
+             {"KORVO_QUIT_AFTER_SHOW", {}}, {"DISPLAY", {}},       {"WAYLAND_DISPLAY", {}},
+             {"QT_QPA_PLATFORM", {}}};
+    for (auto& [k, v] : extra) e[k] = v;
+    return e;
+  }
+  DemoCopy ws;
+};
+
+struct UnchangedCase {
+  const char* what;
+  std::vector<std::string> args;
+  int exit_code;
+};
+
+class RunsThatChangeNothing : public Startup, public ::testing::WithParamInterface<UnchangedCase> {};
+
+TEST_P(RunsThatChangeNothing, LeaveTheWorkstationAsItWas) {
+  const UnchangedCase& c = GetParam();
+  auto before = snapshot(ws.root());
+  Outcome o = run_program(c.args, env());
+  EXPECT_EQ(o.exit_code, c.exit_code) << c.what << "\n" << o.err;
+  EXPECT_EQ(o.out, "") << c.what;
+  EXPECT_EQ(snapshot(ws.root()), before) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunsThatChangeNothing,
+    ::testing::Values(
+        UnchangedCase{"an unattended switch as the last argument", {"/XCIDQLT"}, 1},
+        UnchangedCase{"the same in lower case after other arguments", {"junk", "/xcidsip"}, 1},
+        UnchangedCase{"/X", {"/X"}, 0},
+        UnchangedCase{"/X stops before /QLT", {"/x", "/QLT"}, 0},
+        // Sockets over SNA has no unattended action yet: the run does nothing and ends well.
+        UnchangedCase{"an unattended run of a component without its action", {"/XCIDQLT", "C:\\CID\\QLT.RSP"}, 0}));
+
+TEST_F(Startup, AMissingFileNameIsAnsweredBeforeTheWorkstationIsLookedAt) {
+  Outcome o = run_program({"/XCIDMRV"}, env({{"KORVO_ROOT", {}}}));
+  EXPECT_EQ(o.exit_code, 1) << o.err;
+}
+
+TEST_F(Startup, UnattendedRunsNeedNoDisplay) {
+  const std::vector<std::string> runs[] = {
+      {"/XCIDSIP", "C:\\CID\\SIP.RSP"}, {"/XCIDSGW", "C:\\CID\\SGW.RSP"}, {"/XTRBDEL"}, {"/XCIDTRB", "C:\\CID\\T.RSP"}};
+  for (const auto& args : runs) {
+    Outcome o = run_program(args, env());
+    EXPECT_EQ(o.exit_code, 0) << args[0] << "\n" << o.err;
+    EXPECT_EQ(o.err.find("display"), std::string::npos) << args[0] << "\n" << o.err;
+  }
+}
+
+struct RootCase {
+  const char* what;
+  std::optional<std::string> root;
+  std::vector<std::string> args;
+};
+
+class BadRoot : public Startup, public ::testing::WithParamInterface<RootCase> {};
+
+TEST_P(BadRoot, EndsWithCodeTwoAndSaysWhy) {
+  const RootCase& c = GetParam();
+  Outcome o = run_program(c.args, env({{"KORVO_ROOT", c.root}, {"QT_QPA_PLATFORM", "offscreen"}}));
+  EXPECT_EQ(o.exit_code, 2) << c.what;
+  EXPECT_NE(o.err.find("KORVO_ROOT"), std::string::npos) << c.what << ": " << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roots, BadRoot,
+                         ::testing::Values(RootCase{"unset, interactive", std::nullopt, {}},
+                                           RootCase{"unset, unattended", std::nullopt, {"/XCIDSIP", "S.RSP"}},
+                                           RootCase{"missing", "/nonexistent/korvo-root", {"/X"}},
+                                           RootCase{"a file", "/etc/hostname", {}}));
+
+TEST_F(Startup, AnInteractiveRunWithoutADisplayEndsWithCodeTwoAndChangesNothing) {
+  auto before = snapshot(ws.root());
+  for (const char* platform : {"xcb", ""}) {
+    Env e = env();
+    if (*platform) e["QT_QPA_PLATFORM"] = platform;
+    Outcome o = run_program({"/SIP"}, e);
+    EXPECT_EQ(o.exit_code, 2) << o.err;
+    EXPECT_NE(o.err.find("No display is available"), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(snapshot(ws.root()), before);
+}
+
+TEST_F(Startup, AnInteractiveRunClosedAfterTheFirstShowChangesNothing) {
+  auto before = snapshot(ws.root());
+  Outcome o = run_program({}, env({{"QT_QPA_PLATFORM", "offscreen"}, {"KORVO_QUIT_AFTER_SHOW", "1"}}));
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(snapshot(ws.root()), before);
+}
+
+TEST_F(Startup, AMissingHelpLibraryIsToldAndTheRunGoesOn) {
+  ASSERT_EQ(std::remove(ws.host("C:\\VELTRO\\DEVADODU.HLP").c_str()), 0);
+  Outcome o = run_program({}, env({{"QT_QPA_PLATFORM", "offscreen"},
+                                   {"KORVO_QUIT_AFTER_SHOW", "1"},
+                                   {"KORVO_ANSWERS", "ok"}}));
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.err.find("Veltro Help Creation Error: Help is not available because the DEVADODU help file could not be "
+                       "found."),
+            std::string::npos)
+      << o.err;
+}
+
+}  // namespace
+}  // namespace bbshell
