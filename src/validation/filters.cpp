@@ -21,7 +21,7 @@ constexpr int kAddModeDialog = 2550;
 constexpr int kModesSlot = 4;
 
 // Field texts are read whole: judging a cut-off text could let an invalid value through.
-constexpr size_t kWholeText = 1 << 16;
+constexpr size_t kWholeText = std::string::npos;
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }

@@ -1,6 +1,7 @@
 #include "pages_fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QWidget>
 
@@ -200,24 +201,54 @@ void type(win::Window field, const std::string& text) {
     send_key(field, down);
     win::KeyEvent up;
     up.flags = win::kc_keyup;
+    if (c == ' ') {
+      up.flags |= win::kc_virtualkey;
+      up.vk = win::vk_space;
+    }
     send_key(field, up);
   }
 }
 
-void press(win::Window field, win::VKey vk) {
+void press(win::Window field, win::VKey vk, unsigned mods) {
   bring_up(field);
   if (QWidget* w = win::widget_of(field)) {
-    QTest::keyClick(w, qt_key(vk));
+    Qt::KeyboardModifiers m;
+    if (mods & win::kc_shift) m |= Qt::ShiftModifier;
+    if (mods & win::kc_ctrl) m |= Qt::ControlModifier;
+    QTest::keyClick(w, qt_key(vk), m);
     return;
   }
   win::KeyEvent down;
-  down.flags = win::kc_virtualkey;
+  down.flags = static_cast<std::uint16_t>(win::kc_virtualkey | mods);
   down.vk = vk;
   send_key(field, down);
   win::KeyEvent up;
-  up.flags = win::kc_virtualkey | win::kc_keyup;
+  up.flags = static_cast<std::uint16_t>(win::kc_virtualkey | win::kc_keyup | mods);
   up.vk = vk;
   send_key(field, up);
+}
+
+void paste(win::Window field, const std::string& text) {
+  bring_up(field);
+  if (QWidget* w = win::widget_of(field)) {
+    QApplication::clipboard()->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    return;
+  }
+  win::detail::feed_text(field, text);
+}
+
+void cut(win::Window field) {
+  bring_up(field);
+  if (QWidget* w = win::widget_of(field)) {
+    QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
+    return;
+  }
+  if (win::get_selection(field).start == win::get_selection(field).end) return;
+  win::KeyEvent del;
+  del.flags = win::kc_virtualkey;
+  del.vk = win::vk_delete;
+  send_key(field, del);
 }
 
 void set_field(win::Window field, const std::string& text, int sel_start, int sel_end) {

@@ -42,7 +42,10 @@ class PagesTest : public ::testing::Test {
 // Key input. With widgets these are real Qt key events on the field's widget; without, the
 // same key events go to the field's window procedure.
 void type(win::Window field, const std::string& text);
-void press(win::Window field, win::VKey vk);
+void press(win::Window field, win::VKey vk, unsigned mods = 0);  // mods: win::kc_shift, kc_ctrl
+// Paste from the clipboard (Ctrl+V) and cut (Ctrl+X), as a user does them.
+void paste(win::Window field, const std::string& text);
+void cut(win::Window field);
 void set_field(win::Window field, const std::string& text, int sel_start, int sel_end);
 
 }  // namespace vt
