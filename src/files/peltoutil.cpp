@@ -231,13 +231,21 @@ std::unique_ptr<ReadStream> open2_read(win::Window owner, std::string_view descr
 
 std::size_t mywrite(int handle, std::string_view text, std::size_t length) {
   if (length < text.size()) text = text.substr(0, length);
-  std::size_t done = 0;
+  // Text mode: every "\n" goes out as "\r\n", also after a "\r", so a line that ends in a
+  // carriage return of its own ("A\r\r\n" on disk, read back as "A\r\n") is copied unchanged.
+  std::string out;
+  out.reserve(text.size() + text.size() / 16 + 1);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  std::string_view rest = out;
   for (;;) {
     std::size_t written = 0;
-    FileError e = files::write_text(handle, text.substr(done), &written);
+    FileError e = files::write_text(handle, rest, &written);
     if (e == FileError::none) return text.size();
     // Only what did not reach the file is written again after a retry.
-    done += std::min(written, text.size() - done);
+    rest.remove_prefix(std::min(written, rest.size()));
     warning_beep();
     const unsigned style = win::mb_icon_error | win::mb_moveable;
     if (e == FileError::invalid_handle) {

@@ -529,6 +529,35 @@ TEST_F(Peltoutil, OpenReadLines) {
   EXPECT_FALSE(open2_read(0, kDesc, "C:\\T.CMD"));
 }
 
+// A writer that copies every line it reads gives back the file byte for byte (line ends as
+// CR LF): long lines, NUL and 8-bit bytes, carriage returns of the lines' own, no final line end.
+TEST_F(Peltoutil, CopiedLinesComeBackByteForByte) {
+  struct Case { const char* name; std::string bytes; std::string out; } cases[] = {
+      {"plain", "A\r\nB\r\n", ""},
+      {"no final line end", "A\r\nB", ""},
+      {"long line", std::string(5000, 'x') + "\r\n" + std::string(1023, 'y') + "\r\n", ""},
+      {"NUL and 8-bit", std::string("\0\x01\x80\xff\r\n\xe9t\xe9\r\n", 11), ""},
+      {"carriage returns", "a\r\r\n\rb\r\n\r", ""},
+      {"bare line feeds", "a\nb\n", "a\r\nb\r\n"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    put("C:\\CONFIG.SYS", c.bytes);
+    for (const auto& n : listing("C:\\"))
+      if (n != "CONFIG.SYS") fs::remove(host("C:\\" + n));
+    std::string pattern = "C:\\CONFIG.BK*";
+    int h = open_write(0, kDesc, "C:\\CONFIG.SYS", &pattern, true);
+    ASSERT_GT(h, 0) << c.name;
+    auto old = open_read(0, kDesc, pattern);
+    ASSERT_TRUE(old) << c.name;
+    std::string line;
+    while (old->read_line(line)) mywrite(h, line);
+    ASSERT_EQ(files::close_handle(h), FileError::none);
+    EXPECT_EQ(get("C:\\CONFIG.SYS"), c.out.empty() ? c.bytes : c.out) << c.name;
+    EXPECT_EQ(get("C:\\CONFIG.BK1"), c.bytes) << c.name;
+  }
+}
+
 // ---- Guarded write -----------------------------------------------------------------
 
 class Mywrite : public Peltoutil {
@@ -542,8 +571,9 @@ TEST_F(Mywrite, WritesTextModeAndCounts) {
   EXPECT_EQ(mywrite(h, "one\ntwo\n"), 8u);
   EXPECT_EQ(mywrite(h, "three\nfour", 6), 6u);
   EXPECT_EQ(mywrite(h, std::string("\0\xff\n", 3)), 3u);
+  EXPECT_EQ(mywrite(h, "cr\r\n"), 4u);  // a carriage return of the line's own stays
   ASSERT_EQ(files::close_handle(h), FileError::none);
-  EXPECT_EQ(get("C:\\OUT.TXT"), std::string("one\r\ntwo\r\nthree\r\n\0\xff\r\n", 21));
+  EXPECT_EQ(get("C:\\OUT.TXT"), std::string("one\r\ntwo\r\nthree\r\n\0\xff\r\ncr\r\r\n", 26));
   EXPECT_EQ(win::beep_count(), 0);
 }
 
