@@ -71,10 +71,14 @@ auto find_line(Section& s, std::string_view key) -> decltype(s.lines.begin()) {
 // rather than written into a file that would then fail to open or mean something else.
 bool value_writable(std::string_view value, bool written_quoted) {
   if (has_line_break(value)) return false;
-  if (!written_quoted && !value.empty() && value.front() == '"' &&
-      value.find('"', 1) == std::string_view::npos)
-    return false;
-  return true;
+  if (written_quoted) return true;
+  // Read back, the blanks at the value's edges go; what is left must not open a quote
+  // that never closes.
+  std::size_t b = 0;
+  while (b < value.size() && is_ws(value[b])) ++b;
+  std::string_view seen = value.substr(b);
+  while (!seen.empty() && is_ws(seen.back())) seen.remove_suffix(1);
+  return seen.empty() || seen.front() != '"' || seen.find('"', 1) != std::string_view::npos;
 }
 
 bool key_writable(std::string_view key) {

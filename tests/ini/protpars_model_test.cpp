@@ -148,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Edits that would not read back as meant are refused and change nothing.
         EditCase{"refuse_line_break_value", "[S]\nK=v\n", Op::update, "S", "K", "a\r\n[X]", 3, "[S]\r\nK=v\r\n"},
         EditCase{"refuse_open_quote_new", "[S]\n", Op::update, "S", "K", "\"abc", 3, "[S]\r\n"},
+        EditCase{"refuse_open_quote_after_blanks", "[S]\nK=v\n", Op::update, "S", "K", "  \"abc  ", 3, "[S]\r\nK=v\r\n"},
         EditCase{"refuse_open_quote_existing", "[S]\nK=v\n", Op::update, "S", "K", "\"abc", 3, "[S]\r\nK=v\r\n"},
         EditCase{"quote_inside_quoted_ok", "[S]\nK=\"v\"\n", Op::update, "S", "K", "\"abc", 0, "[S]\r\nK=\"\"abc\"\r\n"},
         EditCase{"refuse_key_with_equals", "[S]\n", Op::update, "S", "a=b", "1", 3, "[S]\r\n"},
