@@ -227,7 +227,9 @@ TEST_F(Validators, SubnetMaskForms) {
     EXPECT_EQ(dv::valid_subnet_mask(field, r.text, true, true), r.ok);
     EXPECT_EQ(win::beep_count(), r.beeps);
     EXPECT_EQ(!b.status(b.local).empty(), r.shown);
-    if (!r.shown) EXPECT_EQ(win::get_selection(field).start, preset_.start);
+    if (!r.shown) {
+      EXPECT_EQ(win::get_selection(field).start, preset_.start);
+    }
   }
   prepare(field, "256.0.0.0");
   dv::valid_subnet_mask(field, "256.0.0.0", true, true);
@@ -451,7 +453,9 @@ TEST(Conversions, DottedToValue) {
     SCOPED_TRACE(r.text);
     std::uint32_t v = 12345;
     EXPECT_EQ(dv::ip_char_to_ul(r.text, v), r.rc);
-    if (r.rc == 0) EXPECT_EQ(v, r.value);
+    if (r.rc == 0) {
+      EXPECT_EQ(v, r.value);
+    }
   }
   std::uint32_t v = 7;
   dv::ip_char_to_ul(".1.2.3", v);
