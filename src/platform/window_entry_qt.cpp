@@ -60,7 +60,7 @@ class EntryWidget : public QLineEdit {
   void keyPressEvent(QKeyEvent* e) override {
     e->accept();
     Window h = h_;
-    if (!find(h)) return;
+    if (!detail::find(h)) return;
     int key = e->key();
     Qt::KeyboardModifiers m = e->modifiers() & ~Qt::KeypadModifier;
     if (e->matches(QKeySequence::Paste) || (key == Qt::Key_V && m == Qt::ControlModifier) ||
@@ -90,7 +90,7 @@ class EntryWidget : public QLineEdit {
     if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) return;  // would bypass filters
     for (const KeyEvent& k : keys_from_qt(*e, false)) {
       send_key(h, k);
-      if (!find(h)) return;
+      if (!detail::find(h)) return;
     }
   }
 
