@@ -58,6 +58,10 @@ struct FocusRow {
   int (*focus_of)() = nullptr;    // when set, decides the focus control at the time
 };
 
+// Qt's "slots" keyword macro must not eat the field of that name where a file includes Qt
+// first (tests).
+#pragma push_macro("slots")
+#undef slots
 struct Component {
   const char* name = "";
   // The page table: `slots` ids and windows (10 for a component, 1 for the response file).
@@ -84,6 +88,7 @@ struct Component {
   void (*close_request)() = nullptr;  // brings the change flags up to date before the test
   bool (*save_step)() = nullptr;      // "Save changes and exit": false keeps the notebook open
 };
+#pragma pop_macro("slots")
 
 // The entries each component layer fills for its own section.
 Component sip_component();

@@ -34,6 +34,8 @@ struct UnchangedCase {
   int exit_code;
 };
 
+void PrintTo(const UnchangedCase& c, std::ostream* os) { *os << c.what; }
+
 class RunsThatChangeNothing : public Startup, public ::testing::WithParamInterface<UnchangedCase> {};
 
 TEST_P(RunsThatChangeNothing, LeaveTheWorkstationAsItWas) {
@@ -75,6 +77,8 @@ struct RootCase {
   std::optional<std::string> root;
   std::vector<std::string> args;
 };
+
+void PrintTo(const RootCase& c, std::ostream* os) { *os << c.what; }
 
 class BadRoot : public Startup, public ::testing::WithParamInterface<RootCase> {};
 

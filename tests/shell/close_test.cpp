@@ -87,6 +87,8 @@ struct ChangeCase {
   bool* flag;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.what; }
+
 class AnyChange : public Closing, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(AnyChange, ShowsTheDialog) {

@@ -53,6 +53,11 @@ struct ScanCase {
   bool documentation;     // documentation_run()
 };
 
+void PrintTo(const ScanCase& c, std::ostream* os) {
+  *os << "args:";
+  for (const std::string& a : c.args) *os << " " << a;
+}
+
 class ScanTable : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanTable, SetsTheFlagsOfTheSwitches) {

@@ -3,6 +3,7 @@
 
 #include "notebook_fixture.h"
 #include "platform/help.h"
+#include "platform/window_qt.h"
 #include "resources/embedded.h"
 #include "shell/components.h"
 #include "shell/devadodu.h"
@@ -48,6 +49,7 @@ TEST_F(Controller, SetUpInsertsTheSectionsInNotebookOrder) {
   EXPECT_EQ(focus_id(), 81);
   EXPECT_TRUE(win::is_visible(dv::hwndMainWindow));
   EXPECT_EQ(dv::MessageTitle, "Veltro Configuration");
+  EXPECT_EQ(win::detail::find(dv::hwndMainWindow)->list_title, "Veltro Configuration");
 }
 
 TEST_F(Controller, SetUpClearsTheChangeFlagsOfTheFirstThreeSections) {
@@ -124,6 +126,8 @@ struct SkipCase {
   int ends_on;  // template of the page on top afterwards
 };
 
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.what; }
+
 class Skipping : public NotebookTest, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(Skipping, EndsOnAWorkingPage) {
@@ -159,6 +163,16 @@ TEST_F(Controller, BackwardsIntoTheSectionBeforeStopsAtItsLastPage) {
   EXPECT_EQ(focus_id(), 31);
   // DoNothingProc turned to the section's first page before the controller went on backwards.
   EXPECT_EQ(notes(), "left 9505, entered 9505, left 9505, entered 9504");
+}
+
+TEST_F(Controller, ASectionPageSwallowsEsc) {
+  want(false, true, false);
+  dv::shell::components()[2].pages.resize(1);  // the section page stays on top
+  ASSERT_TRUE(open());
+  auto [p1, p2] = win::encode_key(win::KeyEvent{win::kc_virtualkey, 0, win::vk_esc});
+  EXPECT_EQ(win::send_message(window("beta", 9), win::msg_key, p1, p2), 1);
+  EXPECT_TRUE(win::is_window(window("beta", 9)));
+  EXPECT_EQ(top_template(), 2508);
 }
 
 TEST_F(Controller, NoSectionsNoPages) {

@@ -21,6 +21,8 @@ struct InstalledCase {
   std::string gateway_dir;   // ... after sna_gateway_is_installed
 };
 
+void PrintTo(const InstalledCase& c, std::ostream* os) { *os << c.what; }
+
 class InstalledTable : public Installed, public ::testing::WithParamInterface<InstalledCase> {};
 
 TEST_P(InstalledTable, FindsTheComponentPrograms) {
@@ -95,6 +97,12 @@ struct RunCase {
   std::vector<std::string> programs;
   std::string sections;  // the page conditions that hold, in notebook order
 };
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << "args:";
+  for (const std::string& a : c.args) *os << " " << a;
+  *os << " programs: " << c.programs.size();
+}
 
 class RunModes : public Installed, public ::testing::WithParamInterface<RunCase> {};
 
