@@ -1,0 +1,94 @@
+// Renders the main window once per notebook page into PNG files, for the documentation.
+// Usage: screenshots <output dir> [program arguments...]; KORVO_ROOT names the workstation.
+// Runs on the offscreen platform; every page is reached by a user's page turn, so the
+// controller's checks and section skipping run as they do for a user.
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/window.h"
+#include "platform/window_qt.h"
+#include "resources/strings.h"
+#include "shell/devadodu.h"
+#include "shell/globals.h"
+
+namespace {
+
+// "SNA/~IP" -> "sna-ip"
+std::string slug(const std::string& tab) {
+  std::string out;
+  for (char c : tab) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    else if (c != '~' && !out.empty() && out.back() != '-')
+      out += '-';
+  }
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  return out.empty() ? "page" : out;
+}
+
+bool save(const std::string& path) {
+  QWidget* w = win::widget_of(dv::hwndMainWindow);
+  if (w == nullptr) return false;
+  win::process_pending();
+  return w->grab().toImage().save(QString::fromStdString(path));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: screenshots <output dir> [program arguments...]\n");
+    return 2;
+  }
+  std::string out = argv[1];
+  std::vector<std::string> args(argv + 2, argv + argc);
+  if (dv::scan_command_line(args) == dv::ScanResult::missing_file_name) return 1;
+  std::string why;
+  if (!files::init_workstation(&why)) {
+    std::fprintf(stderr, "screenshots: %s\n", why.c_str());
+    return 2;
+  }
+  if (!win::initialize(win::Mode::interactive, argc, argv) || !win::create_message_queue(30) ||
+      !win::register_class("TCPIPCFG", dv::ClientWndProc)) {
+    std::fprintf(stderr, "screenshots: the window system cannot be started\n");
+    return 2;
+  }
+  dv::bin_directory = dv::program_directory(files::program_path());
+  dv::chBootDrive = files::boot_drive();
+  dv::MessageTitle = dv::res::load_string(100);
+  if (!dv::open_main_window()) return 2;
+
+  int n = 0, failed = 0;
+  std::string last_tab = "page";
+  std::vector<win::PageId> seen;
+  for (win::PageId page : win::nb_pages(dv::hwndNotebook)) {
+    win::nb_turn_to_page(dv::hwndNotebook, page, true);
+    win::process_pending();
+    win::PageId top = win::nb_top_page(dv::hwndNotebook);
+    bool again = false;
+    for (win::PageId s : seen) again = again || s == top;
+    if (again) continue;  // a skipped section page shows a page we already have
+    seen.push_back(top);
+    // A continuation page has no tab of its own: it is named after the page it continues.
+    std::string tab = win::nb_tab_text(dv::hwndNotebook, top);
+    tab = tab.empty() ? last_tab + "-continued" : (last_tab = tab);
+    char name[64];
+    std::snprintf(name, sizeof name, "%02d-", ++n);
+    std::string path = out + "/" + name + slug(tab) + ".png";
+    if (save(path))
+      std::printf("%s\n", path.c_str());
+    else
+      ++failed;
+  }
+  dv::close_main_window();
+  win::destroy_message_queue();
+  win::terminate();
+  return failed == 0 && n > 0 ? 0 : 1;
+}
