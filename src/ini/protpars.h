@@ -96,6 +96,10 @@ IniResult GetProtocolIniValue(ProtocolIniFile* handle, std::string_view section,
                               std::string_view key, std::string& out, std::size_t max_len);
 
 // Sets the value of the first matching entry, adding the section and the entry as needed.
+// An edit the file could not carry (a line break in a name or value, a key that would read
+// back as something else, a value that opens a quote it never closes, a "]" in a new
+// section's name) is refused with 3 and changes nothing: written, it would make the file
+// fail to open or mean something else.
 IniResult UpdateProtocolIniValue(ProtocolIniFile* handle, std::string_view section,
                                  std::string_view key, std::string_view value);
 
@@ -104,7 +108,8 @@ IniResult DeleteProtocolIniValue(ProtocolIniFile* handle, std::string_view secti
                                  std::string_view key);
 
 // Rewrites the file if the handle was modified, then releases the handle (also when the
-// rewrite failed). 0, 2 (rewrite failed) or 4 (not a live handle).
+// rewrite failed). 0, 2 (rewrite failed; the old file stays whole), 4 (not a live handle) or
+// 10 (no memory to build the new content).
 IniResult CloseProtocolIni(ProtocolIniFile* handle);
 
 }  // namespace dv

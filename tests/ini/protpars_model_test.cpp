@@ -111,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "[S]\r\nK=\"a\",\"b\"\r\nL=2\r\n"},
         EditCase{"bare_keys_normalised", "[S]\nA\nB =  \nC  = 1  \nD rest\n", Op::update, "S", "C", "2", 0,
                  "[S]\r\nA\r\nB\r\nC=2\r\nD\r\n"},
+        // Written bare, these would read back as another key (its first word) or as a blank line.
+        EditCase{"equals_kept_where_bare_would_change", "[S]\nMy Key =\n  =  \nK=v\n", Op::update, "S", "K", "w", 0,
+                 "[S]\r\nMy Key=\r\n  =\r\nK=w\r\n"},
         EditCase{"indent_kept", "[S]\n \t K  =  v  \n", Op::update, "S", "K", "w", 0,
                  "[S]\r\n \t K=w\r\n"},
         EditCase{"comments_blanks_survive", "; top \n\n[S]\n  ; in  dented \n\t\nK=v\n", Op::update, "S", "K", "w", 0,
