@@ -1,11 +1,13 @@
 // No workstation file is ever torn or missing: rewrites go through a temporary beside the file
 // with the old owner and mode, backups are second names of the old file, and a process killed
 // in the middle of a rewrite leaves the old content.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -175,13 +177,28 @@ TEST_F(FilesSafety, AProcessKilledDuringARewriteLeavesTheOldContent) {
             (std::vector<std::string>{"CONFIG.SYS", "STARTUP.BK1", "STARTUP.CMD"}));
 }
 
+// The other half of the next test, run in a process of its own: it opens CONFIG.SYS of the
+// tree named by DV_TEST_OPEN_HANDLE_ROOT, writes to it and ends without closing the handle.
+TEST(FilesSafetyProcess, DISABLED_EndsWithAHandleOpen) {
+  const char* root = std::getenv("DV_TEST_OPEN_HANDLE_ROOT");
+  if (!root) GTEST_SKIP() << "started by AHandleNeverClosedLeavesTheOldContentWhenTheProgramEnds";
+  ::setenv("KORVO_ROOT", root, 1);
+  std::string err;
+  ASSERT_TRUE(files::init_workstation(&err)) << err;
+  auto r = files::open_exclusive("C:\\CONFIG.SYS", true);
+  ASSERT_EQ(r.error, FileError::none);
+  ASSERT_EQ(files::write_text(r.handle, "abandoned\n"), FileError::none);
+}
+
 TEST_F(FilesSafety, AHandleNeverClosedLeavesTheOldContentWhenTheProgramEnds) {
   ws_.put("C:\\CONFIG.SYS", "old\r\n");
-  int status = testsupport::run_in_child([] {
-    auto r = files::open_exclusive("C:\\CONFIG.SYS", true);
-    if (r.error != FileError::none) return 1;
-    files::write_text(r.handle, "abandoned\n");
-    std::exit(0);  // normal end of the program, handle still open
+  // A fresh process, not a fork: the program's normal end runs every teardown there is.
+  int status = testsupport::run_in_child([&] {
+    ::setenv("DV_TEST_OPEN_HANDLE_ROOT", ws_.root().c_str(), 1);
+    if (int quiet = ::open("/dev/null", O_WRONLY); quiet >= 0) ::dup2(quiet, 1);
+    ::execl("/proc/self/exe", "test_platform", "--gtest_also_run_disabled_tests",
+            "--gtest_filter=FilesSafetyProcess.DISABLED_EndsWithAHandleOpen", static_cast<char*>(nullptr));
+    return 126;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "old\r\n");
