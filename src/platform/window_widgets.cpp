@@ -35,7 +35,7 @@ class DialogWidget : public QWidget {
  protected:
   void closeEvent(QCloseEvent* e) override {
     e->ignore();  // the window procedure decides; default handling dismisses or hides
-    if (find(h_)) send_message(h_, msg_close, 0, 0);
+    if (detail::find(h_)) send_message(h_, msg_close, 0, 0);
   }
 
  private:
@@ -287,7 +287,7 @@ void qt_show_dialog(Record& dlg) {
   if (!w) return;
   w->show();
   if (w->isWindow()) {
-    w->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();  // it has no stacking
     w->activateWindow();
   }
 }

@@ -146,6 +146,9 @@ win::Result recorder_proc(win::Window w, win::Msg m, win::Param p1, win::Param p
   return win::default_dialog_proc(w, m, p1, p2);
 }
 
+// Every BothModes test runs once with widgets and once without.
+INSTANTIATE_TEST_SUITE_P(Modes, BothModes, ::testing::Values(win::Mode::interactive, win::Mode::headless), mode_name);
+
 namespace {
 
 // A headless phase makes records without widgets even while the application lives; the
