@@ -17,8 +17,13 @@ using namespace detail;
 
 namespace {
 
+// A file the program has open for writing does not exist on disk until the handle is closed;
+// it is in use all the same, whatever the operation.
+bool being_written(const Target& t) { return !t.exists && handle_holds_path(t.host); }
+
 // Opens an existing ordinary file for reading under a shared lock.
 FileError open_for_read(const Target& t, Fd& fd) {
+  if (being_written(t)) return FileError::sharing_violation;
   if (!t.exists) return missing_error(t);
   if (S_ISDIR(t.st.st_mode)) return FileError::is_directory;
   if (!S_ISREG(t.st.st_mode)) return FileError::access_denied;
@@ -75,6 +80,7 @@ FileError write_file(std::string_view path, std::string_view bytes) {
   if (!t.exists)
     if (FileError f = take_fault("create", t.ws); f != FileError::none) return f;
   if (FileError f = take_fault("write", t.ws); f != FileError::none) return f;
+  if (being_written(t)) return FileError::sharing_violation;
   Fd lock;
   if (t.exists)
     if (FileError e = check_changeable(t, lock); e != FileError::none) return e;
@@ -109,6 +115,7 @@ FileError rename_file(std::string_view from, std::string_view to) {
   // report success, leaving both names.
   bool same = g.exists && g.host == f.host;
   if (g.exists && !same) return FileError::access_denied;
+  if (being_written(g)) return FileError::sharing_violation;
   std::string dest = g.dir + "/" + last_component(g.ws);
   FileError e;
   if (same) {
@@ -134,6 +141,7 @@ FileError copy_file(std::string_view from, std::string_view to) {
   std::string bytes;
   if (FileError e = read_all(in.get(), bytes); e != FileError::none) return e;
   if (g.is_root) return FileError::is_directory;
+  if (being_written(g)) return FileError::sharing_violation;
   Fd lock;
   if (g.exists) {
     if (g.st.st_dev == f.st.st_dev && g.st.st_ino == f.st.st_ino) return FileError::none;
@@ -154,6 +162,7 @@ FileError link_backup(std::string_view path, std::string_view backup) {
   Fd lock;
   if (FileError e = check_changeable(p, lock); e != FileError::none) return e;
   if (b.exists) return FileError::access_denied;
+  if (being_written(b)) return FileError::sharing_violation;
   std::string dest = b.dir + "/" + b.name;
   bool forced_copy = take_fault("link", p.ws, b.ws) != FileError::none;
   if (!forced_copy && ::link(p.host.c_str(), dest.c_str()) == 0) {

@@ -144,6 +144,29 @@ TEST_F(FilesIo, ContentReplacesTheFileOnlyWhenTheHandleIsClosed) {
   EXPECT_EQ(files::close_handle(0), FileError::invalid_handle);
 }
 
+TEST_F(FilesIo, ANewFileOpenForWritingIsInUseBeforeItExists) {
+  ws_.put("C:\\SOURCE.TXT", "s");
+  auto r = files::open_exclusive("C:\\NEW.RSP", true);
+  ASSERT_EQ(r.error, FileError::none);
+  ASSERT_EQ(files::write_text(r.handle, "mine\n"), FileError::none);
+  std::string bytes;
+  struct Case {
+    const char* what;
+    FileError got;
+  };
+  const Case cases[] = {
+      {"read", files::read_file("C:\\new.rsp", bytes)},
+      {"write_file", files::write_file("C:\\NEW.RSP", "other")},
+      {"copy onto", files::copy_file("C:\\SOURCE.TXT", "C:\\NEW.RSP")},
+      {"rename onto", files::rename_file("C:\\SOURCE.TXT", "C:\\NEW.RSP")},
+      {"backup onto", files::link_backup("C:\\SOURCE.TXT", "C:\\NEW.RSP")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, FileError::sharing_violation) << c.what;
+  EXPECT_TRUE(ws_.present("C:\\SOURCE.TXT"));
+  ASSERT_EQ(files::close_handle(r.handle), FileError::none);
+  EXPECT_EQ(ws_.get("C:\\NEW.RSP"), "mine\r\n");
+}
+
 TEST_F(FilesIo, TwoSpellingsOfANewFileAreOneFile) {
   auto a = files::open_exclusive("C:\\NEW.RSP", true);
   ASSERT_EQ(a.error, FileError::none);
