@@ -306,6 +306,9 @@ TEST_F(FilesIo, RemoveAndListings) {
   EXPECT_EQ(files::remove_file("C:\\CONFIG.BK9"), FileError::is_directory);
   EXPECT_EQ(files::file_size("C:\\README"), 12u);
   EXPECT_EQ(files::file_size("C:\\CONFIG.BK9"), std::nullopt);
+  EXPECT_EQ(files::make_directory("c:\\config.bk9"), FileError::access_denied);  // exists
+  EXPECT_EQ(files::make_directory("C:\\NO\\SUB"), FileError::path_not_found);
+  EXPECT_EQ(files::set_read_only("C:\\CONFIG.BK9", true), FileError::is_directory);
 }
 
 TEST_F(FilesIo, ErrorNumbersAreThoseTheMessagesShow) {
