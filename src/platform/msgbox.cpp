@@ -1,5 +1,5 @@
 // Message boxes: scripted answers, the unattended answer on standard error, and the log
-// that tests read. The interactive box itself is in msgbox_qt.cpp.
+// that tests read. The interactive box itself is in window_widgets_msgbox.cpp.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -78,6 +78,13 @@ void write_block(const std::string& title, const std::string& text, unsigned sty
   std::fflush(stderr);
 }
 }  // namespace
+
+namespace detail {
+void reread_answer_env() {
+  g_script.clear();
+  g_env_read = false;
+}
+}  // namespace detail
 
 void script_answers(std::vector<Answer> answers) {
   g_env_read = true;  // an explicit script replaces the environment's

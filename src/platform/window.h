@@ -237,9 +237,14 @@ enum Answer : int { answer_none = 0, answer_ok = 1, answer_cancel = 2, answer_ye
 // with the answer taken to standard error and answers with the choice that gives up without
 // changing more (No for Yes/No and Yes/No/Cancel, Cancel for Retry/Cancel and OK/Cancel, OK),
 // unless answers are scripted. Interactive runs take scripted answers too (tests).
+// A box that is not shown is written to standard error as one line
+//   <title>: <text> [<buttons, "/" between>] -> <answer>      e.g. "T: Replace? [Yes/No] -> No"
 // Scripted answers: script_answers(), or the environment variable KORVO_ANSWERS, a comma list
-// of ok|cancel|yes|no|retry taken one per box in order; when the list is used up the
-// automatic answer applies (headless) or the box is shown (interactive).
+// of ok|cancel|yes|no|retry (any case, blanks ignored) taken one per box in order, e.g.
+//   KORVO_ANSWERS=yes,retry,cancel
+// An answer the box does not offer is used up without effect (standard error says so). When
+// the list is used up the automatic answer applies (headless) or the box is shown
+// (interactive). script_answers() replaces whatever KORVO_ANSWERS said.
 Answer message_box(Window owner, std::string_view text, std::string_view title, unsigned style);
 void script_answers(std::vector<Answer> answers);
 

@@ -161,6 +161,8 @@ QWidget* make_notebook_widget(Window h, QWidget* parent);
 // Text for a Qt label: "~" marks the mnemonic ("&"), a literal "&" doubles.
 std::string qt_mnemonic(const std::string& text);
 std::string without_mnemonic(const std::string& text);
+// Forgets the scripted answers; the next box reads KORVO_ANSWERS again (tests).
+void reread_answer_env();
 Answer qt_message_box(Window owner, const std::string& text, const std::string& title, unsigned style);
 // Key events of one Qt key event (a character key may carry several characters; characters
 // outside Latin-1 give none).
