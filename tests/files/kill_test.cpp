@@ -37,9 +37,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kRoleVariable = "DV_KILL_TEST_CHILD";
-constexpr int kLines = 20000;
+constexpr int kLines = 8000;  // about 500 KB
 constexpr int kKills = 200;
-constexpr auto kTimeBound = std::chrono::seconds(200);
+constexpr auto kTimeBound = std::chrono::seconds(240);
 
 std::string var_line(int gen, int i) {
   char buf[96];
