@@ -47,9 +47,14 @@ class NotebookWidget : public QFrame {
     status_->setFrameShadow(QFrame::Sunken);
     status_->setTextFormat(Qt::PlainText);
     status_->setAccessibleDescription(QStringLiteral("Status line"));
+    // A long hint wraps onto a second line rather than pushing the page buttons away.
+    status_->setWordWrap(true);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    status_->setFixedHeight(2 * status_->fontMetrics().height() + 2 * status_->frameWidth() + 2);
     bottom->addWidget(status_, 1);
     position_ = new QLabel(body);
     position_->setAccessibleDescription(QStringLiteral("Place of the page under its tab"));
+    position_->setMinimumWidth(position_->fontMetrics().horizontalAdvance(QStringLiteral("Page 10 of 10")));
     bottom->addWidget(position_);
     prev_ = new QPushButton(QStringLiteral("\u25C0"), body);
     next_ = new QPushButton(QStringLiteral("\u25B6"), body);
@@ -188,6 +193,7 @@ class NotebookWidget : public QFrame {
       else b->setChecked(true);
     });
     into->addWidget(b);
+    b->show();  // now, not when the layout gets round to it
     return b;
   }
 

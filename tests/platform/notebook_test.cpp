@@ -1,0 +1,289 @@
+// The notebook: pages of three kinds in order, tab and status texts per page, turning by the
+// program and by the user with the page-selected notification, turning back from it, and with
+// widgets where the tabs, status line and page buttons are and what they are named.
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <cstdlib>
+
+#include "window_test_env.h"
+
+namespace wt {
+namespace {
+
+using namespace win;
+
+const char* kMain =
+    "DIALOG 91500 \"Notebook test\" 0 0 400 190 FRAME\n"
+    "NOTEBOOK 800 \"\" 0 0 390 188\n"
+    "END\n";
+
+std::string page_template(int number, int field) {
+  return "DIALOG " + std::to_string(number) + " \"Page " + std::to_string(number) + "\" 0 0 290 140\n" +
+         "LTEXT -1 \"Field " + std::to_string(field) + ":\" 4 4 50 8\n" + "ENTRY " + std::to_string(field) +
+         " \"\" 60 4 100 10\nEND\n";
+}
+
+// What the controller would see of each turn; a turn away from `g_locked` is turned back.
+struct Turn {
+  PageId left, selected;
+};
+std::vector<Turn> g_turns;
+PageId g_locked = 0;
+
+Result main_proc(Window w, Msg m, Param p1, Param p2) {
+  if (m == msg_control && control_code(p1) == nb_page_selected) {
+    auto* ps = reinterpret_cast<PageSelected*>(p2);
+    g_turns.push_back({ps->left, ps->selected});
+    if (ps->left == g_locked) {
+      ps->selected = ps->left;
+      nb_turn_to_page(ps->notebook, ps->left, false);
+    }
+    return 0;
+  }
+  return recorder_proc(w, m, p1, p2);
+}
+
+class Notebook : public BothModes {
+ protected:
+  void SetUp() override {
+    BothModes::SetUp();
+    g_turns.clear();
+    g_locked = 0;
+    main = load(91500, kMain, main_proc);
+    ASSERT_NE(main, 0u);
+    nb = window_from_id(main, 800);
+    ASSERT_NE(nb, 0u);
+    ASSERT_TRUE(nb_set_major_tab_size(nb, 90, 30));
+    ASSERT_TRUE(nb_set_minor_tab_size(nb, 70, 15));
+    ASSERT_TRUE(nb_set_page_button_size(nb, 25, 25));
+    // Section A: its own page, two tabs, the first with a continuation page; section B.
+    sec_a = add(91510, 901, page_major, "Sec ~A");
+    local = add(91511, 911, page_minor | page_status_line, "~Local");
+    more = add(91512, 912, page_status_line, "");
+    start = add(91513, 913, page_minor | page_status_line, "Start");
+    sec_b = add(91514, 902, page_major | page_status_line, "Sec ~B");
+    basic = add(91515, 921, page_minor | page_status_line, "Basic");
+    show(main, true);
+    if (widgets()) activate(main);
+    received().clear();
+  }
+  PageId add(int tid, int field, unsigned kind, const char* tab) {
+    register_template(tid, page_template(tid, field));
+    Window dlg = load_dialog(main, main, recorder_proc, tid);
+    EXPECT_NE(dlg, 0u);
+    PageId id = nb_insert_page(nb, kind);
+    EXPECT_NE(id, 0u);
+    if (*tab) EXPECT_TRUE(nb_set_tab_text(nb, id, tab));
+    EXPECT_TRUE(nb_set_page_window(nb, id, dlg));
+    return id;
+  }
+  Window page(PageId id) const { return nb_page_window(nb, id); }
+  Window field(PageId id) const {
+    Window p = page(id);
+    Record* r = detail::find(p);
+    return r && !r->children.empty() ? r->children.back() : 0;
+  }
+  using Record = detail::Record;
+  Window main = 0, nb = 0;
+  PageId sec_a = 0, local = 0, more = 0, start = 0, sec_b = 0, basic = 0;
+};
+
+TEST_P(Notebook, PagesKeepTheirOrderTabsAndDialogs) {
+  EXPECT_EQ(nb_pages(nb), (std::vector<PageId>{sec_a, local, more, start, sec_b, basic}));
+  EXPECT_EQ(nb_top_page(nb), sec_a);  // the first page inserted is on top
+  EXPECT_EQ(nb_tab_text(nb, local), "~Local");
+  EXPECT_EQ(nb_tab_text(nb, more), "");
+  Window p = page(start);
+  EXPECT_EQ(template_id(p), 91513);
+  EXPECT_EQ(nb_page_of_window(nb, p), start);
+  EXPECT_EQ(parent_of(p), nb);  // attached pages hand unused keys to the notebook
+  EXPECT_EQ(nb_page_of_window(nb, main), 0u);
+  EXPECT_FALSE(nb_set_tab_text(main, local, "x"));  // not a notebook
+  EXPECT_FALSE(nb_set_major_tab_size(main, 1, 1));
+  // Only the top page is visible.
+  EXPECT_TRUE(is_visible(page(sec_a)));
+  EXPECT_FALSE(is_visible(page(local)));
+}
+
+TEST_P(Notebook, EachPageHasItsOwnStatusLine) {
+  EXPECT_TRUE(nb_set_status_text(nb, local, "Type the node name."));
+  EXPECT_TRUE(nb_set_status_text(nb, basic, "Type the suffix."));
+  EXPECT_FALSE(nb_set_status_text(nb, sec_a, "no status line"));
+  EXPECT_EQ(nb_status_text(nb, local), "Type the node name.");
+  EXPECT_EQ(nb_status_text(nb, basic), "Type the suffix.");
+  EXPECT_EQ(nb_status_text(nb, more), "");
+  EXPECT_EQ(nb_status_text(nb, sec_a), "");
+}
+
+TEST_P(Notebook, ProgramTurnsNotifyTheOwnerWithLeftAndSelected) {
+  EXPECT_TRUE(nb_turn_to_page(nb, local));
+  EXPECT_TRUE(nb_turn_to_page(nb, start, false));  // quietly
+  EXPECT_TRUE(nb_turn_to_page(nb, start));         // already on top: nothing happens
+  EXPECT_FALSE(nb_turn_to_page(nb, 999));
+  ASSERT_EQ(g_turns.size(), 1u);
+  EXPECT_EQ(g_turns[0].left, sec_a);
+  EXPECT_EQ(g_turns[0].selected, local);
+  EXPECT_EQ(nb_top_page(nb), start);
+  EXPECT_TRUE(is_visible(page(start)));
+  EXPECT_FALSE(is_visible(page(local)));
+}
+
+TEST_P(Notebook, AltPageDownAndUpTurnFromAField) {
+  nb_turn_to_page(nb, local, false);
+  Window f = field(local);
+  ASSERT_NE(f, 0u);
+  set_focus(f);
+  press(f, vk_pagedown, kc_alt);
+  EXPECT_EQ(nb_top_page(nb), more);
+  press(field(more), vk_pageup, kc_alt);
+  EXPECT_EQ(nb_top_page(nb), local);
+  ASSERT_EQ(g_turns.size(), 2u);
+  EXPECT_EQ(g_turns[0].left, local);
+  EXPECT_EQ(g_turns[0].selected, more);
+  EXPECT_EQ(g_turns[1].left, more);
+  EXPECT_EQ(g_turns[1].selected, local);
+  // At the ends there is nothing to turn to.
+  nb_turn_to_page(nb, basic, false);
+  press(field(basic), vk_pagedown, kc_alt);
+  EXPECT_EQ(nb_top_page(nb), basic);
+}
+
+TEST_P(Notebook, TheOwnerCanTurnBack) {
+  nb_turn_to_page(nb, local, false);
+  g_locked = local;
+  nb_turn_to_page(nb, start);
+  EXPECT_EQ(nb_top_page(nb), local);
+  ASSERT_EQ(g_turns.size(), 1u);  // the turn back itself is quiet
+  EXPECT_TRUE(is_visible(page(local)));
+  EXPECT_FALSE(is_visible(page(start)));
+}
+
+TEST_P(Notebook, DeletingThePageOnTopShowsTheNext) {
+  nb_turn_to_page(nb, more, false);
+  Window dlg = page(more);
+  EXPECT_TRUE(nb_delete_page(nb, more));
+  EXPECT_EQ(nb_top_page(nb), start);
+  EXPECT_EQ(nb_page_of_window(nb, dlg), 0u);
+  EXPECT_FALSE(nb_delete_page(nb, more));
+  EXPECT_EQ(nb_pages(nb).size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Notebook, ::testing::Values(Mode::interactive, Mode::headless), mode_name);
+
+// ---- The widget ---------------------------------------------------------------------------
+
+class NotebookWidget : public Notebook {
+ protected:
+  QWidget* nbw() const { return qw(nb); }
+  QPushButton* tab(const QString& name) const {
+    for (auto* b : nbw()->findChildren<QPushButton*>())
+      if (b->accessibleName() == name && b->isVisible()) return b;
+    return nullptr;
+  }
+  QLabel* status() const {
+    for (auto* l : nbw()->findChildren<QLabel*>())
+      if (l->accessibleDescription() == "Status line") return l;
+    return nullptr;
+  }
+  QLabel* position() const {
+    for (auto* l : nbw()->findChildren<QLabel*>())
+      if (l->accessibleDescription() == "Place of the page under its tab") return l;
+    return nullptr;
+  }
+  QStackedWidget* stack() const { return nbw()->findChild<QStackedWidget*>(); }
+  QRect in_notebook(QWidget* w) const { return QRect(w->mapTo(nbw(), QPoint(0, 0)), w->size()); }
+};
+
+TEST_P(NotebookWidget, MajorTabsOnTheRightMinorTabsOfTheSectionOnTop) {
+  QPushButton* a = tab("Sec A");
+  QPushButton* b = tab("Sec B");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->text(), "Sec &A");
+  EXPECT_EQ(a->accessibleDescription(), "Section tab");
+  QRect pages = in_notebook(stack());
+  EXPECT_GE(in_notebook(a).left(), pages.right());
+  EXPECT_GT(in_notebook(b).top(), in_notebook(a).top());
+  Rect major = units_to_pixels(Rect{0, 0, 90, 30});
+  EXPECT_EQ(a->size(), QSize(major.cx, major.cy));
+  // Section A's minor tabs above its pages; section B's appear when B is on top.
+  ASSERT_NE(tab("Local"), nullptr);
+  ASSERT_NE(tab("Start"), nullptr);
+  EXPECT_EQ(tab("Basic"), nullptr);
+  EXPECT_LT(in_notebook(tab("Local")).bottom(), pages.top());
+  EXPECT_EQ(tab("Local")->accessibleDescription(), "Page tab");
+  EXPECT_TRUE(a->isChecked());
+  nb_turn_to_page(nb, basic, false);
+  EXPECT_EQ(tab("Local"), nullptr);
+  ASSERT_NE(tab("Basic"), nullptr);
+  EXPECT_TRUE(tab("Basic")->isChecked());
+  EXPECT_TRUE(tab("Sec B")->isChecked());
+  EXPECT_FALSE(tab("Sec A")->isChecked());
+}
+
+TEST_P(NotebookWidget, ClicksOnTabsAndPageButtonsAreUserTurns) {
+  QTest::mouseClick(tab("Local"), Qt::LeftButton);
+  EXPECT_EQ(nb_top_page(nb), local);
+  QPushButton* next = nullptr;
+  for (auto* b : nbw()->findChildren<QPushButton*>())
+    if (b->accessibleName() == "Next page") next = b;
+  ASSERT_NE(next, nullptr);
+  QTest::mouseClick(next, Qt::LeftButton);
+  EXPECT_EQ(nb_top_page(nb), more);
+  QTest::mouseClick(tab("Sec B"), Qt::LeftButton);
+  EXPECT_EQ(nb_top_page(nb), sec_b);
+  ASSERT_EQ(g_turns.size(), 3u);
+  EXPECT_EQ(g_turns[2].left, more);
+  EXPECT_EQ(g_turns[2].selected, sec_b);
+  Rect button = units_to_pixels(Rect{0, 0, 25, 25});
+  EXPECT_EQ(next->size(), QSize(button.cx, button.cy));
+}
+
+TEST_P(NotebookWidget, TheStatusLineAndPlaceAreThoseOfThePageOnTop) {
+  nb_set_status_text(nb, local, "Local hint");
+  nb_set_status_text(nb, more, "More hint");
+  nb_turn_to_page(nb, local, false);
+  ASSERT_NE(status(), nullptr);
+  EXPECT_TRUE(status()->isVisible());
+  EXPECT_EQ(status()->text(), "Local hint");
+  EXPECT_EQ(position()->text(), "Page 1 of 2");
+  EXPECT_EQ(stack()->currentWidget(), qw(page(local)));
+  EXPECT_EQ(stack()->accessibleName(), "Local");
+  nb_turn_to_page(nb, more, false);
+  EXPECT_EQ(status()->text(), "More hint");
+  EXPECT_EQ(position()->text(), "Page 2 of 2");
+  EXPECT_EQ(stack()->accessibleName(), "Local");  // a continuation page is under its tab
+  nb_set_status_text(nb, more, "Changed");
+  EXPECT_EQ(status()->text(), "Changed");
+  nb_turn_to_page(nb, sec_a, false);
+  EXPECT_FALSE(status()->isVisible());  // the section page has none
+}
+
+TEST_P(NotebookWidget, TurningTakesTheFocusOffTheLeftPageWithoutGivingItAway) {
+  nb_turn_to_page(nb, local, false);
+  set_focus(field(local));
+  ASSERT_EQ(QApplication::focusWidget(), qw(field(local)));
+  received().clear();
+  nb_turn_to_page(nb, more);
+  QApplication::processEvents();
+  for (const Received& r : received())
+    if (r.m == msg_control && control_code(r.p1) == en_setfocus) ADD_FAILURE() << "focus went to " << control_id(r.p1);
+  EXPECT_FALSE(qw(field(local))->hasFocus());
+}
+
+// Rendered once for a look at it: NOTEBOOK_PNG=<file> writes the picture.
+TEST_P(NotebookWidget, RendersOffscreen) {
+  nb_set_status_text(nb, local, "Type the name of the local node: the name this workstation has in the SNA network.");
+  nb_turn_to_page(nb, local, false);
+  set_text(field(local), "NODE1");
+  QPixmap shot = qw(main)->grab();
+  EXPECT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.size(), qw(main)->size());
+  if (const char* out = std::getenv("NOTEBOOK_PNG")) EXPECT_TRUE(shot.save(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widgets, NotebookWidget, ::testing::Values(Mode::interactive), mode_name);
+
+}  // namespace
+}  // namespace wt
