@@ -2,6 +2,7 @@
 // checks, the end-of-run write and the unattended run.
 #include <cctype>
 #include <climits>
+#include <vector>
 
 #include "resources/strings.h"
 #include "shell/globals.h"
@@ -106,7 +107,7 @@ bool cfg_sip_errors() {
   return failed;
 }
 
-bool sip_page_fields_pass(int page, const SipSettings& s) {
+int sip_faulty_field(int page, const SipSettings& s) {
   auto number_ok = [](const std::string& t) {
     if (t.empty()) return true;
     long double v = leading_number(t);
@@ -117,16 +118,34 @@ bool sip_page_fields_pass(int page, const SipSettings& s) {
     long p = to_integer(t);
     return p == 397 || (p >= 2001 && p <= 65535);
   };
+  struct Check {
+    int id;
+    const std::string* value;
+    bool port;
+  };
+  std::vector<Check> checks;
   switch (page) {
-    case 0: return snasuffix_problem(s.snasuffix) == 0;
+    case 0:
+      return snasuffix_problem(s.snasuffix) != 0 ? ID_SIP_SUFFIX : 0;
     case 1:
-      return number_ok(s.connwait_secs) && number_ok(s.conn_retry_secs) && number_ok(s.tcpwait_mins) &&
-             port_ok(s.mptn_well_known_port);
+      checks = {{ID_SIP_CONNWAIT, &s.connwait_secs, false},
+                {ID_SIP_CONNRETRY, &s.conn_retry_secs, false},
+                {ID_SIP_TCPWAIT, &s.tcpwait_mins, false},
+                {ID_SIP_PORT, &s.mptn_well_known_port, true}};
+      break;
     case 2:
-      return number_ok(s.unacked_dg_retry_secs) && number_ok(s.unsent_dg_retry_secs) &&
-             number_ok(s.inactivity_timer_secs);
-    default: return true;
+      checks = {{ID_SIP_UNACKED, &s.unacked_dg_retry_secs, false},
+                {ID_SIP_UNSENT, &s.unsent_dg_retry_secs, false},
+                {ID_SIP_INACTIVITY, &s.inactivity_timer_secs, false}};
+      break;
+    default:
+      return 0;
   }
+  // The last fault in check order is the one whose message stays in the status line.
+  int faulty = 0;
+  for (const Check& c : checks)
+    if (!(c.port ? port_ok(*c.value) : number_ok(*c.value))) faulty = c.id;
+  return faulty;
 }
 
 std::optional<std::string> sip_value_problem(SipVar v, std::string_view value) {

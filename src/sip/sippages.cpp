@@ -364,12 +364,17 @@ bool sip_save_step() {
     int on_top = -1;
     for (int i = 0; i < 3; ++i)
       if (ulPageSipId[i] != 0 && ulPageSipId[i] == top) on_top = i;
-    if (on_top < 0 || sip_page_fields_pass(on_top, shown)) {
+    if (on_top < 0 || sip_faulty_field(on_top, shown) == 0) {
       for (int i = 0; i < 3; ++i) {
-        if (ulPageSipId[i] != 0 && !sip_page_fields_pass(i, shown)) {
-          win::nb_turn_to_page(hwndNotebook, ulPageSipId[i], false);
-          break;
-        }
+        int id = ulPageSipId[i] != 0 ? sip_faulty_field(i, shown) : 0;
+        if (id == 0) continue;
+        win::nb_turn_to_page(hwndNotebook, ulPageSipId[i], false);
+        // The faulty field takes the focus (and its hint) before the fault's message is shown
+        // again, so the message is what stays in the status line.
+        win::set_focus(win::window_from_id(hwndPageSip[i], id));
+        SipSettings again = shown;
+        kPages[i].retain(hwndPageSip[i], again, true);
+        break;
       }
     }
   }

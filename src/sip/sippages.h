@@ -47,9 +47,9 @@ int snasuffix_problem(std::string_view text);
 // their defaults. True when a check failed.
 bool cfg_sip_errors();
 
-// The checks of one page (0 Basic, 1 Advanced, 2 continuation) on `s`, silently: true when
-// cfg_sip_errors would find nothing wrong on that page.
-bool sip_page_fields_pass(int page, const SipSettings& s);
+// The checks of one page (0 Basic, 1 Advanced, 2 continuation) on `s`, silently: the field
+// whose message cfg_sip_errors leaves in that page's status line, or 0 when all pass.
+int sip_faulty_field(int page, const SipSettings& s);
 
 // A value that came from outside the pages (a response file) held to the pages' rules:
 // numbers are 1 to 5 digits in range (and a port 397 or 2001..65535), the suffix passes

@@ -14,6 +14,30 @@
 namespace fs = std::filesystem;
 
 namespace siptest {
+namespace {
+
+bool g_widgets = false;
+
+// The pages need real widgets (offscreen); the CONFIG.SYS tests run the same either way, and
+// answer every message box they cause through scripted answers.
+class WindowSystem : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char arg0[] = "test_sip";
+    static char* argv[] = {arg0, nullptr};
+    g_widgets = win::initialize(win::Mode::interactive, argc, argv);
+    if (!g_widgets) ASSERT_TRUE(win::initialize(win::Mode::headless));
+  }
+  void TearDown() override { win::terminate(); }
+};
+
+[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new WindowSystem);
+
+}  // namespace
+
+bool have_widgets() { return g_widgets; }
 
 void SipWorkstation::SetUp() {
   char tmpl[] = "/tmp/siptest-XXXXXX";
@@ -25,6 +49,7 @@ void SipWorkstation::SetUp() {
   unsetenv("KORVO_PROGRAM");
   unsetenv("KORVO_ANSWERS");
   unsetenv("KORVO_FAULTS");
+  unsetenv("KORVO_CWD");
   std::string error;
   ASSERT_TRUE(files::init_workstation(&error)) << error;
   files::clear_faults();

@@ -7,6 +7,9 @@
 
 namespace siptest {
 
+// True when the process-wide window system runs with widgets (offscreen Qt).
+bool have_widgets();
+
 class SipWorkstation : public ::testing::Test {
  protected:
   void SetUp() override;

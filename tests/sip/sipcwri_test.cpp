@@ -250,6 +250,7 @@ TEST_F(SipConfigSys, ReadOnlyConfigSysGivenUpLeavesItUnchanged) {
   const std::string old = crlf("REM keep\n");
   put("C:\\CONFIG.SYS", old);
   ASSERT_EQ(files::set_read_only("C:\\CONFIG.SYS", true), files::FileError::none);
+  win::script_answers({win::answer_no, win::answer_ok});  // no retry; "not saved"
   EXPECT_FALSE(dv::write_config_sys_file(win::kDesktop, filled()));
   EXPECT_EQ(get("C:\\CONFIG.SYS"), old);
   files::set_read_only("C:\\CONFIG.SYS", false);
