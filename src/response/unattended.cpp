@@ -1,6 +1,9 @@
 #include "response/unattended.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "resources/strings.h"
 #include "response/cid_devar.h"
@@ -23,6 +26,7 @@ void devar_unattended_run() {
 
   // The pages never let such a value through, so the response file must not either: a field
   // whose value fails keeps its default, and the administrator learns which line it was.
+  std::vector<std::pair<unsigned long, std::string>> told;  // in file order
   for (const auto& st : sip_statements()) {
     const DevarNote& note = devar_notes()[st.var];
     if (note.line_no == 0) continue;
@@ -37,9 +41,11 @@ void devar_unattended_run() {
     std::string keyword(note.keyword);
     std::string text = res::format(res::load_string(kValueNotUsed), devar_cid_path().c_str(), note.line_no,
                                    keyword.c_str(), note.word.c_str(), problem->c_str(), st.default_value);
-    std::fprintf(stderr, "devadodu: %s\n", text.c_str());
+    told.emplace_back(note.line_no, std::move(text));
     value = st.default_value;
   }
+  std::stable_sort(told.begin(), told.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [line, text] : told) std::fprintf(stderr, "devadodu: %s\n", text.c_str());
   // Empty values get their defaults, as at the end of an interactive run.
   cfg_sip_errors();
   write_config_sys_file(win::kDesktop, *sip_data);
