@@ -6,6 +6,7 @@
 // Before Qt: the controller's tables have a member that Qt's "slots" keyword macro would eat.
 #include "shell/components.h"
 
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -377,6 +378,24 @@ TEST_F(SipNotebook, KeysAndHelp) {
     turn(i);
     click(page(i), dv::ID_SIP_HELP);
     EXPECT_EQ(help::last_panel(), panels[i]) << i;
+  }
+}
+
+TEST_F(SipNotebook, PagesRenderOffscreen) {
+  // One picture per page in the build directory (sip-basic.png, ...), to look at.
+  const char* names[3] = {"sip-basic", "sip-advanced", "sip-advanced-2"};
+  for (int i = 0; i < 3; ++i) {
+    turn(i);
+    win::process_pending();
+    QWidget* w = win::widget_of(dv::hwndMainWindow);
+    ASSERT_NE(w, nullptr);
+    QImage image = w->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(QString::fromStdString(std::string(DEVADODU_BUILD_DIR) + "/" + names[i] + ".png")));
+    // The page's own widget is the one shown.
+    QWidget* p = win::widget_of(page(i));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible()) << i;
   }
 }
 
