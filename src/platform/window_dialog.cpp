@@ -29,6 +29,15 @@ bool takes_focus(const Record& r) {
       return false;
   }
 }
+
+// A dialog that did not place the focus itself starts on its first control that takes one.
+void focus_first(Record& dlg) {
+  for (Window c : dlg.children)
+    if (Record* r = find(c); r && takes_focus(*r)) {
+      set_focus(c);
+      return;
+    }
+}
 }  // namespace
 
 Window load_dialog(Window parent, Window owner, WindowProc proc, int tid, void* create_param) {
@@ -81,12 +90,7 @@ Window load_dialog(Window parent, Window owner, WindowProc proc, int tid, void* 
   if (!d) return 0;  // destroyed itself while starting
   if (d->visible) {
     if (d->widget) qt_show_dialog(*d);
-    if (!focus_set && parent == kDesktop)
-      for (Window c : d->children)
-        if (Record* r = find(c); r && takes_focus(*r)) {
-          set_focus(c);
-          break;
-        }
+    if (!focus_set && parent == kDesktop) focus_first(*d);
   }
   return h;
 }
@@ -99,9 +103,11 @@ int process_dialog(Window dlg) {
   if (r->dismissed) {
     result = r->result;  // dismissed while it was being set up
   } else if (interactive()) {
+    if (dialog_of(focus_window()) != dlg) focus_first(*r);
     show(dlg, true);
     result = (r = find(dlg)) ? qt_run_modal(*r) : answer_cancel;
   } else {
+    if (dialog_of(focus_window()) != dlg) focus_first(*r);
     show(dlg, true);
     // Nobody can answer a dialog without a display: what is queued runs, then it is cancelled.
     bool quit = false;

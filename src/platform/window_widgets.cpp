@@ -145,6 +145,20 @@ void link_labels(Record& dlg) {
     }
     if (r->kind != Kind::groupbox) label = nullptr;
   }
+  // Controls drawn inside a group box are described by its title (the radio buttons of a
+  // choice, typically), since they are its siblings and not its children.
+  for (Window g : dlg.children) {
+    Record* box = find(g);
+    if (!box || box->kind != Kind::groupbox || box->text.empty()) continue;
+    const Rect& b = box->units;
+    for (Window c : dlg.children) {
+      Record* r = find(c);
+      if (!r || !r->widget || c == g || r->kind == Kind::groupbox) continue;
+      const Rect& u = r->units;
+      bool inside = u.x >= b.x && u.y >= b.y && u.x + u.cx <= b.x + b.cx && u.y + u.cy <= b.y + b.cy;
+      if (inside && r->widget->accessibleDescription().isEmpty()) r->widget->setAccessibleDescription(plain(box->text));
+    }
+  }
 }
 
 void sync_frame_texts(Record& r) {

@@ -75,6 +75,8 @@ TEST_F(WindowTest, EveryKindHasItsWidgetWithItsTextAndName) {
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->text(), "&One");
   EXPECT_EQ(one->accessibleName(), "One");
+  EXPECT_EQ(one->accessibleDescription(), "Group");  // drawn inside the group box
+  EXPECT_EQ(qw(window_from_id(d, 106))->accessibleDescription(), "");
   EXPECT_NE(qobject_cast<QCheckBox*>(qw(window_from_id(d, 106))), nullptr);
   EXPECT_NE(qobject_cast<QListWidget*>(qw(window_from_id(d, 107))), nullptr);
   auto* mle = qobject_cast<QPlainTextEdit*>(qw(window_from_id(d, 108)));
@@ -203,9 +205,11 @@ TEST_P(BothModes, PostedMessagesRunInsideTheModalDialog) {
   register_template(91120, kModal);
   int result = dialog_box(kDesktop, kDesktop, posting_proc, 91120);
   EXPECT_EQ(result, 7);
-  ASSERT_GE(received().size(), 2u);
-  EXPECT_EQ(received()[0].m, msg_init_dialog);
-  EXPECT_EQ(received()[1].m, kDismissLater);
+  std::vector<Msg> order;
+  for (const Received& r : received())
+    if (r.m == msg_init_dialog || r.m == kDismissLater) order.push_back(r.m);
+  EXPECT_EQ(order, (std::vector<Msg>{msg_init_dialog, kDismissLater}));
+  ASSERT_FALSE(received().empty());
   EXPECT_FALSE(is_window(received()[0].w));  // dialog_box destroys what it loaded
 }
 
@@ -251,6 +255,19 @@ TEST_P(BothModes, ModalDialogsEndByButtonEnterEscAndClose) {
               else send_message(d, msg_close);
             }),
             answer_cancel);
+}
+
+TEST_P(BothModes, AModalDialogStartsOnItsFirstField) {
+  register_template(91120, kModal);
+  Window focused = 0, first = 0;
+  std::function<void(Window)> act = [&](Window d) {
+    focused = focus_window();
+    first = window_from_id(d, 21);
+    dismiss_dialog(d, 1);
+  };
+  dialog_box(kDesktop, kDesktop, key_proc, 91120, &act);
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(focused, first);
 }
 
 // A dialog dismissed while it is set up returns at once when processed.
