@@ -141,7 +141,14 @@ int parse_tables(std::string_view text, Tables& out) {
   return bad;
 }
 
+namespace {
+std::optional<Tables> g_replaced;
+}
+
+void replace_program_tables(std::optional<Tables> tables) { g_replaced = std::move(tables); }
+
 const Tables& program_tables() {
+  if (g_replaced) return *g_replaced;
   static const Tables t = [] {
     Tables all;
     for (const auto& f : dv::res::embedded_files()) {
@@ -264,7 +271,7 @@ bool show_panel(int number) {
     g_instance->browser->setHtml(QString::fromStdString(html));
     g_instance->browser->setAccessibleName(QString::fromStdString(p != nullptr ? p->title : g_instance->title));
     g_instance->window->show();
-    g_instance->window->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) g_instance->window->raise();
     g_instance->window->activateWindow();
   }
   return p != nullptr;

@@ -15,6 +15,7 @@
 // Help table format (one statement a line, "#" comments):
 //   help <dialog number> <subtable number>       -> help table 1
 //   sub <subtable number> <control id> <panel>   -> the subtables
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,8 @@ struct Tables {
 int parse_tables(std::string_view text, Tables& out);
 // The program's tables (every embedded help/*.tbl, in name order).
 const Tables& program_tables();
+// Tests: use these tables instead of the program's (nothing: back to the program's).
+void replace_program_tables(std::optional<Tables> tables);
 
 // ---- Help library ------------------------------------------------------------------
 struct Block {
