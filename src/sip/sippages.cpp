@@ -259,7 +259,9 @@ win::Result page_proc(int index, win::Window w, win::Msg m, win::Param p1, win::
         result = 1;  // a page is never dismissed
       } else if (k.is_virtual() && k.vk == win::vk_pagedown && (k.flags & win::kc_alt)) {
         result = win::default_dialog_proc(w, m, p1, p2);
-        if (win::is_window(w)) win::set_focus(win::window_from_id(w, kPages[index].first_field));
+        // When the notebook turned away, the page now on top has been given its focus.
+        if (win::is_window(w) && hwndNotebook != 0 && win::nb_top_page(hwndNotebook) == ulPageSipId[index])
+          win::set_focus(win::window_from_id(w, kPages[index].first_field));
       } else if (index == 0) {
         win::set_focus(win::window_from_id(w, ID_SIP_SUFFIX));
         result = 1;

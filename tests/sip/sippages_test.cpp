@@ -372,6 +372,22 @@ TEST_F(SipNotebook, KeysAndHelp) {
   auto [p1, p2] = win::encode_key(k);
   EXPECT_EQ(win::send_message(page(0), win::msg_key, p1, p2), 1);
   EXPECT_EQ(win::focus_window(), f);
+  // Alt+Page Down turns the page as the notebook does it, through the leave check.
+  win::KeyEvent alt_down;
+  alt_down.flags = win::kc_virtualkey | win::kc_alt;
+  alt_down.vk = win::vk_pagedown;
+  auto [a1, a2] = win::encode_key(alt_down);
+  win::send_message(f, win::msg_key, a1, a2);
+  EXPECT_EQ(top(), 1);
+  EXPECT_EQ(win::focus_window(), field(1, dv::ID_SIP_PORT));
+  // A turn refused by the leave check keeps the page, and the focus goes to its first field.
+  win::set_text(field(1, dv::ID_SIP_PORT), "398");
+  win::set_focus(field(1, dv::ID_SIP_CONNRETRY));
+  win::send_message(field(1, dv::ID_SIP_CONNRETRY), win::msg_key, a1, a2);
+  EXPECT_EQ(top(), 1);
+  EXPECT_EQ(win::focus_window(), field(1, dv::ID_SIP_CONNWAIT));
+  win::set_text(field(1, dv::ID_SIP_PORT), "397");
+  turn(0);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(win::send_message(page(i), win::msg_query_keys_help), 10);
   const int panels[3] = {12500, 12501, 12501};
   for (int i = 0; i < 3; ++i) {
