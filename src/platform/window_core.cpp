@@ -1,5 +1,6 @@
 // Window records, procedures, the message queue and the default procedures: the part of
 // the window system that is the same with and without widgets.
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -181,6 +182,23 @@ Result control_proc(Window w, Msg m, Param p1, Param p2) {
                   r->kind == Kind::checkbox || r->kind == Kind::radiobutton;
     if (button && k.is_virtual() && k.vk == vk_space) {
       click_button(w);
+      return 1;
+    }
+    // The arrows move through a radio group and check the button they reach.
+    bool arrow = k.is_virtual() && (k.vk == vk_up || k.vk == vk_down || k.vk == vk_left || k.vk == vk_right);
+    if (r->kind == Kind::radiobutton && arrow && !(k.flags & (kc_alt | kc_ctrl))) {
+      std::vector<Window> group = radio_group(*r);
+      std::vector<Window> usable;
+      for (Window g : group)
+        if (Record* x = find(g); x && x->enabled && x->visible) usable.push_back(g);
+      auto at = std::find(usable.begin(), usable.end(), w);
+      if (usable.size() > 1 && at != usable.end()) {
+        size_t i = static_cast<size_t>(at - usable.begin());
+        bool back = k.vk == vk_up || k.vk == vk_left;
+        Window next = usable[(i + (back ? usable.size() - 1 : 1)) % usable.size()];
+        set_focus(next);
+        click_button(next);
+      }
       return 1;
     }
     if (r->kind == Kind::listbox && k.is_virtual() && (k.vk == vk_enter || k.vk == vk_newline)) {

@@ -99,6 +99,21 @@ TEST_P(Controls, OneRadioButtonOfAGroupIsChecked) {
   EXPECT_EQ(checked_radio(d, 52), 0);  // not a radio button
 }
 
+TEST_P(Controls, ArrowsMoveThroughARadioGroupAndCheck) {
+  set_checked(c(53), 1);
+  set_focus(c(53));
+  press(c(53), vk_down);
+  EXPECT_EQ(focus_window(), c(54));
+  EXPECT_EQ(checked_radio(d, 53), 54);
+  press(c(54), vk_down);
+  press(c(55), vk_down);  // round to the first of the group, not into the next group
+  EXPECT_EQ(checked_radio(d, 53), 53);
+  press(c(53), vk_up);
+  EXPECT_EQ(checked_radio(d, 53), 55);
+  EXPECT_EQ(checked_radio(d, 56), 0);
+  if (widgets()) EXPECT_TRUE(qw(c(55))->hasFocus());
+}
+
 TEST_P(Controls, ListBoxItemsAndSelection) {
   Window l = c(58);
   EXPECT_EQ(list_insert(l, list_end, "beta"), 0);
