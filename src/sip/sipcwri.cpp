@@ -50,9 +50,18 @@ bool write_config_sys_file(win::Window owner, const SipSettings& s) {
 
   std::array<bool, sip_var_count> seen{};
   bool ends_with_newline = true;
+  // Lines go out in blocks: one write per line costs more than the rest of the rewrite on a
+  // long CONFIG.SYS. The new file only replaces the old one when the handle is closed.
+  constexpr size_t kBlock = 64 * 1024;
+  std::string pending;
+  auto flush = [&] {
+    if (!pending.empty()) mywrite(h, pending);
+    pending.clear();
+  };
   auto put = [&](const std::string& text) {
-    mywrite(h, text);
+    pending += text;
     if (!text.empty()) ends_with_newline = text.back() == '\n';
+    if (pending.size() >= kBlock) flush();
   };
 
   if (auto old = open_read(owner, kWriteDescription, backup)) {
@@ -81,6 +90,7 @@ bool write_config_sys_file(win::Window owner, const SipSettings& s) {
     if (!ends_with_newline) put("\n");
     put(statement_line(st.var, sip_field(s, st.var)));
   }
+  flush();
   files::close_handle(h);
   return false;
 }

@@ -40,10 +40,12 @@ void copy_fields(const SipSettings& from, SipSettings& to, std::initializer_list
   for (SipVar v : vars) sip_field(to, v) = sip_field(from, v);
 }
 
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(prefix[i])) return false;
+    if (ascii_upper(text[i]) != prefix[i]) return false;
   }
   return true;
 }
@@ -83,6 +85,8 @@ void init_working_sip3(const SipSettings& from, SipSettings& to) {
 }
 
 int sip_match_statement(std::string_view canonical) {
+  // Most lines of a CONFIG.SYS are no SET statement at all.
+  if (!starts_with_nocase(canonical, "SET ")) return -1;
   // No prefix is a prefix of another, so the first match is the only one.
   for (const auto& st : kStatements) {
     if (starts_with_nocase(canonical, st.prefix)) return st.var;
