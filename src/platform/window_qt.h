@@ -126,11 +126,13 @@ Result notebook_proc(Window w, Msg m, Param p1, Param p2);
 
 // Radio groups: the radio buttons of the group that `member` belongs to, in order.
 std::vector<Window> radio_group(const Record& member);
+// A user's click on a push button, check box or radio button (mouse, space bar, Enter).
 void click_button(Window w);
 HelpHook help_hook();
-void notify_list_select(Record& r);   // a user click on a push button, check box or radio button
+void notify_list_select(Record& r);   // ln_select to the list box's owner
 
-// Dialog units -> pixels for a dialog's font (headless: 2 px per unit both ways).
+// Dialog units -> pixels for the program's font (headless: a character box of 8 by 16
+// pixels, so 2 pixels a unit both ways).
 Rect units_to_pixels(const Record& dlg, Rect units);
 
 // ---- Qt bridge (window_widgets*.cpp); every call is a no-op without a widget. -----------
