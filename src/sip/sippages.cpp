@@ -297,8 +297,9 @@ win::Result page_proc(int index, win::Window w, win::Msg m, win::Param p1, win::
 
 void cfg_sip1_init(win::Window page, const SipSettings& s) {
   set_field(page, ID_SIP_SUFFIX, kSipSuffixLimit, s.snasuffix);
-  // The page shows what the settings say, so a critical workstation stays one when saved.
-  bool yes = s.critical_ws.rfind("YES", 0) == 0;
+  // The page shows what the settings say, so a critical workstation stays one when saved;
+  // CONFIG.SYS may spell it in lower case.
+  bool yes = upper(s.critical_ws.substr(0, 3)) == "YES";
   win::set_checked(win::window_from_id(page, ID_SIP_CRIT_YES), yes ? 1 : 0);
   win::set_checked(win::window_from_id(page, ID_SIP_CRIT_NO), yes ? 0 : 1);
 }

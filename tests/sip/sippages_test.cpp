@@ -35,7 +35,7 @@ namespace {
 const char* kConfig =
     "REM demo\r\n"
     "SET SNASUFFIX=OLD.DOM\r\n"
-    "SET CRITICAL_WS=YES\r\n"
+    "SET CRITICAL_WS=yes\r\n"
     "SET MPTN_WELL_KNOWN_PORT=2005\r\n"
     "SET CONN_RETRY_SECS=120\r\n"
     "REM end\r\n";
