@@ -82,6 +82,13 @@ struct KeyEvent {
   bool is_release() const { return flags & kc_keyup; }
 };
 
+// Every key goes first to the procedure of the window that has the focus. What a control
+// does not use it passes to its dialog; the default dialog handling moves the focus with Tab
+// and Backtab (template order), presses the focused or default push button with Enter, ends
+// a modal dialog with Esc (answer_cancel), asks for help with F1 (msg_help) and passes the
+// rest to its parent, so a notebook page's Alt+PageUp/PageDown reach the notebook. A key no
+// procedure used is left to Qt (list box arrows, for instance).
+//
 // msg_key packs: p1 = flags, p2 = ch | vk << 16.
 std::pair<Param, Param> encode_key(const KeyEvent& k);
 KeyEvent decode_key(Param p1, Param p2);
@@ -100,7 +107,9 @@ enum class Mode { interactive, headless };
 
 // Interactive mode needs a usable display; `why` says what is missing when it returns false.
 bool display_available(std::string* why);
-// Starts the window system for this thread. Interactive: creates the QApplication.
+// Starts the window system for this thread. Interactive: creates the QApplication (false
+// when there is no display). Called again with the other mode it switches modes; windows
+// made while headless have no widgets (tests use this to run both modes in one process).
 bool initialize(Mode mode, int argc = 0, char** argv = nullptr);
 Mode mode();
 void terminate();  // ends the connection; all windows must have been destroyed
