@@ -46,8 +46,7 @@ void devar_unattended_run() {
   }
   std::stable_sort(told.begin(), told.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [line, text] : told) std::fprintf(stderr, "devadodu: %s\n", text.c_str());
-  // Empty values get their defaults, as at the end of an interactive run.
-  cfg_sip_errors();
+  // An empty value passes: it means the statement is not wanted, and the writer drops it.
   write_config_sys_file(win::kDesktop, *sip_data);
 }
 

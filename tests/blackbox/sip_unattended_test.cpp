@@ -183,6 +183,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SuffixUnderscore", "DevarSNANetname = SNA_1.EXAMPLE", "DevarSNANetname", "SET SNASUFFIX=VELTRO.NET"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SipUnattended, EmptyValueRemovesItsStatement) {
+  Outcome o = run_rsp("DevarSNANetname =\r\nDevarUnsentSecs=\r\n");
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_EQ(o.err, "");
+  size_t at = original_.find(kBlockStart);
+  std::string header = original_.substr(at, original_.find("\r\n", at) + 2 - at);
+  EXPECT_EQ(block(), header +
+                         "SET CRITICAL_WS=NO\r\nSET CONNWAIT_SECS=30\r\nSET MPTN_WELL_KNOWN_PORT=397\r\n"
+                         "SET TCPWAIT_MINS=15\r\nSET INACTIVITY_TIMER_SECS=90\r\nSET CONN_RETRY_SECS=300\r\n"
+                         "SET UNACKED_DG_RETRY_SECS=30\r\n");
+}
+
 TEST_F(SipUnattended, ResponseFileByHostPathAndRelativeName) {
   spit(demo_.host("C:\\CID\\TEST.RSP"), "DevarConwaitSecs = 77\r\n");
   Outcome o = run({"/XCIDSIP", demo_.root() + "/C/CID/TEST.RSP"});

@@ -228,12 +228,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SuffixNoPeriod", "DevarSNANetname = ABC", dv::sip_snasuffix, "at least one period"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DevarRun, EmptyValueGetsItsDefault) {
-  std::string err = run("DevarConwaitSecs =\nDevarSNANetname=\n", "SET CONNWAIT_SECS=5\r\nSET SNASUFFIX=A.B\r\n");
+TEST_F(DevarRun, EmptyValueRemovesTheStatement) {
+  std::string err = run("DevarConwaitSecs =\nDevarSNANetname=\n",
+                        "SET CONNWAIT_SECS=5\r\nREM kept\r\nSET SNASUFFIX=A.B\r\n");
   EXPECT_EQ(err, "");
   std::string config = get("C/CONFIG.SYS");
-  EXPECT_EQ(config.substr(0, config.find("SET CRITICAL_WS")),
-            std::string("SET CONNWAIT_SECS=30\r\nSET SNASUFFIX=") + dv::kSipDefaultSuffix + "\r\n");
+  EXPECT_EQ(config.substr(0, config.find("SET CRITICAL_WS")), "REM kept\r\n");
+  EXPECT_EQ(config.find("SNASUFFIX"), std::string::npos);
+  EXPECT_EQ(config.find("CONNWAIT_SECS"), std::string::npos);
 }
 
 TEST_F(DevarRun, MissingResponseFileWritesDefaults) {
