@@ -18,6 +18,8 @@ namespace {
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 QString plain(const std::string& s) { return latin1(without_mnemonic(s)); }
 
+constexpr int kBodyMargin = 4;
+
 class NotebookWidget : public QFrame {
  public:
   NotebookWidget(Window h, QWidget* parent) : QFrame(parent), h_(h) {
@@ -31,7 +33,7 @@ class NotebookWidget : public QFrame {
     auto* body = new QFrame(this);
     body->setFrameShape(QFrame::StyledPanel);
     auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(4, 4, 4, 4);
+    col->setContentsMargins(kBodyMargin, kBodyMargin, kBodyMargin, kBodyMargin);
     col->setSpacing(4);
     minor_row_ = new QHBoxLayout();
     minor_row_->setSpacing(2);
@@ -202,13 +204,23 @@ class NotebookWidget : public QFrame {
     const Record& base = dlg ? *dlg : nb;
     const Notebook& n = *nb.nb;
     auto px = [&](int cx, int cy) { return units_to_pixels(base, {0, 0, cx, cy}); };
-    if (n.major_cx > 0 && n.major_cy > 0) {
+    // Tabs have the size asked for while they fit; more tabs than fit share the edge, so
+    // none is pushed out of the notebook.
+    int major_w = 0;
+    if (n.major_cx > 0 && n.major_cy > 0 && !majors_.empty()) {
       Rect r = px(n.major_cx, n.major_cy);
-      for (auto& [i, b] : majors_) b->setFixedSize(r.cx, r.cy);
+      int room = nb.px.cy - major_col_->contentsMargins().top();
+      int each = std::max(1, std::min(r.cy, room / static_cast<int>(majors_.size()) - major_col_->spacing()));
+      for (auto& [i, b] : majors_) b->setFixedSize(r.cx, each);
+      major_w = r.cx;
+    } else if (!majors_.empty()) {
+      major_w = majors_.front().second->sizeHint().width();
     }
-    if (n.minor_cx > 0 && n.minor_cy > 0) {
+    if (n.minor_cx > 0 && n.minor_cy > 0 && !minors_.empty()) {
       Rect r = px(n.minor_cx, n.minor_cy);
-      for (auto& [i, b] : minors_) b->setFixedSize(r.cx, r.cy);
+      int room = nb.px.cx - major_w - 2 * kBodyMargin - 2 * frameWidth();
+      int each = std::max(1, std::min(r.cx, room / static_cast<int>(minors_.size()) - minor_row_->spacing()));
+      for (auto& [i, b] : minors_) b->setFixedSize(each, r.cy);
     }
     if (n.button_cx > 0 && n.button_cy > 0) {
       Rect r = px(n.button_cx, n.button_cy);

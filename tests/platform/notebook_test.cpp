@@ -222,6 +222,24 @@ TEST_P(NotebookWidget, MajorTabsOnTheRightMinorTabsOfTheSectionOnTop) {
   EXPECT_FALSE(tab("Sec A")->isChecked());
 }
 
+TEST_P(NotebookWidget, TabsThatDoNotFitShareTheEdge) {
+  // The program's own sizes: three minor tabs of 140 units do not fit beside the major tabs.
+  nb_set_minor_tab_size(nb, 140, 30);
+  add(91516, 922, page_minor | page_status_line, "Advanced");
+  add(91517, 923, page_minor | page_status_line, "Central Services");
+  nb_turn_to_page(nb, basic, false);
+  QApplication::processEvents();
+  QRect all = nbw()->rect();
+  for (const char* name : {"Basic", "Advanced", "Central Services", "Sec A", "Sec B"}) {
+    QPushButton* t = tab(name);
+    ASSERT_NE(t, nullptr) << name;
+    EXPECT_TRUE(all.contains(in_notebook(t))) << name;
+  }
+  EXPECT_LT(in_notebook(tab("Central Services")).right(), in_notebook(tab("Sec A")).left());
+  Rect minor = units_to_pixels(Rect{0, 0, 140, 30});
+  EXPECT_EQ(tab("Basic")->height(), minor.cy);
+}
+
 TEST_P(NotebookWidget, ClicksOnTabsAndPageButtonsAreUserTurns) {
   QTest::mouseClick(tab("Local"), Qt::LeftButton);
   EXPECT_EQ(nb_top_page(nb), local);
