@@ -103,7 +103,9 @@ Result entry_standard_proc(Window w, Msg m, Param p1, Param p2) {
   if (k.is_virtual() && !(k.flags & kc_alt)) {
     switch (k.vk) {
       case vk_space:
-        return insert_char(w, *r, k.is_char() ? k.ch : ' ');
+        // Ctrl+Space and the like carry no character and type nothing.
+        if (k.is_char()) return insert_char(w, *r, k.ch);
+        break;
       case vk_backspace: return erase(w, *r, true);
       case vk_delete: return erase(w, *r, false);
       case vk_insert:

@@ -76,6 +76,7 @@ TEST_P(Entry, EditingKeys) {
       {"ctrl left jumps a word", "abc def", 7, 7, {{vk_left, kc_ctrl}}, "", "abc def", 4, 4},
       {"insert toggles overwrite", "abc", 0, 0, {{vk_insert, 0}}, "XY", "XYc", 2, 2},
       {"space is typed", "ab", 1, 1, {}, " ", "a b", 2, 2},
+      {"ctrl space types nothing", "ab", 1, 1, {{vk_space, kc_ctrl}}, "", "ab", 1, 1},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
