@@ -323,9 +323,17 @@ Result default_dialog_proc(Window w, Msg m, Param p1, Param p2) {
     case msg_close:
       dismiss_dialog(w, answer_cancel);
       return 0;
-    case msg_help:
-      if (HelpHook hook = help_hook()) hook(g_focus && dialog_of(g_focus) ? g_focus : w);
+    case msg_help: {
+      // The help of the focused control when it is in this dialog, else the dialog's own.
+      Window about = w;
+      for (Record* x = find(g_focus); x; x = find(x->parent))
+        if (x->handle == w) {
+          about = g_focus;
+          break;
+        }
+      if (HelpHook hook = help_hook()) hook(about);
       return 1;
+    }
     case msg_command:
       // Pages are never dismissed by a button they leave unhandled; dialogs of their own are.
       if (r->modal || !find(r->parent)) dismiss_dialog(w, static_cast<int>(p1));

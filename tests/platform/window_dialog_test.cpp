@@ -358,6 +358,13 @@ TEST_P(BothModes, F1AndTheHelpButtonAskTheHelpHook) {
   if (QWidget* w = qw(help)) QTest::mouseClick(w, Qt::LeftButton);
   else detail::click_button(help);
   EXPECT_EQ(g_help_calls, 2);
+  // With the focus in another dialog, the help is the dialog's own.
+  Window other = load(91130, kTabOrder);
+  ASSERT_NE(other, 0u);
+  set_focus(window_from_id(other, 31));
+  send_message(d, msg_help, 0, cmdsrc_other);
+  EXPECT_EQ(g_help_calls, 3);
+  EXPECT_EQ(g_help_focus, d);
   set_help_hook(nullptr);
 }
 
