@@ -227,6 +227,7 @@ void qt_sync(Record& r) {
     case Kind::ctext:
       static_cast<QLabel*>(w)->setText(latin1(qt_mnemonic(r.text)));
       w->setAccessibleName(plain(r.text));
+      if (QWidget* field = static_cast<QLabel*>(w)->buddy()) field->setAccessibleName(plain(r.text));
       break;
     case Kind::groupbox:
       static_cast<QGroupBox*>(w)->setTitle(latin1(qt_mnemonic(r.text)));

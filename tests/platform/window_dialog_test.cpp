@@ -70,6 +70,8 @@ TEST_F(WindowTest, EveryKindHasItsWidgetWithItsTextAndName) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(label->buddy(), entry);  // Alt+N reaches the field
   EXPECT_EQ(entry->accessibleName(), "Name:");
+  set_item_text(d, 101, "~Full name:");  // a label changed later still names its field
+  EXPECT_EQ(entry->accessibleName(), "Full name:");
   EXPECT_NE(qobject_cast<QGroupBox*>(qw(window_from_id(d, 103))), nullptr);
   auto* one = qobject_cast<QRadioButton*>(qw(window_from_id(d, 104)));
   ASSERT_NE(one, nullptr);
