@@ -38,11 +38,15 @@ int tab_start(const Notebook& nb, int i) {
 }
 
 PagePos page_position(const Notebook& nb, int i) {
-  if (i < 0 || i >= static_cast<int>(nb.pages.size())) return {};
-  int start = tab_start(nb, i);
-  int end = start + 1;
-  while (end < static_cast<int>(nb.pages.size()) && !has_tab(nb.pages[end])) ++end;
-  return {i - start + 1, end - start};
+  const int count = static_cast<int>(nb.pages.size());
+  if (i < 0 || i >= count) return {};
+  // Pages are counted through their section: the pages after the section page up to the
+  // next one ("Page 3 of 5"); the section page itself carries no number.
+  int section = section_start(nb, i);
+  if (section == i) return {};
+  int end = i + 1;
+  while (end < count && !(nb.pages[end].kind & page_major)) ++end;
+  return {i - section, end - section - 1};
 }
 
 void nb_user_turn(Window nb, PageId page) { nb_turn_to_page(nb, page, true); }

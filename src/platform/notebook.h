@@ -9,7 +9,8 @@ int section_start(const Notebook& nb, int i);
 // Index of the page whose tab covers page i: continuation pages (no tab) share the tab of
 // the page before them.
 int tab_start(const Notebook& nb, int i);
-// Position of page i among the pages sharing its tab: "Page n of m".
+// Position of page i among the working pages of its section: "Page n of m" (0 of 0 for a
+// section page).
 struct PagePos {
   int n = 0, m = 0;
 };

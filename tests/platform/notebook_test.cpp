@@ -265,17 +265,20 @@ TEST_P(NotebookWidget, TheStatusLineAndPlaceAreThoseOfThePageOnTop) {
   ASSERT_NE(status(), nullptr);
   EXPECT_TRUE(status()->isVisible());
   EXPECT_EQ(status()->text(), "Local hint");
-  EXPECT_EQ(position()->text(), "Page 1 of 2");
+  EXPECT_EQ(position()->text(), "Page 1 of 3");  // counted through the section
   EXPECT_EQ(stack()->currentWidget(), qw(page(local)));
   EXPECT_EQ(stack()->accessibleName(), "Local");
   nb_turn_to_page(nb, more, false);
   EXPECT_EQ(status()->text(), "More hint");
-  EXPECT_EQ(position()->text(), "Page 2 of 2");
+  EXPECT_EQ(position()->text(), "Page 2 of 3");
   EXPECT_EQ(stack()->accessibleName(), "Local");  // a continuation page is under its tab
   nb_set_status_text(nb, more, "Changed");
   EXPECT_EQ(status()->text(), "Changed");
+  nb_turn_to_page(nb, start, false);
+  EXPECT_EQ(position()->text(), "Page 3 of 3");
   nb_turn_to_page(nb, sec_a, false);
   EXPECT_FALSE(status()->isVisible());  // the section page has none
+  EXPECT_EQ(position()->text(), "");
 }
 
 TEST_P(NotebookWidget, TurningTakesTheFocusOffTheLeftPageWithoutGivingItAway) {
