@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/help.h"
 #include "platform/window.h"
+#include "support/window_system.h"
 #include "shell/components.h"
 #include "shell/devadodu.h"
 #include "shell/globals.h"
@@ -20,20 +21,8 @@ namespace {
 
 bool g_widgets = false;
 
-class WindowSystem : public ::testing::Environment {
- public:
-  void SetUp() override {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char arg0[] = "test_shell";
-    static char* argv[] = {arg0, nullptr};
-    g_widgets = win::initialize(win::Mode::interactive, argc, argv);
-    if (!g_widgets) ASSERT_TRUE(win::initialize(win::Mode::headless));
-  }
-  void TearDown() override { win::terminate(); }
-};
-
-[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new WindowSystem);
+[[maybe_unused]] auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new testsupport::WindowSystem("test_shell", &g_widgets));
 
 const char* kConfigSys =
     "REM scratch workstation\r\n"

@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/window.h"
+#include "support/window_system.h"
 #include "shell/globals.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
@@ -20,20 +21,8 @@ bool g_widgets = false;
 
 // The pages need real widgets (offscreen); the CONFIG.SYS tests run the same either way, and
 // answer every message box they cause through scripted answers.
-class WindowSystem : public ::testing::Environment {
- public:
-  void SetUp() override {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char arg0[] = "test_sip";
-    static char* argv[] = {arg0, nullptr};
-    g_widgets = win::initialize(win::Mode::interactive, argc, argv);
-    if (!g_widgets) ASSERT_TRUE(win::initialize(win::Mode::headless));
-  }
-  void TearDown() override { win::terminate(); }
-};
-
-[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new WindowSystem);
+[[maybe_unused]] auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new testsupport::WindowSystem("test_sip", &g_widgets));
 
 }  // namespace
 

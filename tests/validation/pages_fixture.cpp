@@ -9,32 +9,16 @@
 
 #include "platform/window_qt.h"
 #include "shell/globals.h"
+#include "support/window_system.h"
 
 namespace vt {
 namespace {
 
 bool g_widgets = false;
 
-class WindowSystem : public ::testing::Environment {
- public:
-  void SetUp() override {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char arg0[] = "test_validation";
-    static char* argv[] = {arg0, nullptr};
-    // Key tests want real Qt entry fields; VALIDATION_TEST_HEADLESS=1 runs them on the
-    // window records alone (the unattended mode of the window layer).
-    const char* headless = std::getenv("VALIDATION_TEST_HEADLESS");
-    if (!(headless && *headless == '1') && win::initialize(win::Mode::interactive, argc, argv)) {
-      g_widgets = true;
-    } else {
-      ASSERT_TRUE(win::initialize(win::Mode::headless));
-    }
-  }
-  void TearDown() override { win::terminate(); }
-};
-
-[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new WindowSystem);
+[[maybe_unused]] auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new testsupport::WindowSystem(
+        "test_validation", &g_widgets, "VALIDATION_TEST_HEADLESS"));  // 1: on the records alone
 
 std::string entry(int id, int limit, int y) {
   return "ENTRY " + std::to_string(id) + " \"\" 10 " + std::to_string(y) + " 100 12 LIMIT=" + std::to_string(limit) + "\n";

@@ -1,0 +1,34 @@
+#pragma once
+// The window layer for a test binary, started once: real widgets on the offscreen platform
+// when Qt can start (or headless when `headless_env` is set to 1), the window records alone
+// otherwise. Header only: tests/support/*.cpp is linked into binaries without the platform.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/window.h"
+
+namespace testsupport {
+
+class WindowSystem : public ::testing::Environment {
+ public:
+  WindowSystem(const char* program, bool* widgets, const char* headless_env = nullptr)
+      : program_(program), widgets_(widgets), headless_env_(headless_env) {}
+
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char* argv[] = {const_cast<char*>(program_), nullptr};
+    const char* headless = headless_env_ ? std::getenv(headless_env_) : nullptr;
+    *widgets_ = !(headless && *headless == '1') && win::initialize(win::Mode::interactive, argc, argv);
+    if (!*widgets_) ASSERT_TRUE(win::initialize(win::Mode::headless));
+  }
+  void TearDown() override { win::terminate(); }
+
+ private:
+  const char* program_;
+  bool* widgets_;
+  const char* headless_env_;
+};
+
+}  // namespace testsupport
