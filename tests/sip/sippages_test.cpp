@@ -105,11 +105,15 @@ class SipNotebook : public SipWorkstation {
     win::set_focus(f);
     win::set_text(f, value);  // typed, the filters would refuse some of the values the checks see
   }
-  // Typed characters, as the entry widget hands them to the field's procedure chain (the
-  // keystroke filter first), each pressed and released.
+  // Typed characters: real Qt key events on the entry widget when there are widgets, else
+  // what the widget would hand the field's procedure chain (the keystroke filter first).
   void keys(int i, int id, const std::string& typed) const {
     win::Window f = field(i, id);
     win::set_focus(f);
+    if (QWidget* w = win::widget_of(f)) {
+      QTest::keyClicks(w, QString::fromLatin1(typed.data(), static_cast<int>(typed.size())));
+      return;
+    }
     for (unsigned char c : typed) {
       win::KeyEvent k;
       k.flags = win::kc_char;
@@ -258,6 +262,21 @@ TEST_F(SipNotebook, TypingBeyondTheLimitBeepsAndSays) {
     EXPECT_EQ(status(c.page), c.said);
     EXPECT_EQ(win::beep_count(), 1);
   }
+}
+
+TEST_F(SipNotebook, TheSuffixFieldTakesLettersPeriodAndHyphenInUpperCase) {
+  turn(0);
+  edit(0, dv::ID_SIP_SUFFIX, "");
+  dv::SIP_any_change = false;
+  win::reset_beep_count();
+  keys(0, dv::ID_SIP_SUFFIX, "ab-c.1d");
+  EXPECT_EQ(text(0, dv::ID_SIP_SUFFIX), "AB-C.D");
+  EXPECT_EQ(status(0), "You can enter only A-Z, -, and . in this field.");
+  EXPECT_EQ(win::beep_count(), 1);
+  EXPECT_TRUE(dv::SIP_any_change);
+  keys(0, dv::ID_SIP_SUFFIX, " ");
+  EXPECT_EQ(text(0, dv::ID_SIP_SUFFIX), "AB-C.D");
+  EXPECT_EQ(win::beep_count(), 2);
 }
 
 TEST_F(SipNotebook, DefaultsThenUndoOnAdvanced) {
