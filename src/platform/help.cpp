@@ -1,19 +1,13 @@
-// The help instance: tables, the parsed library and, interactively, one Qt help window.
+// The help instance: tables, the parsed library and, interactively, one help window
+// (window_help_qt.cpp, through the window layer's Qt table).
 #include "platform/help.h"
-
-#include <QApplication>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QString>
-#include <QTextBrowser>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/window_bridge.h"
 #include "resources/embedded.h"
 
 namespace help {
@@ -68,41 +62,12 @@ struct Instance {
   win::Window frame = 0;
   win::Window active = 0;
   win::Window context = 0;  // dialog of the last F1, for keys help
-  QWidget* window = nullptr;
-  QTextBrowser* browser = nullptr;
 };
 
 std::unique_ptr<Instance> g_instance;
 int g_last_panel = 0;
 
 void on_help_key(win::Window focus) { show_help_for(focus); }
-
-bool interactive() { return win::mode() == win::Mode::interactive && QApplication::instance() != nullptr; }
-
-void ensure_window(Instance& in) {
-  if (in.window != nullptr || !interactive()) return;
-  auto* w = new QWidget(nullptr, Qt::Window);
-  w->setWindowTitle(QString::fromStdString(in.title));
-  w->setAccessibleName(QString::fromStdString(in.title));
-  auto* layout = new QVBoxLayout(w);
-  auto* browser = new QTextBrowser(w);
-  browser->setOpenLinks(false);
-  layout->addWidget(browser);
-  auto* buttons = new QHBoxLayout();
-  auto* keys = new QPushButton(QStringLiteral("&Keys help"), w);
-  keys->setAccessibleName(QStringLiteral("Keys help"));
-  auto* close = new QPushButton(QStringLiteral("&Close"), w);
-  close->setAccessibleName(QStringLiteral("Close"));
-  buttons->addStretch(1);
-  buttons->addWidget(keys);
-  buttons->addWidget(close);
-  layout->addLayout(buttons);
-  QObject::connect(keys, &QPushButton::clicked, [] { show_keys_help(); });
-  QObject::connect(close, &QPushButton::clicked, w, &QWidget::hide);
-  w->resize(520, 420);
-  in.window = w;
-  in.browser = browser;
-}
 
 }  // namespace
 
@@ -243,7 +208,7 @@ CreateStatus create_instance(std::string_view window_title, std::string_view lib
 void destroy_instance() {
   if (!g_instance) return;
   win::set_help_hook(nullptr);
-  delete g_instance->window;  // the help window has no parent
+  if (const win::detail::QtBridge* qt = win::detail::qt_bridge()) qt->help_close();
   g_instance.reset();
 }
 
@@ -264,15 +229,11 @@ bool show_panel(int number) {
   if (!g_instance) return false;
   g_last_panel = number;
   const Panel* p = g_instance->lib.find(number);
-  ensure_window(*g_instance);
-  if (g_instance->browser != nullptr) {
+  if (const win::detail::QtBridge* qt = win::detail::qt_bridge()) {
     std::string html = p != nullptr ? panel_html(*p)
                                     : "<p>No help is available for this item (panel " + std::to_string(number) + ").</p>";
-    g_instance->browser->setHtml(QString::fromStdString(html));
-    g_instance->browser->setAccessibleName(QString::fromStdString(p != nullptr ? p->title : g_instance->title));
-    g_instance->window->show();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) g_instance->window->raise();
-    g_instance->window->activateWindow();
+    // A help window is made only interactively; one made before goes on showing panels.
+    qt->help_show(g_instance->title, html, p != nullptr ? p->title : g_instance->title, win::detail::interactive());
   }
   return p != nullptr;
 }
@@ -309,6 +270,9 @@ int show_keys_help() {
 
 int last_panel() { return g_last_panel; }
 
-bool help_window_visible() { return g_instance && g_instance->window != nullptr && g_instance->window->isVisible(); }
+bool help_window_visible() {
+  const win::detail::QtBridge* qt = win::detail::qt_bridge();
+  return g_instance && qt && qt->help_visible();
+}
 
 }  // namespace help

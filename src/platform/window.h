@@ -6,9 +6,10 @@
 //
 // Two modes:
 //  - interactive: Qt Widgets on the display Qt finds; every window has a widget;
-//  - headless (unattended runs, and tests that need no widgets): no QApplication is created,
-//    no display is needed, windows are plain records that keep their texts and states, and
-//    message boxes are written to standard error and answered automatically.
+//  - headless (unattended runs, and tests that need no widgets): no QApplication is created
+//    (the program does not even load Qt: see window_bridge.h), no display is needed, windows
+//    are plain records that keep their texts and states, and message boxes are written to
+//    standard error and answered automatically.
 //
 // Only this layer includes Qt headers (tests may use platform/window_qt.h to reach widgets).
 #include <cstdint>

@@ -1,24 +1,17 @@
-// The file-open dialog: workstation paths in and out, Qt's own (non-native) file dialog on the
-// host directories that play the drives. Scripted choices and the log serve the tests; without
-// a display nobody can choose, so the dialog is cancelled.
-#include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QGuiApplication>
-#include <QPushButton>
-#include <QScreen>
+// The file-open dialog: workstation paths in and out, Qt's own (non-native) file dialog
+// (window_filedialog_qt.cpp) on the host directories that play the drives. Scripted choices
+// and the log serve the tests; without a display nobody can choose, so the dialog is cancelled.
 #include <cstdio>
 #include <deque>
 
 #include "platform/files.h"
-#include "platform/window_qt.h"
+#include "platform/window_bridge.h"
 
 namespace win {
 namespace {
 
 std::deque<std::string> g_choices;
 std::vector<ShownFileDialog> g_log;
-
-QString from_host(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
 
 // "C:\CID\*.RSP" -> directory "C:\CID", filter "*.RSP"; "C:\LOG\Q.LOG" -> file "Q.LOG".
 struct Initial {
@@ -47,28 +40,9 @@ std::string shown(Window owner, const std::string& title, const Initial& in, boo
     if (error) *error = true;
     return {};
   }
-  QWidget* parent = widget_of(owner);
-  QFileDialog dlg(parent ? parent->window() : nullptr, QString::fromLatin1(title.c_str()), from_host(*host));
-  dlg.setOption(QFileDialog::DontUseNativeDialog);  // native dialogs would leave the workstation
-  dlg.setFileMode(QFileDialog::AnyFile);            // a log file may not exist yet
-  dlg.setAcceptMode(QFileDialog::AcceptOpen);
-  dlg.setAccessibleName(QString::fromLatin1(title.c_str()));
-  if (in.pattern) dlg.setNameFilter(QString::fromLatin1(in.name.c_str()));
-  else if (!in.name.empty()) dlg.selectFile(QString::fromLatin1(in.name.c_str()));
-  if (auto* box = dlg.findChild<QDialogButtonBox*>()) {
-    QPushButton* help = box->addButton(QDialogButtonBox::Help);
-    QObject::connect(help, &QPushButton::clicked, [owner] {
-      if (is_window(owner)) send_message(owner, msg_help, 0, cmdsrc_pushbutton);
-    });
-  }
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    QSize size = dlg.sizeHint();
-    QRect g = s->geometry();
-    dlg.move(g.x() + (g.width() - size.width()) / 2, g.y() + (g.height() - size.height()) / 2);
-  }
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-  QByteArray chosen = dlg.selectedFiles().first().toLocal8Bit();
-  std::optional<std::string> ws = files::workstation_path(std::string(chosen.constData(), chosen.size()));
+  std::optional<std::string> chosen = detail::qt_bridge()->file_dialog(owner, title, *host, in.name, in.pattern);
+  if (!chosen) return {};
+  std::optional<std::string> ws = files::workstation_path(*chosen);
   if (!ws) {
     if (error) *error = true;  // a host file outside the workstation has no name there
     return {};

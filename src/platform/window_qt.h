@@ -12,7 +12,6 @@
 
 #include "platform/window.h"
 
-class QApplication;
 class QWidget;
 class QKeyEvent;
 
@@ -135,9 +134,7 @@ void notify_list_select(Record& r);   // ln_select to the list box's owner
 // pixels, so 2 pixels a unit both ways).
 Rect units_to_pixels(const Record& dlg, Rect units);
 
-// ---- Qt bridge (window_widgets*.cpp); every call is a no-op without a widget. -----------
-// The application object: it routes the keys of our widgets through the window procedures.
-std::unique_ptr<QApplication> make_application(int& argc, char** argv);
+// ---- Qt bridge (window_bridge.h); every call is a no-op without a widget or without Qt. ---
 // The application font's average character width and character height in pixels.
 void qt_char_box(int& avg_width, int& height);
 Rect qt_screen_rect();
@@ -157,15 +154,17 @@ Rect qt_window_rect(const Record& r);
 void qt_move(Record& r, int x, int y);
 void qt_beep();
 void qt_process_events();
+Answer qt_message_box(Window owner, const std::string& text, const std::string& title, unsigned style);
+// Forgets the scripted answers; the next box reads KORVO_ANSWERS again (tests).
+void reread_answer_env();
+
+// The Qt side's own (window_widgets*.cpp, *_qt.cpp), linked in or loaded with it.
 QWidget* make_entry_widget(Window h, QWidget* parent);
 void sync_entry_widget(Record& r);
 QWidget* make_notebook_widget(Window h, QWidget* parent);
 // Text for a Qt label: "~" marks the mnemonic ("&"), a literal "&" doubles.
 std::string qt_mnemonic(const std::string& text);
 std::string without_mnemonic(const std::string& text);
-// Forgets the scripted answers; the next box reads KORVO_ANSWERS again (tests).
-void reread_answer_env();
-Answer qt_message_box(Window owner, const std::string& text, const std::string& title, unsigned style);
 // Key events of one Qt key event (a character key may carry several characters; characters
 // outside Latin-1 give none).
 std::vector<KeyEvent> keys_from_qt(const QKeyEvent& e, bool release);

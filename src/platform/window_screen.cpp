@@ -1,8 +1,5 @@
 // The screen and the mouse pointer.
-#include <QApplication>
-#include <QCursor>
-
-#include "platform/window_qt.h"
+#include "platform/window_bridge.h"
 
 namespace win {
 namespace {
@@ -19,11 +16,7 @@ Rect screen_rect() {
 
 void set_pointer(Pointer p) {
   g_pointer = p;
-  if (!detail::interactive()) return;
-  // One shape at a time: the arrow is no override at all.
-  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-  if (p == Pointer::wait) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  else if (p == Pointer::text) QApplication::setOverrideCursor(QCursor(Qt::IBeamCursor));
+  if (detail::interactive()) detail::qt_bridge()->set_pointer(p);
 }
 
 Pointer pointer() { return g_pointer; }

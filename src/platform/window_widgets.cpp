@@ -14,7 +14,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "platform/window_qt.h"
+#include "platform/window_bridge.h"
 
 namespace win {
 namespace detail {
@@ -170,6 +170,8 @@ void sync_frame_texts(Record& r) {
 
 }  // namespace
 
+namespace qtw {
+
 void qt_char_box(int& avg_width, int& height) {
   QFontMetrics fm(QApplication::font());
   avg_width = std::max(1, fm.averageCharWidth());
@@ -202,7 +204,7 @@ void qt_create_dialog_widgets(Record& dlg) {
     if (!w) continue;
     bind(w, *r);
     w->setGeometry(r->px.x, r->px.y, r->px.cx, r->px.cy);
-    qt_sync(*r);
+    qtw::qt_sync(*r);
   }
   link_labels(dlg);
   d->setEnabled(dlg.enabled);
@@ -219,7 +221,7 @@ void qt_sync(Record& r) {
       // A notebook page is shown by the notebook.
       if (!in_notebook(r)) {
         if (!r.visible) w->hide();
-        else if (!w->isVisible()) qt_show_dialog(r);
+        else if (!w->isVisible()) qtw::qt_show_dialog(r);
       }
       return;
     case Kind::ltext:
@@ -271,7 +273,7 @@ void qt_sync(Record& r) {
       break;
     }
     case Kind::notebook:
-      qt_sync_notebook(r);
+      qtw::qt_sync_notebook(r);
       break;
     default:
       break;
@@ -291,7 +293,7 @@ void qt_destroy(Record& r) {
   if (!w) return;
   r.widget = nullptr;
   w->setProperty(kHandleProperty, QVariant());
-  qt_end_modal(r);
+  qtw::qt_end_modal(r);
   w->hide();
   // Later, not now: the widget may be the sender of the signal that led here.
   w->deleteLater();
@@ -324,6 +326,8 @@ Rect qt_screen_rect() {
   QRect g = s->geometry();
   return {g.x(), g.y(), g.width(), g.height()};
 }
+
+}  // namespace qtw
 
 std::string qt_mnemonic(const std::string& text) {
   std::string out;

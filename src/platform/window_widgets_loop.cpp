@@ -2,12 +2,14 @@
 // from it, modal loops for dialogs, and the application object that routes every key of
 // our windows through their window procedures before Qt sees it.
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QWidget>
 #include <map>
+#include <memory>
 
-#include "platform/window_qt.h"
+#include "platform/window_bridge.h"
 
 namespace win::detail {
 namespace {
@@ -72,10 +74,22 @@ void drain() {
   }
 }
 
+std::unique_ptr<Application> g_app;
+
 }  // namespace
 
-std::unique_ptr<QApplication> make_application(int& argc, char** argv) {
-  return std::make_unique<Application>(argc, argv);
+namespace qtw {
+
+bool application_exists() { return QCoreApplication::instance() != nullptr; }
+
+void start(int& argc, char** argv) {
+  g_app = std::make_unique<Application>(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);  // closing goes through msg_close
+}
+
+void stop() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  g_app.reset();
 }
 
 void qt_wake_queue() {
@@ -111,7 +125,7 @@ int qt_run_modal(Record& dlg) {
       w->hide();
       w->setWindowModality(Qt::ApplicationModal);
     }
-    qt_show_dialog(dlg);
+    qtw::qt_show_dialog(dlg);
   }
   Record* r = find(h);
   if (!r || r->dismissed) return r ? r->result : answer_cancel;
@@ -132,4 +146,12 @@ void qt_beep() { QApplication::beep(); }
 
 void qt_process_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+void set_pointer(Pointer p) {
+  // One shape at a time: the arrow is no override at all.
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  if (p == Pointer::wait) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  else if (p == Pointer::text) QApplication::setOverrideCursor(QCursor(Qt::IBeamCursor));
+}
+
+}  // namespace qtw
 }  // namespace win::detail

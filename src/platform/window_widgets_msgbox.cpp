@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/window_qt.h"
+#include "platform/window_bridge.h"
 
 namespace win::detail {
 namespace {
@@ -36,6 +36,8 @@ std::vector<Choice> choices_of(unsigned style) {
 
 }  // namespace
 
+namespace qtw {
+
 Answer qt_message_box(Window owner, const std::string& text, const std::string& title, unsigned style) {
   QWidget* parent = widget_of(owner);
   if (parent) parent = parent->window();
@@ -57,4 +59,5 @@ Answer qt_message_box(Window owner, const std::string& text, const std::string& 
   return choices.back().answer;
 }
 
+}  // namespace qtw
 }  // namespace win::detail

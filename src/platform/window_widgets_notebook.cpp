@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/notebook.h"
+#include "platform/window_bridge.h"
 
 namespace win::detail {
 namespace {
@@ -248,10 +249,12 @@ class NotebookWidget : public QFrame {
 
 QWidget* make_notebook_widget(Window h, QWidget* parent) { return new NotebookWidget(h, parent); }
 
+namespace qtw {
 void qt_sync_notebook(Record& nb) {
   if (auto* w = dynamic_cast<NotebookWidget*>(nb.widget); w && nb.nb) w->rebuild(nb);
 }
 
-void qt_attach_page(Record& nb, Record& page) { qt_sync_notebook(nb); }
+void qt_attach_page(Record& nb, Record& page) { qtw::qt_sync_notebook(nb); }
 
+}  // namespace qtw
 }  // namespace win::detail

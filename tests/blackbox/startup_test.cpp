@@ -1,8 +1,13 @@
 // Runs of the built program: exit codes, runs without a display, and runs that must change
 // nothing on the workstation.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,6 +116,46 @@ TEST_F(Startup, AnInteractiveRunClosedAfterTheFirstShowChangesNothing) {
   auto before = snapshot(ws.root());
   Outcome o = run_program({}, env({{"QT_QPA_PLATFORM", "offscreen"}, {"KORVO_QUIT_AFTER_SHOW", "1"}}));
   EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(snapshot(ws.root()), before);
+}
+
+// The dynamic loader names every library it loads (LD_DEBUG=libs, on standard error).
+TEST_F(Startup, UnattendedRunsLoadNoQtLibrary) {
+  const std::vector<std::string> runs[] = {{"/X"}, {"/XCIDSIP", "C:\\CID\\SIP.RSP"}};
+  for (const auto& args : runs) {
+    Outcome o = run_program(args, env({{"LD_DEBUG", "libs"}}));
+    EXPECT_EQ(o.exit_code, 0) << args[0] << "\n" << o.err;
+    EXPECT_NE(o.err.find("libstdc++"), std::string::npos) << args[0] << ": the loader said nothing\n" << o.err;
+    EXPECT_EQ(o.err.find("libQt6"), std::string::npos) << args[0] << "\n" << o.err;
+    EXPECT_EQ(o.err.find("libdevadodu-qt"), std::string::npos) << args[0] << "\n" << o.err;
+  }
+}
+
+TEST_F(Startup, AnInteractiveRunLoadsQtFromBesideTheProgram) {
+  Outcome o = run_program({}, env({{"QT_QPA_PLATFORM", "offscreen"}, {"KORVO_QUIT_AFTER_SHOW", "1"}, {"LD_DEBUG", "libs"}}));
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  std::string module = std::filesystem::path(DEVADODU_BINARY).parent_path().string() + "/libdevadodu-qt.so";
+  EXPECT_NE(o.err.find(module), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("libQt6Widgets"), std::string::npos) << o.err;
+}
+
+TEST_F(Startup, AnInteractiveRunWithoutItsQtModuleEndsWithCodeTwoAndSaysWhy) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(ws.root()).parent_path() / (fs::path(ws.root()).filename().string() + "-bin");
+  fs::create_directories(dir);
+  fs::copy_file(DEVADODU_BINARY, dir / "devadodu", fs::copy_options::overwrite_existing);
+  auto before = snapshot(ws.root());
+  std::string err = (dir / "err").string();
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u KORVO_QUIT_AFTER_SHOW KORVO_ROOT='" + ws.root() +
+                    "' QT_QPA_PLATFORM=offscreen '" + (dir / "devadodu").string() + "' 2>'" + err + "' </dev/null";
+  int status = std::system(cmd.c_str());
+  std::ifstream f(err);
+  std::stringstream said;
+  said << f.rdbuf();
+  fs::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status)) << said.str();
+  EXPECT_EQ(WEXITSTATUS(status), 2) << said.str();
+  EXPECT_NE(said.str().find("libdevadodu-qt.so"), std::string::npos) << said.str();
   EXPECT_EQ(snapshot(ws.root()), before);
 }
 
