@@ -5,9 +5,9 @@
 #   - unattended runs: "/X" (the whole unattended path with nothing to do) and "/XCIDSIP"
 #     with the example response file (reads it and rewrites CONFIG.SYS; the workstation is
 #     restored before every run);
-#   - a bare C++ program (an empty main linked with the C++ runtime), the floor to compare with,
-#     and the same linked with Qt Widgets: the program links Qt, so loading its libraries is
-#     the floor of every run, unattended ones included.
+#   - a bare C++ program (an empty main linked with the C++ runtime), the floor of unattended
+#     runs (the program loads Qt from libdevadodu-qt.so only when it starts interactively), and
+#     the same linked with Qt Widgets, the floor of interactive ones.
 # Usage: bench/startup.sh [build directory, default build] [hyperfine options ...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
