@@ -3,6 +3,7 @@
 // Runs on the offscreen platform; every page is reached by a user's page turn, so the
 // controller's checks and section skipping run as they do for a user.
 #include <QImage>
+#include <QTimer>
 #include <QPixmap>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 #include "platform/window.h"
 #include "platform/window_qt.h"
 #include "resources/strings.h"
+#include "shell/components.h"
 #include "shell/devadodu.h"
 #include "shell/globals.h"
 
@@ -33,8 +35,8 @@ std::string slug(const std::string& tab) {
   return out.empty() ? "page" : out;
 }
 
-bool save(const std::string& path) {
-  QWidget* w = win::widget_of(dv::hwndMainWindow);
+bool save(const std::string& path, win::Window window = dv::hwndMainWindow) {
+  QWidget* w = win::widget_of(window);
   if (w == nullptr) return false;
   win::process_pending();
   return w->grab().toImage().save(QString::fromStdString(path));
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
   if (!dv::open_main_window()) return 2;
 
   int n = 0, failed = 0;
+  char name[64];
   std::string last_tab = "page";
   std::vector<win::PageId> seen;
   for (win::PageId page : win::nb_pages(dv::hwndNotebook)) {
@@ -79,7 +82,6 @@ int main(int argc, char** argv) {
     // A continuation page has no tab of its own: it is named after the page it continues.
     std::string tab = win::nb_tab_text(dv::hwndNotebook, top);
     tab = tab.empty() ? last_tab + "-continued" : (last_tab = tab);
-    char name[64];
     std::snprintf(name, sizeof name, "%02d-", ++n);
     std::string path = out + "/" + name + slug(tab) + ".png";
     if (save(path))
@@ -87,6 +89,26 @@ int main(int argc, char** argv) {
     else
       ++failed;
   }
+  // The close dialog, as a change brings it up; Return leaves it again.
+  bool closed = false;
+  QTimer::singleShot(0, [&] {
+    win::Window dlg = dv::close_dialog_window();
+    if (dlg == 0) return;
+    std::snprintf(name, sizeof name, "%02d-", ++n);
+    std::string path = out + "/" + name + "close-dialog.png";
+    if (save(path, dlg))
+      std::printf("%s\n", path.c_str());
+    else
+      ++failed;
+    closed = true;
+    win::detail::click_button(win::window_from_id(dlg, 2));
+  });
+  dv::SIP_any_change = true;
+  dv::close_request();
+  if (!closed) ++failed;
+  // Pictures only: no page saves when the window goes.
+  for (const dv::shell::Component& c : dv::shell::components())
+    if (win::Window first = dv::shell::page_window(c, 0)) win::send_message(first, dv::UM_DISCARD);
   dv::close_main_window();
   win::destroy_message_queue();
   win::terminate();
