@@ -114,6 +114,7 @@ bool Line_Matches(std::string_view line, std::string_view key) {
   // Walks the normalised form of the line without building it, stopping at the key's end.
   std::size_t k = 0;
   const std::size_t n = line.size();
+  const bool has_equals = line.find('=') != std::string_view::npos;
   std::size_t i = 0;
   while (k < key.size()) {
     if (i >= n) return false;
@@ -121,7 +122,7 @@ bool Line_Matches(std::string_view line, std::string_view key) {
     if (Is_Whitespace(c)) {
       std::size_t j = i;
       while (j < n && Is_Whitespace(line[j])) ++j;
-      bool drop = i == 0 || j == n || line[i - 1] == '=' || line[j] == '=';
+      bool drop = i == 0 || (j == n && has_equals) || line[i - 1] == '=' || line[j] == '=';
       if (!drop) {
         if (upper(c) != upper(key[k])) return false;
         ++k;
@@ -140,12 +141,14 @@ std::string Normalized_Form(std::string_view line) {
   std::string out;
   out.reserve(line.size());
   const std::size_t n = line.size();
+  // Trailing blanks go with the blanks around an "=", so only a line that has one loses them.
+  const bool has_equals = line.find('=') != std::string_view::npos;
   for (std::size_t i = 0; i < n;) {
     char c = line[i];
     if (Is_Whitespace(c)) {
       std::size_t j = i;
       while (j < n && Is_Whitespace(line[j])) ++j;
-      if (!(i == 0 || j == n || line[i - 1] == '=' || line[j] == '=')) out += c;
+      if (!(i == 0 || (j == n && has_equals) || line[i - 1] == '=' || line[j] == '=')) out += c;
       i = j;
       continue;
     }

@@ -48,6 +48,8 @@ TEST(NormalizedForm, Table) {
       {"   ", ""},
       {"=", "="},
       {"x =", "X="},
+      {"net  start \t", "NET START "},  // no "=": the trailing run shrinks like any other
+      {"a = b  ", "A=B"},
       {"caf\xe9 = \x01", "CAF\xe9=\x01"},  // only ASCII letters change case
   };
   for (const auto& c : cases) EXPECT_EQ(Normalized_Form(c.line), c.form) << c.line;
@@ -65,6 +67,8 @@ TEST(FindEntry, PrefixMatchTable) {
       {"SET\tPATH=X", "SET PATH=", false},       // the run keeps its tab
       {"DEVICE=C:\\X.SYS", "DEVICE=C:\\X.SYS", true},
       {"DEVICE", "DEVICE=", false},              // line shorter than the key
+      {"net start  ", "NET START ", true},        // trailing blanks stay without "="
+      {"X=1  ", "X=1 ", false},                   // and go with it
       {"anything", "", true},
   };
   for (const auto& c : cases) {
