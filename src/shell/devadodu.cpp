@@ -77,7 +77,9 @@ int devadodu_main(int argc, char** argv) {
   if (!files::init_workstation(&why)) return host_failure(why);
   if (Interactive && !win::display_available(&why)) return host_failure(why);
 
-  if (!win::initialize(Interactive ? win::Mode::interactive : win::Mode::headless, argc, argv))
+  // The toolkit sees the program name only: the arguments are this program's, and an
+  // unknown one does nothing (a "-platform" or "-style" would otherwise be obeyed).
+  if (!win::initialize(Interactive ? win::Mode::interactive : win::Mode::headless, argc > 0 ? 1 : 0, argv))
     return host_failure("the window system cannot be started.");
   if (!win::create_message_queue(kQueueSize) || !win::register_class("TCPIPCFG", ClientWndProc)) {
     win::terminate();
