@@ -33,8 +33,10 @@ void ShowCursor() {
 void center_dialog_box(win::Window w) {
   win::Rect r = win::window_rect(w);
   win::Rect s = win::screen_rect();
-  // Integer halves round toward zero; a window larger than the screen goes off its top left.
-  win::move_window(w, s.x + (s.cx - r.cx) / 2, s.y + (s.cy - r.cy) / 2);
+  // The halves round toward zero and are measured from the left and the bottom of the
+  // screen, so an odd pixel of spare height stays above the window.
+  int spare_height = s.cy - r.cy;
+  win::move_window(w, s.x + (s.cx - r.cx) / 2, s.y + spare_height - spare_height / 2);
 }
 
 win::Result DoNothingProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
