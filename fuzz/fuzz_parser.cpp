@@ -89,7 +89,9 @@ std::string literal_normal_form(std::string s) {
     while (a < s.size() && ws(s[a])) ++a;
     s.erase(i + 1, a - i - 1);
   }
-  while (!s.empty() && ws(s.back())) s.pop_back();
+  // The end's whitespace goes with the whitespace around each "=": a line without one keeps it.
+  if (s.find('=') != std::string::npos)
+    while (!s.empty() && ws(s.back())) s.pop_back();
   size_t lead = 0;
   while (lead < s.size() && ws(s[lead])) ++lead;
   s.erase(0, lead);
