@@ -29,6 +29,7 @@
 #include "files/parser.h"
 #include "files/peltoutil.h"
 #include "platform/files.h"
+#include "scratch_workstation.h"
 
 namespace {
 
@@ -210,16 +211,9 @@ std::string no_line_feeds(std::string s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!std::getenv("KORVO_ROOT")) {
-    char tmpl[] = "/tmp/fuzz_parser_XXXXXX";
-    if (!::mkdtemp(tmpl)) fail("no scratch root");
-    ::setenv("KORVO_ROOT", tmpl, 1);
-  }
-  std::string root = std::getenv("KORVO_ROOT");
-  ::mkdir((root + "/C").c_str(), 0755);
-  std::string err;
-  if (!files::init_workstation(&err)) fail(err.c_str());
-  g_drive = root + "/C";
+  std::optional<std::string> drive = scratch_workstation("fuzz_parser");
+  if (!drive) fail("no scratch workstation");
+  g_drive = *drive;
   return 0;
 }
 

@@ -24,6 +24,7 @@
 
 #include "ini/protpars.h"
 #include "platform/files.h"
+#include "scratch_workstation.h"
 
 namespace {
 
@@ -74,16 +75,9 @@ std::string pick_name(FuzzedDataProvider& in, const std::vector<std::string>& kn
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!std::getenv("KORVO_ROOT")) {
-    char tmpl[] = "/tmp/fuzz_protpars_XXXXXX";
-    if (!::mkdtemp(tmpl)) fail("no scratch root");
-    ::setenv("KORVO_ROOT", tmpl, 1);
-  }
-  std::string root = std::getenv("KORVO_ROOT");
-  ::mkdir((root + "/C").c_str(), 0755);
-  std::string err;
-  if (!files::init_workstation(&err)) fail(err.c_str());
-  g_host_file = root + "/C/FUZZ.INI";
+  std::optional<std::string> drive = scratch_workstation("fuzz_protpars");
+  if (!drive) fail("no scratch workstation");
+  g_host_file = *drive + "/FUZZ.INI";
   return 0;
 }
 

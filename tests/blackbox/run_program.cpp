@@ -20,14 +20,18 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace bbshell {
-namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
+std::string slurp(const std::string& host) {
+  std::ifstream f(host, std::ios::binary);
+  if (!f) return "<missing>";
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
 }
+
+void spit(const std::string& host, const std::string& bytes) { std::ofstream(host, std::ios::binary) << bytes; }
+
+namespace {
 
 std::string scratch_dir(const char* prefix) {
   std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";

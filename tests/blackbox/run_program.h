@@ -21,6 +21,10 @@ Outcome run_program(const std::vector<std::string>& args,
 // Every file and directory under `host_dir` with its bytes, permission bits and change time.
 std::map<std::string, std::string> snapshot(const std::string& host_dir);
 
+// A host file's bytes ("<missing>" when it cannot be read), and writing them.
+std::string slurp(const std::string& host);
+void spit(const std::string& host, const std::string& bytes);
+
 // A scratch copy of the demo workstation with the help library in its program directory.
 class DemoCopy {
  public:

@@ -15,16 +15,9 @@ namespace {
 
 using bbshell::DemoCopy;
 using bbshell::Outcome;
+using bbshell::slurp;
+using bbshell::spit;
 
-std::string slurp(const std::string& host) {
-  std::ifstream in(host, std::ios::binary);
-  if (!in) return "<missing>";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spit(const std::string& host, const std::string& bytes) { std::ofstream(host, std::ios::binary) << bytes; }
 
 // The nine statements as the run appends them, in statement order, CR LF ended.
 std::string appended(const std::string& suffix = "VELTRO.NET", const std::string& critical = "NO",

@@ -13,16 +13,9 @@ namespace {
 
 using bbshell::DemoCopy;
 using bbshell::Outcome;
+using bbshell::slurp;
+using bbshell::spit;
 
-std::string slurp(const std::string& host) {
-  std::ifstream in(host, std::ios::binary);
-  if (!in) return "<missing>";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spit(const std::string& host, const std::string& bytes) { std::ofstream(host, std::ios::binary) << bytes; }
 
 // The demo's CONFIG.SYS up to its SNA over TCP/IP block, which the runs rewrite.
 const char* kBlockStart = "REM --- SNA over TCP/IP";
