@@ -7,25 +7,16 @@
 #include <unordered_map>
 
 #include "platform/files.h"
+#include "platform/files_internal.h"
 
 namespace desktop {
 namespace {
 
-char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (up(a[i]) != up(b[i])) return false;
-  return true;
-}
-
-std::string trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return std::string(s.substr(b, e - b));
-}
+using files::detail::for_each_piece;
+using files::detail::trim;
+using files::detail::upper;
+// Object ids and keys are compared without case.
+bool same(std::string_view a, std::string_view b) { return files::detail::iequals(a, b); }
 
 bool is_builtin(std::string_view id) { return same(id, kDesktopFolder) || same(id, kStartFolder); }
 
@@ -84,33 +75,25 @@ std::vector<Object> parse(std::string_view text) {
   // Index, not pointer: the vector grows while it is read.
   constexpr size_t none = static_cast<size_t>(-1);
   size_t cur = none;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t j = text.find('\n', i);
-    if (j == std::string_view::npos) j = text.size();
-    std::string_view raw = text.substr(i, j - i);
-    i = j + 1;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  for_each_piece(text, '\n', [&](std::string_view raw) {
     std::string line = trim(raw);
-    if (line.empty() || line[0] == ';') continue;
+    if (line.empty() || line[0] == ';') return;
     if (line[0] == '[') {
       // A header is "[id]"; anything after the "]" is ignored. A broken header makes its
       // keys belong to no object rather than to the one before it.
       cur = none;
       size_t close = line.find(']');
-      if (close == std::string::npos) continue;
+      if (close == std::string::npos) return;
       std::string id = trim(std::string_view(line).substr(1, close - 1));
-      if (!valid_id(id) || is_builtin(id)) continue;
-      std::string key = id;
-      for (char& c : key) c = up(c);
-      auto [it, fresh] = index.emplace(std::move(key), objs.size());
+      if (!valid_id(id) || is_builtin(id)) return;
+      auto [it, fresh] = index.emplace(upper(id), objs.size());
       if (fresh) objs.push_back(Object{id, {}, {}, {}, {}});
       cur = it->second;
-      continue;
+      return;
     }
-    if (cur == none) continue;
+    if (cur == none) return;
     size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
+    if (eq == std::string::npos) return;
     Object& o = objs[cur];
     std::string key = trim(std::string_view(line).substr(0, eq));
     std::string_view value = std::string_view(line).substr(eq + 1);
@@ -118,7 +101,7 @@ std::vector<Object> parse(std::string_view text) {
     else if (same(key, "Title")) o.title = decode_title(trim(value));
     else if (same(key, "Location")) o.location = value_text(value);
     else if (same(key, "Setup")) o.setup = value_text(value);
-  }
+  });
   return objs;
 }
 
@@ -162,17 +145,12 @@ struct Pair {
 
 std::vector<Pair> split_setup(std::string_view setup) {
   std::vector<Pair> r;
-  size_t i = 0;
-  while (i <= setup.size()) {
-    size_t j = setup.find(';', i);
-    if (j == std::string_view::npos) j = setup.size();
-    std::string_view item = setup.substr(i, j - i);
-    i = j + 1;
-    if (trim(item).empty()) continue;
+  for_each_piece(setup, ';', [&](std::string_view item) {
+    if (trim(item).empty()) return;
     size_t eq = item.find('=');
     if (eq == std::string_view::npos) r.push_back({trim(item), {}});
     else r.push_back({trim(item.substr(0, eq)), std::string(item.substr(eq + 1))});
-  }
+  });
   return r;
 }
 

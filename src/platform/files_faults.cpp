@@ -86,14 +86,8 @@ void load_env_faults() {
   std::erase_if(rs, [](const Rule& r) { return r.from_env; });
   const char* v = std::getenv("KORVO_FAULTS");
   if (!v) return;
-  std::string_view all = v;
-  size_t i = 0;
-  while (i <= all.size()) {
-    size_t j = all.find(';', i);
-    if (j == std::string_view::npos) j = all.size();
-    std::string_view item = all.substr(i, j - i);
-    i = j + 1;
-    if (trim(item).empty()) continue;
+  for_each_piece(v, ';', [&](std::string_view item) {
+    if (trim(item).empty()) return;
     if (auto r = parse_rule(item)) {
       r->from_env = true;
       rs.push_back(*r);
@@ -101,7 +95,7 @@ void load_env_faults() {
       std::fprintf(stderr, "devadodu: KORVO_FAULTS: ignoring the rule \"%.*s\"\n",
                    static_cast<int>(item.size()), item.data());
     }
-  }
+  });
 }
 
 FileError take_fault(std::string_view op, std::string_view path, std::string_view path2) {

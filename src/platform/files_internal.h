@@ -36,6 +36,20 @@ bool iequals(std::string_view a, std::string_view b);
 // "*" any run of characters, "?" exactly one; case ignored.
 bool wildcard_match(std::string_view pattern, std::string_view name);
 std::string trim(std::string_view s);
+// Calls fn with each piece of `text` between the separators `sep` (the last piece needs no
+// separator after it). Split at line feeds, a piece loses the CR that ends its line.
+template <class F>
+void for_each_piece(std::string_view text, char sep, F&& fn) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find(sep, i);
+    if (j == std::string_view::npos) j = text.size();
+    std::string_view piece = text.substr(i, j - i);
+    i = j + 1;
+    if (sep == '\n' && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    fn(piece);
+  }
+}
 
 // ---- Paths -------------------------------------------------------------------------
 // A workstation path split into drive and components (already made absolute).

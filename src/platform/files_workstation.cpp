@@ -38,26 +38,20 @@ std::string getenv_str(const char* name) {
 
 // "SET NAME=value" statements: SET and the name in any case, blanks around "=" allowed.
 void parse_config_sys(std::string_view text, std::map<std::string, std::string>& env) {
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t j = text.find('\n', i);
-    if (j == std::string_view::npos) j = text.size();
-    std::string_view line = text.substr(i, j - i);
-    i = j + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for_each_piece(text, '\n', [&](std::string_view line) {
     size_t k = 0;
     while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
-    if (line.size() < k + 4 || !iequals(line.substr(k, 3), "SET")) continue;
-    if (line[k + 3] != ' ' && line[k + 3] != '\t') continue;
+    if (line.size() < k + 4 || !iequals(line.substr(k, 3), "SET")) return;
+    if (line[k + 3] != ' ' && line[k + 3] != '\t') return;
     std::string_view rest = line.substr(k + 4);
     size_t eq = rest.find('=');
-    if (eq == std::string_view::npos) continue;
+    if (eq == std::string_view::npos) return;
     std::string name = upper(trim(rest.substr(0, eq)));
-    if (name.empty()) continue;
+    if (name.empty()) return;
     std::string_view value = rest.substr(eq + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     env[name] = std::string(value);
-  }
+  });
 }
 
 }  // namespace
@@ -212,19 +206,15 @@ std::optional<std::string> search_path(std::string_view name, std::string_view v
   if (auto r = look(cwd, cwd)) return r;
   auto list = env(variable);
   if (!list) return std::nullopt;
-  std::string_view l = *list;
-  size_t i = 0;
-  while (i <= l.size()) {
-    size_t j = l.find(';', i);
-    if (j == std::string_view::npos) j = l.size();
-    std::string entry = trim(l.substr(i, j - i));
-    i = j + 1;
-    if (entry.empty()) continue;
+  std::optional<std::string> found;
+  for_each_piece(*list, ';', [&](std::string_view item) {
+    std::string entry = trim(item);
+    if (found || entry.empty()) return;
     bool absolute = entry.size() >= 3 && entry[1] == ':' && (entry[2] == '\\' || entry[2] == '/');
     std::string shown = absolute ? entry : full_path(entry);
-    if (auto r = look(full_path(entry), shown)) return r;
-  }
-  return std::nullopt;
+    found = look(full_path(entry), shown);
+  });
+  return found;
 }
 
 }  // namespace files
