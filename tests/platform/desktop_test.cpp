@@ -131,7 +131,7 @@ TEST_F(Desktop, LocationsAreTheBuiltInFoldersOrAnExistingFolderObject) {
     EXPECT_EQ(program("<X>", c.location), c.created) << c.location;
     auto o = desktop::find_object("<X>");
     EXPECT_EQ(o.has_value(), c.created) << c.location;
-    if (o) EXPECT_EQ(o->location, c.stored);
+    if (o) { EXPECT_EQ(o->location, c.stored); }
   }
   // The built-in folders always exist and are not objects of the store.
   EXPECT_TRUE(desktop::object_exists("<DK_DESKTOP>"));

@@ -85,7 +85,7 @@ TEST_F(FilesFaults, EachOperationFailsAsTheRuleSaysAndAsOftenAsItSays) {
     start_with(c.rules);
     int n = c.times < 0 ? 5 : c.times;
     for (int i = 0; i < n; ++i) EXPECT_EQ(run(c.op, c.path), c.error) << "time " << i + 1;
-    if (c.times >= 0) EXPECT_EQ(run(c.op, c.path), FileError::none) << "after the faults";
+    if (c.times >= 0) { EXPECT_EQ(run(c.op, c.path), FileError::none) << "after the faults"; }
     files::clear_faults();
   }
 }

@@ -74,7 +74,7 @@ class Notebook : public BothModes {
     EXPECT_NE(dlg, 0u);
     PageId id = nb_insert_page(nb, kind);
     EXPECT_NE(id, 0u);
-    if (*tab) EXPECT_TRUE(nb_set_tab_text(nb, id, tab));
+    if (*tab) { EXPECT_TRUE(nb_set_tab_text(nb, id, tab)); }
     EXPECT_TRUE(nb_set_page_window(nb, id, dlg));
     return id;
   }
@@ -301,7 +301,7 @@ TEST_P(NotebookWidget, RendersOffscreen) {
   QPixmap shot = qw(main)->grab();
   EXPECT_FALSE(shot.isNull());
   EXPECT_EQ(shot.size(), qw(main)->size());
-  if (const char* out = std::getenv("NOTEBOOK_PNG")) EXPECT_TRUE(shot.save(out));
+  if (const char* out = std::getenv("NOTEBOOK_PNG")) { EXPECT_TRUE(shot.save(out)); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widgets, NotebookWidget, ::testing::Values(Mode::interactive), mode_name);

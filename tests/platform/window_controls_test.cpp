@@ -76,7 +76,7 @@ TEST_P(Controls, CheckBoxesToggleAndReportTheNewState) {
   EXPECT_EQ(clicks(), (std::vector<std::pair<int, Param>>{{52, 1}, {52, 0}}));
   set_checked(c(52), 1);
   EXPECT_EQ(checked(c(52)), 1);
-  if (widgets()) EXPECT_TRUE(static_cast<QCheckBox*>(qw(c(52)))->isChecked());
+  if (widgets()) { EXPECT_TRUE(static_cast<QCheckBox*>(qw(c(52)))->isChecked()); }
 }
 
 TEST_P(Controls, OneRadioButtonOfAGroupIsChecked) {
@@ -111,7 +111,7 @@ TEST_P(Controls, ArrowsMoveThroughARadioGroupAndCheck) {
   press(c(53), vk_up);
   EXPECT_EQ(checked_radio(d, 53), 55);
   EXPECT_EQ(checked_radio(d, 56), 0);
-  if (widgets()) EXPECT_TRUE(qw(c(55))->hasFocus());
+  if (widgets()) { EXPECT_TRUE(qw(c(55))->hasFocus()); }
 }
 
 TEST_P(Controls, ListBoxItemsAndSelection) {
@@ -181,7 +181,7 @@ TEST_P(Controls, EnableAndShowReachTheWidgets) {
   enable(c(51), true);
   show(c(52), true);
   EXPECT_TRUE(is_enabled(c(51)));
-  if (widgets()) EXPECT_TRUE(qw(c(52))->isVisible());
+  if (widgets()) { EXPECT_TRUE(qw(c(52))->isVisible()); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Controls, ::testing::Values(Mode::interactive, Mode::headless), mode_name);

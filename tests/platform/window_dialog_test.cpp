@@ -142,7 +142,7 @@ TEST_P(BothModes, WindowListTitleIsKept) {
   ASSERT_NE(d, 0u);
   set_window_list_title(d, "Veltro Configuration");
   EXPECT_EQ(window_list_title(d), "Veltro Configuration");
-  if (widgets()) EXPECT_EQ(qw(d)->windowIconText(), "Veltro Configuration");
+  if (widgets()) { EXPECT_EQ(qw(d)->windowIconText(), "Veltro Configuration"); }
 }
 
 // The create parameter reaches the set-up; without a focus of its own the dialog's first
@@ -335,7 +335,7 @@ TEST_P(BothModes, TabAndBacktabFollowTheTemplateOrder) {
   EXPECT_EQ(focus_window(), window_from_id(d, 31));  // round again
   press(window_from_id(d, 31), vk_backtab);
   EXPECT_EQ(focus_window(), window_from_id(d, 34));
-  if (widgets()) EXPECT_EQ(QApplication::focusWidget(), qw(window_from_id(d, 34)));
+  if (widgets()) { EXPECT_EQ(QApplication::focusWidget(), qw(window_from_id(d, 34))); }
 }
 
 int g_help_calls = 0;

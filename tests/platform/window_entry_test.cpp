@@ -47,7 +47,7 @@ TEST_P(Entry, TypingInsertsAtTheCaretAndReportsEachChange) {
   EXPECT_EQ(get_selection(e1).start, 4);
   EXPECT_EQ(notified(en_change), (std::vector<int>{41, 41, 41, 41}));
   for (const Received& r : received())
-    if (r.m == msg_control && control_code(r.p1) == en_change) EXPECT_EQ(r.p2, static_cast<Param>(e1));
+    if (r.m == msg_control && control_code(r.p1) == en_change) { EXPECT_EQ(r.p2, static_cast<Param>(e1)); }
 }
 
 struct EditCase {
@@ -113,7 +113,7 @@ TEST_P(Entry, ReadOnlyFieldsRefuseEdits) {
   type(e1, "x");
   press(e1, vk_backspace);
   EXPECT_EQ(get_text(e1, 100), "keep");
-  if (widgets()) EXPECT_TRUE(static_cast<QLineEdit*>(qw(e1))->isReadOnly());
+  if (widgets()) { EXPECT_TRUE(static_cast<QLineEdit*>(qw(e1))->isReadOnly()); }
 }
 
 TEST_P(Entry, SetTextReportsOnlyARealChange) {
@@ -175,7 +175,7 @@ TEST_P(Entry, FocusMovesAreReportedLeavingFieldFirst) {
   press(e2, vk_tab);
   EXPECT_EQ(focus_window(), e1);
   EXPECT_EQ(notified(en_setfocus), (std::vector<int>{41}));
-  if (widgets()) EXPECT_EQ(QApplication::focusWidget(), qw(e1));
+  if (widgets()) { EXPECT_EQ(QApplication::focusWidget(), qw(e1)); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Entry, ::testing::Values(Mode::interactive, Mode::headless), mode_name);

@@ -55,7 +55,7 @@ TEST_F(Help, EveryPanelTheShellsTablesNameExists) {
     ASSERT_NE(sub, 0) << dialog;
     EXPECT_NE(help::library()->find(dialog), nullptr) << "extended help of " << dialog;
     for (const auto& row : t.subtables)
-      if (row.subtable == sub) EXPECT_NE(help::library()->find(row.panel), nullptr) << row.panel;
+      if (row.subtable == sub) { EXPECT_NE(help::library()->find(row.panel), nullptr) << row.panel; }
   }
   EXPECT_NE(help::library()->find(10), nullptr);  // keys help
 }

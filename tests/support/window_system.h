@@ -21,7 +21,7 @@ class WindowSystem : public ::testing::Environment {
     static char* argv[] = {const_cast<char*>(program_), nullptr};
     const char* headless = headless_env_ ? std::getenv(headless_env_) : nullptr;
     *widgets_ = !(headless && *headless == '1') && win::initialize(win::Mode::interactive, argc, argv);
-    if (!*widgets_) ASSERT_TRUE(win::initialize(win::Mode::headless));
+    if (!*widgets_) { ASSERT_TRUE(win::initialize(win::Mode::headless)); }
   }
   void TearDown() override { win::terminate(); }
 
