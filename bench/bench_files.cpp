@@ -13,7 +13,7 @@
 
 #include "files/parser.h"
 #include "files/peltoutil.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

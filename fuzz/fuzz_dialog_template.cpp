@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dialog_template.h"
-#include "platform/window.h"
+#include "platform/window/dialog_template.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "files/config.h"
 #include "files/parser.h"
 #include "files/peltoutil.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "scratch_workstation.h"
 
 namespace {

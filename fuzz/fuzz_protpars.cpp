@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "ini/protpars.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "scratch_workstation.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 inline std::optional<std::string> scratch_workstation(const char* name) {
   if (!std::getenv("KORVO_ROOT")) {

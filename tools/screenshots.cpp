@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/window.h"
-#include "platform/window_qt.h"
+#include "platform/files/files.h"
+#include "platform/window/window.h"
+#include "platform/window/records.h"
 #include "resources/strings.h"
-#include "shell/components.h"
+#include "notebook/component.h"
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace {
 
@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
   dv::close_request();
   if (!closed) ++failed;
   // Pictures only: no page saves when the window goes.
-  for (const dv::shell::Component& c : dv::shell::components())
-    if (win::Window first = dv::shell::page_window(c, 0)) win::send_message(first, dv::UM_DISCARD);
+  for (const dv::notebook::Component& c : dv::notebook::components())
+    if (win::Window first = dv::notebook::page_window(c, 0)) win::send_message(first, dv::UM_DISCARD);
   dv::close_main_window();
   win::destroy_message_queue();
   win::terminate();

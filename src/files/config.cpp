@@ -1,7 +1,7 @@
 #include "files/config.h"
 
 #include "files/peltoutil.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace dv {
 

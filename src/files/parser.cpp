@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace dv {
 namespace {

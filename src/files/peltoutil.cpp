@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "files/parser.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "resources/strings.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace dv {
 namespace {

@@ -1,7 +1,7 @@
 #include "files/startup.h"
 
 #include "files/config.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace dv {
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "ini/protpars.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace dv {
 namespace {

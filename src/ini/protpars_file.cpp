@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "ini/protpars.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace dv {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "response/cid_devar.h"
 
 namespace dv {

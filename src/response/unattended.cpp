@@ -8,7 +8,7 @@
 #include "resources/strings.h"
 #include "response/cid_devar.h"
 #include "response/cidread.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
 

@@ -1,9 +1,9 @@
 // Ending the run: the close request compares the change flags and, when something changed,
 // asks in the close dialog whether to save, discard or go back to the pages.
-#include "platform/window.h"
-#include "shell/components.h"
+#include "platform/window/window.h"
+#include "notebook/component.h"
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace dv {
 namespace {
@@ -20,7 +20,7 @@ win::Window g_close_dialog = 0;
 // notebook order; the first that fails keeps the notebook open for corrections.
 void save_changes() {
   closing = true;
-  for (const shell::Component& c : shell::components()) {
+  for (const notebook::Component& c : notebook::components()) {
     if (c.save_step != nullptr && !c.save_step()) {
       closing = false;
       return;
@@ -31,9 +31,9 @@ void save_changes() {
 void exit_without_saving() {
   closing = true;
   CID_any_change = false;
-  for (const shell::Component& c : shell::components()) {
+  for (const notebook::Component& c : notebook::components()) {
     if (c.discard_slot < 0) continue;
-    win::Window page = shell::page_window(c, c.discard_slot);
+    win::Window page = notebook::page_window(c, c.discard_slot);
     if (page != 0) win::send_message(page, UM_DISCARD);
   }
 }
@@ -43,7 +43,7 @@ void exit_without_saving() {
 win::Window close_dialog_window() { return g_close_dialog; }
 
 void close_request() {
-  for (const shell::Component& c : shell::components())
+  for (const notebook::Component& c : notebook::components())
     if (c.close_request != nullptr) c.close_request();
   if (SNA_any_change || MRV_any_change || SIP_any_change || CID_any_change)
     win::dialog_box(win::kDesktop, hwndMainWindow, cfg_close_proc, kCloseDialogTemplate);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace dv {
 namespace {

@@ -5,13 +5,16 @@
 // type, dialog, procedure), leave checks, focus rows, discard slot and hooks, and give its
 // unattended action its `run` function. Sections whose pages do not exist yet have
 // conditions but no rows, so they add nothing to the notebook.
-#include "shell/components.h"
+#include "shell/sections.h"
 
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 #include "response/unattended.h"
+#include "sip/sip_component.h"
 
 namespace dv::shell {
+
+using notebook::Component;
 
 std::vector<Component> default_components() {
   std::vector<Component> list;
@@ -42,6 +45,7 @@ std::vector<Component> default_components() {
 
   // SNA over TCP/IP: its entry is filled by its own layer.
   list.push_back(sip_component());
+  list.back().pages_wanted = sip_pages_wanted;
 
   // NetBEUI over SNA: section page 14206 and pages 13001..13018 come with their issue.
   list.push_back(Component{
@@ -54,10 +58,6 @@ std::vector<Component> default_components() {
   return list;
 }
 
-std::vector<Component>& components() {
-  static std::vector<Component> list = default_components();
-  return list;
-}
 
 namespace {
 bool quillet_flags() { return ProcessingQuilletCID || ProcessingSnaGatewayCID; }
@@ -80,40 +80,12 @@ std::vector<UnattendedAction>& unattended_actions() {
   return list;
 }
 
-win::PageId page_id(const Component& c, int slot) {
-  return slot >= 0 && slot < c.slots && c.ids != nullptr ? c.ids[slot] : 0;
-}
+}  // namespace dv::shell
 
-win::Window page_window(const Component& c, int slot) {
-  return slot >= 0 && slot < c.slots && c.windows != nullptr ? c.windows[slot] : 0;
-}
+namespace dv::shell {
 
-PageRef find_page(win::PageId id) {
-  if (id == 0) return {};
-  for (const Component& c : components())
-    for (int s = 0; s < c.slots; ++s)
-      if (page_id(c, s) == id) return PageRef{&c, s};
-  return {};
-}
-
-PageRef find_window(win::Window w) {
-  if (w == 0) return {};
-  for (const Component& c : components())
-    for (int s = 0; s < c.slots; ++s)
-      if (page_window(c, s) == w) return PageRef{&c, s};
-  return {};
-}
-
-bool any_component_first_page() {
-  for (const Component& c : components())
-    if (c.slots == kPageSlots && page_id(c, 0) != 0) return true;
-  return false;
-}
-
-void turn_back(LeaveContext& ctx) {
-  if (ctx.notification == nullptr) return;
-  ctx.notification->selected = ctx.notification->left;
-  win::nb_turn_to_page(ctx.notification->notebook, ctx.notification->left, false);
+void install_default_sections() {
+  if (notebook::components().empty()) notebook::components() = default_components();
 }
 
 }  // namespace dv::shell

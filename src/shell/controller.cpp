@@ -3,20 +3,21 @@
 // empty section pages and hands the close request on.
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "resources/strings.h"
-#include "shell/components.h"
+#include "notebook/component.h"
+#include "shell/sections.h"
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace dv {
 namespace {
 
-using shell::Component;
-using shell::PageRef;
-using shell::PageRow;
-using shell::PageType;
-using shell::components;
+using notebook::Component;
+using notebook::PageRef;
+using notebook::PageRow;
+using notebook::PageType;
+using notebook::components;
 
 unsigned page_kind(PageType t) {
   switch (t) {
@@ -84,9 +85,9 @@ void set_up() {
   win::post_quit();
 }
 
-const shell::LeaveRow* leave_row(const PageRef& ref) {
+const notebook::LeaveRow* leave_row(const PageRef& ref) {
   if (!ref) return nullptr;
-  for (const shell::LeaveRow& row : ref.component->leave_checks)
+  for (const notebook::LeaveRow& row : ref.component->leave_checks)
     if (row.slot == ref.slot) return &row;
   return nullptr;
 }
@@ -98,7 +99,7 @@ win::PageId page_before(win::PageId section) {
   win::PageId before = 0;
   for (win::PageId id : pages) {
     if (id == section) return before;
-    PageRef ref = shell::find_page(id);
+    PageRef ref = notebook::find_page(id);
     bool skipped = ref && ref.slot == kSectionSlot && ref.component->skip_section_page;
     if (!skipped) before = id;
   }
@@ -108,10 +109,10 @@ win::PageId page_before(win::PageId section) {
 // A section page that carries nothing of its own is never left on top: forwards it gives
 // way to the section's first page, backwards to the page before the section.
 void skip_section_page(win::PageId left, win::PageId selected) {
-  PageRef sel = shell::find_page(selected);
+  PageRef sel = notebook::find_page(selected);
   if (!sel || sel.slot != kSectionSlot || !sel.component->skip_section_page) return;
-  win::PageId first = shell::page_id(*sel.component, 0);
-  PageRef from = shell::find_page(left);
+  win::PageId first = notebook::page_id(*sel.component, 0);
+  PageRef from = notebook::find_page(left);
   bool backwards = from && from.component == sel.component && from.slot == 0;
   win::PageId target = first;
   if (backwards) {
@@ -123,17 +124,17 @@ void skip_section_page(win::PageId left, win::PageId selected) {
 
 // Returns true when the handling ended with a turn back.
 bool page_selected(win::PageSelected* ps) {
-  shell::LeaveContext ctx;
+  notebook::LeaveContext ctx;
   ctx.notification = ps;
   ctx.left_page = win::nb_page_window(ps->notebook, ps->left);
   ctx.selected_page = win::nb_page_window(ps->notebook, ps->selected);
   win::PageId left = ps->left, selected = ps->selected;
 
-  shell::Leave outcome = shell::Leave::accept;
-  if (const shell::LeaveRow* row = leave_row(shell::find_page(left)); row != nullptr && row->check != nullptr)
+  notebook::Leave outcome = notebook::Leave::accept;
+  if (const notebook::LeaveRow* row = leave_row(notebook::find_page(left)); row != nullptr && row->check != nullptr)
     outcome = row->check(ctx);
-  if (outcome == shell::Leave::turned_back) return true;
-  if (outcome == shell::Leave::accept) {
+  if (outcome == notebook::Leave::turned_back) return true;
+  if (outcome == notebook::Leave::accept) {
     if (ctx.left_page != 0) win::send_message(ctx.left_page, UM_PAGE_LEFT);
     if (ctx.selected_page != 0) win::send_message(ctx.selected_page, UM_PAGE_ENTERED);
   }

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/help.h"
-#include "platform/window.h"
+#include "platform/files/files.h"
+#include "platform/window/help.h"
+#include "platform/window/window.h"
 #include "resources/strings.h"
-#include "shell/globals.h"
+#include "notebook/component.h"
+#include "notebook/globals.h"
+#include "shell/sections.h"
 
 namespace dv {
 namespace {
@@ -38,6 +40,7 @@ bool open_main_window() {
   hwndMainWindow = win::load_dialog(win::kDesktop, win::kDesktop, ClientWndProc, kMainWindowTemplate);
   if (hwndMainWindow == 0) return false;
   hwndNotebook = win::window_from_id(hwndMainWindow, kNotebookId);
+  shell::install_default_sections();
 
   g_help_created = false;
   if (Interactive && CreateHelp()) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // Process entry (called by main.cpp). Exit codes: 0 normal end, 1 unattended switch without
 // its file name, 2 the workstation (KORVO_ROOT), the display or the window system is unusable.
@@ -59,9 +59,6 @@ void close_main_window();
 // ---- Controller and utilities --------------------------------------------------------
 win::Result ClientWndProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
 win::Result cfg_close_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
-win::Result DoNothingProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
-void ShowCursor();
-void center_dialog_box(win::Window w);
 bool CreateHelp();
 void DestroyHelpInstance();
 

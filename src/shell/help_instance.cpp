@@ -1,10 +1,10 @@
 // The run's help facility: help table 1 and DEVADODU.HLP from the program's directory.
-#include "platform/files.h"
-#include "platform/help.h"
-#include "platform/window.h"
+#include "platform/files/files.h"
+#include "platform/window/help.h"
+#include "platform/window/window.h"
 #include "resources/strings.h"
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace dv {
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace dv {
 namespace {

@@ -1,15 +1,17 @@
 // The SNA over TCP/IP section's entry in the controller's tables: its pages, the checks run
 // when one of them is left, the field that gets the focus, and its set-up and close hooks.
-#include "platform/window.h"
-#include "shell/components.h"
-#include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "platform/window/window.h"
+#include "notebook/component.h"
+#include "sip/sip_component.h"
+#include "notebook/globals.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
 #include "validation/validators.h"
 
-namespace dv::shell {
+namespace dv {
 namespace {
+
+using namespace notebook;
 
 // Fields are read as the controller reads them, at most 100 characters; the suffix is read
 // whole, so the part of a long suffix beyond 100 characters is checked too.
@@ -60,7 +62,7 @@ void sip_model_setup() {
 
 }  // namespace
 
-Component sip_component() {
+notebook::Component sip_component() {
   Component c;
   c.name = "SNA over TCP/IP";
   c.ids = ulPageSipId.data();
@@ -79,9 +81,8 @@ Component sip_component() {
   c.skip_section_page = true;
   c.discard_slot = 0;
   c.model_setup = sip_model_setup;
-  c.pages_wanted = sip_pages_wanted;
   c.save_step = sip_save_step;
   return c;
 }
 
-}  // namespace dv::shell
+}  // namespace dv

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "resources/strings.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 #include "sip/sippages.h"
 #include "validation/validators.h"
 

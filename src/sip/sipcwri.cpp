@@ -2,9 +2,9 @@
 #include <array>
 
 #include "files/peltoutil.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "resources/strings.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 #include "sip/sipini.h"
 
 namespace dv {

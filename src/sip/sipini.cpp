@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "files/peltoutil.h"
-#include "platform/files.h"
-#include "shell/globals.h"
+#include "platform/files/files.h"
+#include "notebook/globals.h"
 
 namespace dv {
 

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
-#include "platform/help.h"
+#include "platform/window/help.h"
 #include "resources/strings.h"
-#include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/component.h"
+#include "notebook/globals.h"
 #include "validation/filters.h"
 #include "validation/validators.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "resources/strings.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 #include "validation/validators.h"
 
 namespace dv {

@@ -4,7 +4,7 @@
 // refuses keys that would put a character into the field that its value may never hold
 // (status-line text and the warning beep), upper-cases letters where the field wants that,
 // marks the configuration changed, and passes everything else on unchanged.
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace dv {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "resources/strings.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace dv {
 

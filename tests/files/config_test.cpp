@@ -11,7 +11,7 @@
 #include "files/config.h"
 #include "files/startup.h"
 #include "fixture.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 using namespace dv;
 namespace fs = std::filesystem;

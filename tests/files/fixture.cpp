@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/files.h"
-#include "platform/window.h"
+#include "platform/files/files.h"
+#include "platform/window/window.h"
 
 namespace fs = std::filesystem;
 

@@ -27,7 +27,7 @@
 
 #include "files/peltoutil.h"
 #include "fixture.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 extern char** environ;
 

@@ -19,8 +19,8 @@
 
 #include "files/peltoutil.h"
 #include "fixture.h"
-#include "platform/files.h"
-#include "platform/window.h"
+#include "platform/files/files.h"
+#include "platform/window/window.h"
 #include "resources/strings.h"
 
 using namespace dv;

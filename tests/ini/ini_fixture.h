@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace ini_test {
 

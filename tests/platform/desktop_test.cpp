@@ -1,13 +1,13 @@
 // Desktop objects in \KORVO\DESKTOP.INI: sections by object id, titles with "^" line breaks,
 // locations, the rule for an existing object, and destruction.
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/workstation.h"
 
 using desktop::IfExists;

@@ -2,7 +2,7 @@
 // with its line number.
 #include <gtest/gtest.h>
 
-#include "platform/dialog_template.h"
+#include "platform/window/dialog_template.h"
 
 namespace {
 

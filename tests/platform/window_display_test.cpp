@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/workstation.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QTextBrowser>
 
 #include "../support/workstation.h"
-#include "platform/files.h"
-#include "platform/help.h"
+#include "platform/files/files.h"
+#include "platform/window/help.h"
 #include "window_test_env.h"
 
 namespace wt {

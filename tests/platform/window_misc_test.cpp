@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "../support/workstation.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "window_test_env.h"
 
 namespace wt {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_qt.h"
+#include "platform/window/records.h"
 
 namespace wt {
 

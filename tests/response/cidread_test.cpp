@@ -8,12 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/window.h"
+#include "platform/files/files.h"
+#include "platform/window/window.h"
 #include "response/cid_devar.h"
 #include "response/cidread.h"
 #include "response/unattended.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
 

@@ -5,15 +5,15 @@
 
 // Before Qt: its "slots" keyword macro would eat the controller's field of that name.
 #include "notebook_fixture.h"
-#include "shell/components.h"
+#include "notebook/component.h"
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/window_qt.h"
+#include "platform/window/records.h"
 
 namespace shelltest {
 namespace {
@@ -77,7 +77,7 @@ TEST_F(Closing, WithoutChangesTheRunEndsWithoutTheDialog) {
 }
 
 TEST_F(Closing, ASectionsCloseHookCanReportAChange) {
-  dv::shell::components()[3].close_request = [] { dv::MRV_any_change = true; };
+  dv::notebook::components()[3].close_request = [] { dv::MRV_any_change = true; };
   EXPECT_TRUE(close([](win::Window d) { click(d, 2); }));
   EXPECT_FALSE(dv::closing);
 }

@@ -7,7 +7,7 @@
 
 #include "fixture.h"
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace shelltest {
 namespace {

@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "notebook_fixture.h"
-#include "platform/help.h"
-#include "platform/window_qt.h"
+#include "platform/window/help.h"
+#include "platform/window/records.h"
 #include "resources/embedded.h"
-#include "shell/components.h"
+#include "shell/sections.h"
+#include "notebook/component.h"
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace shelltest {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(Controller, SetUpInsertsTheSectionsInNotebookOrder) {
 
 TEST_F(Controller, SetUpClearsTheChangeFlagsOfTheFirstThreeSections) {
   want(true, false, false);
-  dv::shell::components()[1].model_setup = [] { dv::SNA_any_change = dv::SIP_any_change = dv::CID_any_change = dv::MRV_any_change = true; };
+  dv::notebook::components()[1].model_setup = [] { dv::SNA_any_change = dv::SIP_any_change = dv::CID_any_change = dv::MRV_any_change = true; };
   ASSERT_TRUE(open());
   EXPECT_FALSE(dv::SNA_any_change);
   EXPECT_FALSE(dv::SIP_any_change);
@@ -72,7 +73,7 @@ TEST_F(Controller, ASectionPageOnTopAfterSetUpGivesWayToItsFirstPage) {
 }
 
 TEST_F(Controller, ASectionWithoutWorkingPagesLeavesItsSectionPageOnTop) {
-  dv::shell::components()[1].pages.resize(1);
+  dv::notebook::components()[1].pages.resize(1);
   want(true, false, false);
   ASSERT_TRUE(open());
   EXPECT_EQ(win::nb_pages(dv::hwndNotebook).size(), 1u);
@@ -167,7 +168,7 @@ TEST_F(Controller, BackwardsIntoTheSectionBeforeStopsAtItsLastPage) {
 
 TEST_F(Controller, ASectionPageSwallowsEsc) {
   want(false, true, false);
-  dv::shell::components()[2].pages.resize(1);  // the section page stays on top
+  dv::notebook::components()[2].pages.resize(1);  // the section page stays on top
   ASSERT_TRUE(open());
   auto [p1, p2] = win::encode_key(win::KeyEvent{win::kc_virtualkey, 0, win::vk_esc});
   EXPECT_EQ(win::send_message(window("beta", 9), win::msg_key, p1, p2), 1);
@@ -186,7 +187,7 @@ TEST_F(Controller, UnattendedSetUpRunsTheFirstActionThatAppliesAndEnds) {
   ran.clear();
   dv::Interactive = false;
   want(true, true, true);  // conditions of their own: an unattended run never asks them
-  for (auto& c : dv::shell::components()) c.pages_wanted = dv::sip_pages_wanted;
+  for (auto& c : dv::notebook::components()) c.pages_wanted = dv::sip_pages_wanted;
   dv::shell::unattended_actions() = {
       {.name = "a", .applies = [] { return false; }, .run = [] { ran += "a"; }},
       {.name = "b", .applies = [] { return true; }, .run = nullptr},
@@ -225,7 +226,7 @@ TEST_F(Controller, DefaultUnattendedOrder) {
 
 TEST_F(Controller, ShowCursorTakesTheFocusControlFromTheTableAtTheTime) {
   static int which = 11;
-  dv::shell::components()[1].focus = {{.slot = 0, .focus = 0, .focus_of = [] { return which; }}};
+  dv::notebook::components()[1].focus = {{.slot = 0, .focus = 0, .focus_of = [] { return which; }}};
   want(true, false, false);
   ASSERT_TRUE(open());
   EXPECT_EQ(focus_id(), 11);

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/files.h"
-#include "platform/help.h"
-#include "platform/window.h"
+#include "platform/files/files.h"
+#include "platform/window/help.h"
+#include "platform/window/window.h"
 #include "support/window_system.h"
-#include "shell/components.h"
+#include "shell/sections.h"
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +44,7 @@ void ShellWorkstation::SetUp() {
   put("C:\\CONFIG.SYS", kConfigSys);
   reinit();
   dv::reset_globals();
-  dv::shell::components() = dv::shell::default_components();
+  dv::notebook::components() = dv::shell::default_components();
   dv::shell::unattended_actions() = dv::shell::default_unattended_actions();
   dv::bin_directory = dv::program_directory(files::program_path());
   win::script_answers({});
@@ -58,7 +58,7 @@ void ShellWorkstation::TearDown() {
   win::process_pending();
   win::script_answers({});
   dv::reset_globals();
-  dv::shell::components() = dv::shell::default_components();
+  dv::notebook::components() = dv::shell::default_components();
   std::error_code ec;
   fs::remove_all(root_, ec);
 }

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "platform/help.h"
-#include "platform/window.h"
+#include "platform/window/help.h"
+#include "platform/window/window.h"
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace shelltest {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "shell/components.h"
+#include "notebook/component.h"
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace shelltest {
 
@@ -13,10 +13,10 @@ bool g_beta_save_fails = false;
 
 namespace {
 
-using dv::shell::Component;
-using dv::shell::Leave;
-using dv::shell::LeaveContext;
-using dv::shell::PageType;
+using dv::notebook::Component;
+using dv::notebook::Leave;
+using dv::notebook::LeaveContext;
+using dv::notebook::PageType;
 
 std::vector<std::string> g_notes;
 bool g_want_alpha = false, g_want_beta = false, g_want_gamma = false;
@@ -33,7 +33,7 @@ win::Result test_page_proc(win::Window w, win::Msg m, win::Param p1, win::Param 
 
 Leave alpha1_check(LeaveContext& ctx) {
   if (!g_alpha1_fails) return Leave::accept;
-  dv::shell::turn_back(ctx);
+  dv::notebook::turn_back(ctx);
   return Leave::turned_back;
 }
 
@@ -100,7 +100,7 @@ std::vector<Component> test_components() {
       .slots = dv::kPageSlots,
       .pages = {{.slot = 9, .tab_string = 3220, .type = PageType::section, .dialog = kGamma9, .proc = test_page_proc},
                 {.slot = 0, .tab_string = 3222, .type = PageType::working, .dialog = kGamma0, .proc = test_page_proc}},
-      .focus = {{.slot = 9, .focus = 61, .cursor = dv::shell::kNoCursor}, {.slot = 0, .focus = 71}},
+      .focus = {{.slot = 9, .focus = 61, .cursor = dv::notebook::kNoCursor}, {.slot = 0, .focus = 71}},
       .pages_wanted = [] { return g_want_gamma; },
       .before_pages = [] { note("before gamma " + pages_now()); },
       .after_page_inserted = [](int slot) { note("inserted gamma " + std::to_string(slot)); },
@@ -112,7 +112,7 @@ std::vector<Component> test_components() {
 }
 
 const Component* section(const char* name) {
-  for (const Component& c : dv::shell::components())
+  for (const Component& c : dv::notebook::components())
     if (std::strcmp(c.name, name) == 0) return &c;
   return nullptr;
 }
@@ -129,8 +129,8 @@ void NotebookTest::SetUp() {
   page_template(kGamma9, 61);
   page_template(kGamma0, 71);
   page_template(kCid, 81);
-  dv::shell::components() = test_components();
-  dv::shell::components()[0].pages_wanted = dv::cid_page_wanted;
+  dv::notebook::components() = test_components();
+  dv::notebook::components()[0].pages_wanted = dv::cid_page_wanted;
   g_notes.clear();
   g_alpha1_fails = g_beta_save_fails = false;
   want(false, false, false);
@@ -146,12 +146,12 @@ bool NotebookTest::open() { return dv::open_main_window(); }
 
 win::PageId NotebookTest::page(const char* name, int slot) const {
   const Component* c = section(name);
-  return c ? dv::shell::page_id(*c, slot) : 0;
+  return c ? dv::notebook::page_id(*c, slot) : 0;
 }
 
 win::Window NotebookTest::window(const char* name, int slot) const {
   const Component* c = section(name);
-  return c ? dv::shell::page_window(*c, slot) : 0;
+  return c ? dv::notebook::page_window(*c, slot) : 0;
 }
 
 int NotebookTest::top_template() const {

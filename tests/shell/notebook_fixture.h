@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace shelltest {
 

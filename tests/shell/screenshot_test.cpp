@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "fixture.h"
-#include "platform/window_qt.h"
+#include "platform/window/records.h"
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "platform/window.h"
-#include "platform/window_qt.h"
+#include "platform/window/window.h"
+#include "platform/window/records.h"
+#include "notebook/component.h"
 #include "shell/devadodu.h"
 
 namespace shelltest {

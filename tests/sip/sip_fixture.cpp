@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/files.h"
-#include "platform/window.h"
+#include "platform/files/files.h"
+#include "platform/window/window.h"
 #include "support/window_system.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/window.h"
+#include "platform/files/files.h"
+#include "platform/window/window.h"
 #include "sip/sip_fixture.h"
 #include "sip/sipini.h"
 

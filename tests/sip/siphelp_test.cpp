@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/help.h"
+#include "platform/window/help.h"
 #include "sip/sippages.h"
 
 namespace {

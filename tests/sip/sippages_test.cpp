@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 // Before Qt: the controller's tables have a member that Qt's "slots" keyword macro would eat.
-#include "shell/components.h"
+#include "shell/sections.h"
 
 #include <QImage>
 #include <QTest>
@@ -16,13 +16,13 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/files.h"
-#include "platform/help.h"
-#include "platform/window.h"
-#include "platform/window_qt.h"
+#include "platform/files/files.h"
+#include "platform/window/help.h"
+#include "platform/window/window.h"
+#include "platform/window/records.h"
 #include "resources/strings.h"
 #include "shell/devadodu.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 #include "sip/sip_fixture.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
@@ -56,7 +56,7 @@ class SipNotebook : public SipWorkstation {
     dv::reset_globals();
     dv::Interactive = true;
     dv::AddDevarPages = true;  // "/SIP": the SNA over TCP/IP pages whether installed or not
-    dv::shell::components() = dv::shell::default_components();
+    dv::notebook::components() = dv::shell::default_components();
     dv::bin_directory = dv::program_directory(files::program_path());
     ASSERT_TRUE(dv::open_main_window());
     win::process_pending();

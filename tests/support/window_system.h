@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace testsupport {
 

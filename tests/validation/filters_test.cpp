@@ -11,7 +11,7 @@
 
 #include "pages_fixture.h"
 #include "resources/strings.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 #include "validation/filters.h"
 #include "validation/validators.h"
 

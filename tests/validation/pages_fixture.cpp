@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "platform/window_qt.h"
-#include "shell/globals.h"
+#include "platform/window/records.h"
+#include "notebook/globals.h"
 #include "support/window_system.h"
 
 namespace vt {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "pages_fixture.h"
-#include "platform/window_qt.h"
+#include "platform/window/records.h"
 #include "resources/strings.h"
-#include "shell/globals.h"
+#include "notebook/globals.h"
 #include "validation/validators.h"
 
 namespace {

@@ -1,0 +1,49 @@
+// The registry of the notebook's sections and the lookups over their page tables.
+#include "notebook/component.h"
+
+#include "notebook/globals.h"
+
+namespace dv::notebook {
+
+std::vector<Component>& components() {
+  static std::vector<Component> list;
+  return list;
+}
+
+win::PageId page_id(const Component& c, int slot) {
+  return slot >= 0 && slot < c.slots && c.ids != nullptr ? c.ids[slot] : 0;
+}
+
+win::Window page_window(const Component& c, int slot) {
+  return slot >= 0 && slot < c.slots && c.windows != nullptr ? c.windows[slot] : 0;
+}
+
+PageRef find_page(win::PageId id) {
+  if (id == 0) return {};
+  for (const Component& c : components())
+    for (int s = 0; s < c.slots; ++s)
+      if (page_id(c, s) == id) return PageRef{&c, s};
+  return {};
+}
+
+PageRef find_window(win::Window w) {
+  if (w == 0) return {};
+  for (const Component& c : components())
+    for (int s = 0; s < c.slots; ++s)
+      if (page_window(c, s) == w) return PageRef{&c, s};
+  return {};
+}
+
+bool any_component_first_page() {
+  for (const Component& c : components())
+    if (c.slots == kPageSlots && page_id(c, 0) != 0) return true;
+  return false;
+}
+
+void turn_back(LeaveContext& ctx) {
+  if (ctx.notification == nullptr) return;
+  ctx.notification->selected = ctx.notification->left;
+  win::nb_turn_to_page(ctx.notification->notebook, ctx.notification->left, false);
+}
+
+}  // namespace dv::notebook

@@ -1,0 +1,124 @@
+#pragma once
+// The controller's contract with the sections of the notebook. Every section (the
+// response-file page and the three components) is described by one Component entry; the
+// controller walks these entries at set-up, on every page turn, in ShowCursor, at close and
+// at the end of the run, so a component plugs in by filling its entry, never by new control
+// flow in the controller. The shell is the one place that lists the sections.
+#include <vector>
+
+#include "platform/window/window.h"
+
+namespace dv::notebook {
+
+enum class PageType {
+  section,              // major tab, sized to the notebook
+  section_with_status,  // major tab and a status line (the response-file page)
+  working,              // minor tab and a status line
+  continuation,         // no tab, status line; follows the page before it under the same tab
+};
+
+struct PageRow {
+  int slot = 0;           // 0..5 working pages, 9 the section page; 0 for a single-page section
+  int tab_string = 0;     // string id of the tab text, 0: no tab
+  PageType type = PageType::working;
+  int dialog = 0;         // dialog template number
+  win::WindowProc proc = nullptr;
+  bool (*present)() = nullptr;  // extra condition for this one page, nullptr: always
+};
+
+// What a leave check decided.
+enum class Leave {
+  accept,       // send page left to the left page and page entered to the selected one
+  stand,        // the change of page stands, no notification is sent
+  turned_back,  // the check called turn_back(); the handling ends there
+};
+
+struct LeaveContext {
+  win::PageSelected* notification = nullptr;
+  win::Window left_page = 0;      // dialog window of the page left
+  win::Window selected_page = 0;  // dialog window of the page selected (0: not one of ours)
+};
+using LeaveCheck = Leave (*)(LeaveContext& ctx);
+
+// Records the left page as the selected one and turns the notebook back to it without a
+// notification. Leave checks call it before re-running their checks with report.
+void turn_back(LeaveContext& ctx);
+
+struct LeaveRow {
+  int slot = 0;
+  LeaveCheck check = nullptr;
+};
+
+inline constexpr int kSameAsFocus = 0;  // FocusRow::cursor: the focus control shows the cursor
+inline constexpr int kNoCursor = -1;    // FocusRow::cursor: no text cursor
+
+struct FocusRow {
+  int slot = 0;
+  int focus = 0;                  // control id that gets the focus
+  int cursor = kSameAsFocus;      // control id that shows the text cursor, or the two above
+  int (*focus_of)() = nullptr;    // when set, decides the focus control at the time
+};
+
+// Qt's "slots" keyword macro must not eat the field of that name where a file includes Qt
+// first (tests).
+#pragma push_macro("slots")
+#undef slots
+struct Component {
+  const char* name = "";
+  // The page table: `slots` ids and windows (10 for a component, 1 for the response file).
+  win::PageId* ids = nullptr;
+  win::Window* windows = nullptr;
+  int slots = 0;
+
+  std::vector<PageRow> pages{};       // in notebook order
+  std::vector<LeaveRow> leave_checks{}; // slots without a row need no check: accept
+  std::vector<FocusRow> focus{};      // ShowCursor's table; slots without a row are left alone
+  bool skip_section_page = false;     // the section page (slot 9) is never shown by itself
+  int discard_slot = -1;              // page told to discard by "Exit without saving"
+
+  // Set-up hooks, in set-up order. nullptr: nothing to do.
+  void (*general_info)() = nullptr;   // with the installed checks, before any model
+  void (*model_setup)() = nullptr;    // builds the model (every run, also unattended)
+  bool model_first = false;           // model_setup before any page of the run is inserted
+  bool (*pages_wanted)() = nullptr;   // the section's page condition
+  void (*before_pages)() = nullptr;   // when pages_wanted, before the first page
+  void (*after_page_inserted)(int slot) = nullptr;
+  void (*after_pages)() = nullptr;    // when pages_wanted, after the last page
+
+  // Closing hooks.
+  void (*close_request)() = nullptr;  // brings the change flags up to date before the test
+  bool (*save_step)() = nullptr;      // "Save changes and exit": false keeps the notebook open
+  // The end of the run, in notebook order, before any window is destroyed: the section
+  // writes what it has to (unless told to discard). Destroying a page only releases it.
+  void (*end_of_run)() = nullptr;
+};
+#pragma pop_macro("slots")
+
+// The sections in notebook order, as the shell installed them (tests install their own).
+std::vector<Component>& components();
+
+// Lookups over the tables.
+struct PageRef {
+  const Component* component = nullptr;
+  int slot = -1;
+  explicit operator bool() const { return component != nullptr; }
+};
+PageRef find_page(win::PageId id);
+PageRef find_window(win::Window page_window);
+win::PageId page_id(const Component& c, int slot);
+win::Window page_window(const Component& c, int slot);
+// True when a component section (not the single response-file page) has a slot-0 page.
+bool any_component_first_page();
+
+}  // namespace dv::notebook
+
+namespace dv {
+// The shared page procedures and window utilities of every section.
+// The focus of the page on top, by its section's focus rows.
+void ShowCursor();
+// Centres a dialog on the screen (the bottom edge half the spare height up).
+void center_dialog_box(win::Window w);
+// A section page with nothing of its own: on page entered it gives way to the first working
+// page of the section on top; Esc is swallowed.
+win::Result DoNothingProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
+}  // namespace dv

@@ -1,0 +1,93 @@
+#pragma once
+// Program-wide state shared by the controller, the pages and the writers: the run-mode
+// flags set by the command-line scan, the notebook page tables, the change flags and the
+// shared message texts. One thread touches them (the user-interface thread).
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/window/window.h"
+
+namespace dv {
+
+// ---- Run-mode flags (command-line scan) --------------------------------------------
+extern bool Interactive;
+extern bool ProcessingCID;
+extern bool ProcessingQuilletCID;
+extern bool ProcessingSnaGatewayCID;
+extern bool ProcessingDevarV1CID;
+extern bool ProcessingDevarV2CID;
+extern bool ProcessingMorvelCID;
+extern bool DeletingMorvelCID;
+extern bool ProcessingLeafwiseCID;
+extern bool ProcessingQuilletBooksCID;
+extern bool ProcessingSnaGatewayBooksCID;
+extern bool ProcessingDevarBooksCID;
+extern bool ProcessingMorvelBooksCID;
+extern bool ProcessingQuilletPostScriptCID;
+extern bool ProcessingSnaGatewayPostScriptCID;
+extern bool ProcessingDevarPostScriptCID;
+extern bool ProcessingMorvelPostScriptCID;
+extern bool AddQuilletPages;
+extern bool AddSnaGatewayPages;
+extern bool AddDevarPages;
+extern bool AddMorvelPages;
+extern bool closing;
+
+// Response-file name after an unattended switch, exactly as typed.
+extern std::string CIDFilename;
+
+// Derived: a run that only creates a documentation response file.
+bool documentation_run();
+
+// ---- Directories and drive ---------------------------------------------------------
+extern std::string bin_directory;          // program's directory, no trailing backslash
+extern std::string quillet_bin_directory;  // where the Sockets over SNA programs are, ends in "\"
+extern std::string MORVEL_directory;
+extern char chBootDrive;                   // boot drive letter, 'C' .. 'Z'
+
+// ---- Windows and page tables -------------------------------------------------------
+inline constexpr int kPageSlots = 10;     // slots 0..5 working pages, 9 the section page
+inline constexpr int kSectionSlot = 9;
+
+extern win::Window hwndMainWindow;        // the main window (template 100)
+extern win::Window hwndNotebook;          // its notebook (control 800)
+extern std::array<win::PageId, kPageSlots> ulPageSnaId;
+extern std::array<win::Window, kPageSlots> hwndPageSna;
+extern std::array<win::PageId, kPageSlots> ulPageSipId;
+extern std::array<win::Window, kPageSlots> hwndPageSip;
+extern std::array<win::PageId, kPageSlots> ulPageMrvId;
+extern std::array<win::Window, kPageSlots> hwndPageMrv;
+extern win::PageId ulPageCidId;
+extern win::Window hwndPageCid;
+
+// ---- Notifications between the controller and its pages (user range) ----------------
+inline constexpr win::Msg UM_PAGE_ENTERED = win::msg_user + 10;  // the notebook turned to the page
+inline constexpr win::Msg UM_PAGE_LEFT = win::msg_user + 20;     // the page was left; take its edits
+inline constexpr win::Msg UM_DISCARD = win::msg_user + 30;       // do not save at the end of the run
+inline constexpr win::Msg UM_SETUP = win::msg_user + 31;         // main window: build models and pages
+
+// ---- Change flags ------------------------------------------------------------------
+extern bool SNA_any_change;
+extern bool SIP_any_change;
+extern bool MRV_any_change;
+extern bool CID_any_change;
+extern bool SNA_make_changes;
+extern bool SIP_make_changes;
+
+// ---- Shared texts ------------------------------------------------------------------
+extern std::string MessageTitle;   // string 100
+extern std::string MessageString;  // the text most recently loaded for display (<= 1023 chars)
+extern std::string TitleString;    // string 3747
+
+// Puts `text` into the status line of the notebook page whose dialog window is `page`
+// (a working page, continuation page or the response-file page). No-op for any other window.
+void show_page_status(win::Window page, const std::string& text);
+
+// The notebook page that holds `window` (a page dialog or any control on one), or 0.
+win::Window page_of(win::Window window);
+
+// Resets every flag and table above to its initial value (tests run several "runs").
+void reset_globals();
+
+}  // namespace dv

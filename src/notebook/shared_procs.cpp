@@ -1,0 +1,62 @@
+// Small window utilities every page relies on: the focus of the page on top, centring a
+// dialog, and the procedure of a section page that has nothing of its own.
+#include "platform/window/help.h"
+#include "platform/window/window.h"
+#include "notebook/component.h"
+#include "notebook/globals.h"
+
+namespace dv {
+
+void ShowCursor() {
+  if (hwndNotebook == 0) return;
+  notebook::PageRef ref = notebook::find_page(win::nb_top_page(hwndNotebook));
+  if (!ref) return;
+  const notebook::FocusRow* row = nullptr;
+  for (const notebook::FocusRow& r : ref.component->focus)
+    if (r.slot == ref.slot) row = &r;
+  if (row == nullptr) return;  // pages without a row keep whatever focus they have
+
+  win::Window page = notebook::page_window(*ref.component, ref.slot);
+  help::set_active_window(page);
+  int focus_id = row->focus_of != nullptr ? row->focus_of() : row->focus;
+  win::Window field = win::window_from_id(page, focus_id);
+  if (field == 0) return;
+  win::set_focus(field);
+  if (row->cursor == notebook::kSameAsFocus) {
+    win::show_text_cursor(field);
+  }
+  // A cursor in another control than the focus cannot be shown without moving the focus
+  // there, and the focus row wins.
+}
+
+void center_dialog_box(win::Window w) {
+  win::Rect r = win::window_rect(w);
+  win::Rect s = win::screen_rect();
+  // The halves round toward zero and are measured from the left and the bottom of the
+  // screen, so an odd pixel of spare height stays above the window.
+  int spare_height = s.cy - r.cy;
+  win::move_window(w, s.x + (s.cx - r.cx) / 2, s.y + spare_height - spare_height / 2);
+}
+
+win::Result DoNothingProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  switch (m) {
+    case UM_PAGE_ENTERED: {
+      // Whichever section page is on top gives way to its section's first working page.
+      notebook::PageRef top = notebook::find_page(win::nb_top_page(hwndNotebook));
+      if (top && top.slot == kSectionSlot) {
+        win::PageId first = notebook::page_id(*top.component, 0);
+        if (first != 0) win::nb_turn_to_page(hwndNotebook, first, true);
+      }
+      return 0;
+    }
+    case win::msg_key: {
+      win::KeyEvent k = win::decode_key(p1, p2);
+      if (k.is_virtual() && k.vk == win::vk_esc) return 1;  // a page is never dismissed
+      return win::default_dialog_proc(w, m, p1, p2);
+    }
+    default:
+      return win::default_dialog_proc(w, m, p1, p2);
+  }
+}
+
+}  // namespace dv

@@ -1,0 +1,144 @@
+#pragma once
+// Shared pieces of the files_*.cpp implementation: workstation state, path resolution against
+// the host tree, lock probing, the crash-safe replace and fault lookup. Not for use outside
+// src/platform/.
+#include "platform/files/files.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace files::detail {
+
+// ---- Workstation state (files_workstation.cpp) -------------------------------------
+struct State {
+  bool initialized = false;
+  std::string root;          // host directory, no trailing slash; empty: no workstation
+  char boot = 'C';
+  std::string program;       // workstation path of the program file
+  std::string cwd;           // workstation current directory
+  std::map<std::string, std::string> env;  // upper-case names
+};
+State& state();
+// Reads the settings once if nobody called init_workstation yet.
+void ensure_init();
+
+// ---- Small text helpers ------------------------------------------------------------
+char upper_char(char c);
+std::string upper(std::string_view s);
+bool iequals(std::string_view a, std::string_view b);
+// "*" any run of characters, "?" exactly one; case ignored.
+bool wildcard_match(std::string_view pattern, std::string_view name);
+std::string trim(std::string_view s);
+// Calls fn with each piece of `text` between the separators `sep` (the last piece needs no
+// separator after it). Split at line feeds, a piece loses the CR that ends its line.
+template <class F>
+void for_each_piece(std::string_view text, char sep, F&& fn) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find(sep, i);
+    if (j == std::string_view::npos) j = text.size();
+    std::string_view piece = text.substr(i, j - i);
+    i = j + 1;
+    if (sep == '\n' && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    fn(piece);
+  }
+}
+
+// ---- Paths -------------------------------------------------------------------------
+// A workstation path split into drive and components (already made absolute).
+struct WsPath {
+  char drive = 0;  // upper case
+  std::vector<std::string> parts;
+};
+// Parses a full workstation path ("C:\A\B"); nothing when it has no drive.
+std::optional<WsPath> parse_full(std::string_view full);
+std::string join(const WsPath& p);
+// Lexically normalised host path (collapses "//", ".", "..").
+std::string normalize_host(std::string_view host);
+
+// A path resolved against the host tree.
+struct Target {
+  FileError error = FileError::none;  // path_not_found: drive or directory missing
+  std::string ws;                     // full workstation path (or the host path outside the root)
+  std::string dir;                    // host directory that holds the last component
+  std::string name;                   // last component: as stored when it exists, else as spelled
+  std::string host;                   // dir + "/" + name
+  bool exists = false;
+  bool is_root = false;               // the path names a drive's root directory
+  struct stat st {};                  // valid when exists (stat, links followed)
+};
+Target resolve(std::string_view path);
+// The entry of host directory `dir` whose name equals `name` without case (exact spelling
+// preferred), or nothing.
+std::optional<std::string> match_entry(const std::string& dir, std::string_view name);
+
+// ---- Errors, modes -----------------------------------------------------------------
+FileError from_errno(int e);
+// not_found when the file's directory exists, else path_not_found.
+FileError missing_error(const Target& t);
+inline bool read_only_mode(mode_t m) { return (m & 0222) == 0; }
+mode_t default_file_mode();
+void sync_directory(const std::string& dir);
+
+// ---- Locks and own handles (files_handles.cpp) -------------------------------------
+// True when one of this process's open handles is for the file at host path `host`.
+bool handle_holds_path(const std::string& host);
+// True when one of this process's open handles holds a lock on that inode.
+bool handle_holds_inode(dev_t dev, ino_t ino);
+
+// An owned file descriptor.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  Fd& operator=(Fd&& o) noexcept;
+  ~Fd();
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  void reset();
+
+ private:
+  int fd_ = -1;
+};
+
+// Is another process using the existing file `t`? Takes a shared (reading) or exclusive
+// (changing) lock without waiting; sharing_violation when it cannot be had. The lock is
+// kept in `keep` when given, so the caller holds it for the rest of the operation.
+FileError probe_lock(const Target& t, bool exclusive, Fd* keep = nullptr);
+
+// Writes `bytes` as the whole new content of t.host (t.dir / t.name): exclusive temporary in
+// the same directory, given mode and owner, synced, renamed into place, directory synced.
+struct Ownership {
+  mode_t mode = 0644;
+  bool has_owner = false;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+Ownership ownership_for(const Target& t);
+FileError replace_contents(const Target& t, std::string_view bytes, const Ownership& own);
+// Creates an exclusive temporary file in `dir`; its host path goes to `path`.
+Fd make_temp(const std::string& dir, std::string& path, FileError& err);
+// Writes all of `data` at `offset` (or appends when offset < 0).
+FileError write_all(int fd, std::string_view data, off_t offset = -1);
+// Reads the whole file behind `fd`.
+FileError read_all(int fd, std::string& out);
+// Temporary files of this program start with this prefix; listings skip them.
+inline constexpr std::string_view kTempPrefix = ".dv-";
+
+// ---- Faults (files_faults.cpp) -----------------------------------------------------
+// The error of the first rule that matches op and one of the paths (counting it), or none.
+FileError take_fault(std::string_view op, std::string_view path, std::string_view path2 = {});
+// Re-reads KORVO_FAULTS (called by init_workstation).
+void load_env_faults();
+
+}  // namespace files::detail

@@ -1,0 +1,312 @@
+// Workstation paths: making them full, and finding the host file they name. Every component
+// is matched without case against the host directory; what does not exist yet keeps the
+// spelling the program gave it.
+#include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/files/internal.h"
+
+namespace files {
+namespace detail {
+
+char upper_char(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = upper_char(c);
+  return r;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper_char(a[i]) != upper_char(b[i])) return false;
+  return true;
+}
+
+// Iterative matcher with one backtrack point: linear enough for file names, no recursion.
+bool wildcard_match(std::string_view p, std::string_view s) {
+  size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
+  while (si < s.size()) {
+    if (pi < p.size() && (p[pi] == '?' || upper_char(p[pi]) == upper_char(s[si]))) {
+      ++pi;
+      ++si;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = si;
+    } else if (star != std::string_view::npos) {
+      pi = star + 1;
+      si = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+std::string trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+namespace {
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_sep(char c) { return c == '\\' || c == '/'; }
+
+// Appends the components of `rest` to `parts`, resolving "." and ".." (never above the root).
+void push_parts(std::vector<std::string>& parts, std::string_view rest) {
+  size_t i = 0;
+  while (i <= rest.size()) {
+    size_t j = i;
+    while (j < rest.size() && !is_sep(rest[j])) ++j;
+    std::string_view c = rest.substr(i, j - i);
+    if (c.empty() || c == ".") {
+    } else if (c == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else {
+      parts.emplace_back(c);
+    }
+    i = j + 1;
+  }
+}
+
+}  // namespace
+
+std::optional<WsPath> parse_full(std::string_view full) {
+  if (full.size() < 2 || full[1] != ':' || !is_letter(full[0])) return std::nullopt;
+  WsPath p;
+  p.drive = upper_char(full[0]);
+  push_parts(p.parts, full.substr(2));
+  return p;
+}
+
+std::string join(const WsPath& p) {
+  std::string r;
+  r += p.drive;
+  r += ":\\";
+  for (size_t i = 0; i < p.parts.size(); ++i) {
+    if (i) r += '\\';
+    r += p.parts[i];
+  }
+  return r;
+}
+
+std::string normalize_host(std::string_view host) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= host.size()) {
+    size_t j = host.find('/', i);
+    if (j == std::string_view::npos) j = host.size();
+    std::string_view c = host.substr(i, j - i);
+    if (c.empty() || c == ".") {
+    } else if (c == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else {
+      parts.emplace_back(c);
+    }
+    i = j + 1;
+  }
+  std::string r;
+  for (auto& c : parts) r += "/" + c;
+  return r.empty() ? "/" : r;
+}
+
+std::optional<std::string> match_entry(const std::string& dir, std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  std::string exact = dir + "/" + std::string(name);
+  struct stat st;
+  if (::lstat(exact.c_str(), &st) == 0) return std::string(name);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (iequals(n, name) && (!best || n < *best)) best = std::string(n);
+  }
+  ::closedir(d);
+  return best;
+}
+
+namespace {
+
+// Host directory of drive `drive` (upper case), or nothing when the drive does not exist.
+std::optional<std::string> drive_dir(char drive) {
+  const std::string& root = state().root;
+  if (root.empty()) return std::nullopt;
+  auto m = match_entry(root, std::string_view(&drive, 1));
+  if (!m) return std::nullopt;
+  std::string d = root + "/" + *m;
+  struct stat st;
+  if (::stat(d.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return d;
+}
+
+Target resolve_host(std::string_view host) {
+  Target t;
+  std::string h = normalize_host(host);
+  t.ws = h;
+  t.host = h;
+  if (h == "/") {
+    t.dir = "/";
+    t.name.clear();
+    t.is_root = true;
+  } else {
+    size_t slash = h.rfind('/');
+    t.dir = slash == 0 ? "/" : h.substr(0, slash);
+    t.name = h.substr(slash + 1);
+  }
+  struct stat dst;
+  if (::stat(t.dir.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode)) {
+    t.error = FileError::path_not_found;
+    return t;
+  }
+  if (::stat(t.host.c_str(), &t.st) == 0) t.exists = true;
+  return t;
+}
+
+}  // namespace
+
+Target resolve(std::string_view path) {
+  ensure_init();
+  std::string full = files::full_path(path);
+  if (!full.empty() && full[0] == '/') return resolve_host(full);
+  Target t;
+  t.ws = full;
+  auto p = parse_full(full);
+  if (!p) {
+    t.error = FileError::path_not_found;
+    return t;
+  }
+  auto dd = drive_dir(p->drive);
+  if (!dd) {
+    t.error = FileError::path_not_found;
+    t.dir = state().root + "/" + std::string(1, p->drive);
+    return t;
+  }
+  std::string dir = *dd;
+  if (p->parts.empty()) {
+    t.dir = state().root;
+    t.name = dir.substr(dir.rfind('/') + 1);
+    t.host = dir;
+    t.is_root = true;
+    t.exists = ::stat(dir.c_str(), &t.st) == 0;
+    return t;
+  }
+  for (size_t i = 0; i + 1 < p->parts.size(); ++i) {
+    auto m = match_entry(dir, p->parts[i]);
+    struct stat st;
+    if (!m || ::stat((dir + "/" + *m).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      t.error = FileError::path_not_found;
+      t.dir = dir;
+      for (size_t k = i; k + 1 < p->parts.size(); ++k) t.dir += "/" + p->parts[k];
+      t.name = p->parts.back();
+      t.host = t.dir + "/" + t.name;
+      return t;
+    }
+    dir += "/" + *m;
+  }
+  t.dir = dir;
+  const std::string& last = p->parts.back();
+  auto m = match_entry(dir, last);
+  t.name = m ? *m : last;
+  t.host = dir + "/" + t.name;
+  if (m && ::stat(t.host.c_str(), &t.st) == 0) t.exists = true;
+  return t;
+}
+
+FileError missing_error(const Target& t) {
+  if (t.error != FileError::none) return t.error;
+  struct stat st;
+  if (::stat(t.dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return FileError::not_found;
+  return FileError::path_not_found;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+std::string full_path(std::string_view path) {
+  ensure_init();
+  const State& s = state();
+  if (!path.empty() && path[0] == '/') {
+    if (auto ws = workstation_path(path)) return *ws;
+    return normalize_host(path);
+  }
+  WsPath base;
+  if (auto c = parse_full(s.cwd)) base = *c;
+  else base.drive = s.boot;
+  if (path.empty()) return join(base);
+  if (path.size() >= 2 && path[1] == ':' && is_letter(path[0])) {
+    char drive = upper_char(path[0]);
+    std::string_view rest = path.substr(2);
+    WsPath p;
+    p.drive = drive;
+    // "X:\..." is absolute; "X:name" is relative to the current directory on its own
+    // drive and starts at the root of any other drive.
+    bool absolute = !rest.empty() && is_sep(rest[0]);
+    if (!absolute && drive == base.drive) p.parts = base.parts;
+    push_parts(p.parts, rest);
+    return join(p);
+  }
+  WsPath p;
+  p.drive = base.drive;
+  if (!is_sep(path[0])) p.parts = base.parts;
+  push_parts(p.parts, path);
+  return join(p);
+}
+
+std::optional<std::string> host_path(std::string_view ws_path) {
+  ensure_init();
+  std::string full = full_path(ws_path);
+  if (!full.empty() && full[0] == '/') return full;
+  auto p = parse_full(full);
+  if (!p || state().root.empty()) return std::nullopt;
+  Target t = resolve(full);
+  if (!t.host.empty()) return t.host;
+  return state().root + "/" + std::string(1, p->drive);
+}
+
+std::optional<std::string> workstation_path(std::string_view host) {
+  ensure_init();
+  const std::string& root = state().root;
+  if (root.empty() || host.empty() || host[0] != '/') return std::nullopt;
+  std::string h = normalize_host(host);
+  auto under = [&](const std::string& r) -> std::optional<std::string> {
+    if (h.size() <= r.size() || h.compare(0, r.size(), r) != 0 || h[r.size()] != '/')
+      return std::nullopt;
+    return h.substr(r.size() + 1);
+  };
+  std::optional<std::string> rest = under(normalize_host(root));
+  if (!rest) {
+    // The root may be reached through a symbolic link (/tmp on some systems).
+    char buf[PATH_MAX];
+    if (::realpath(root.c_str(), buf)) rest = under(normalize_host(buf));
+  }
+  if (!rest) return std::nullopt;
+  size_t slash = rest->find('/');
+  std::string drive = rest->substr(0, slash);
+  if (drive.size() != 1 || !is_letter(drive[0])) return std::nullopt;
+  WsPath p;
+  p.drive = upper_char(drive[0]);
+  if (slash != std::string::npos) {
+    std::string tail = rest->substr(slash + 1);
+    std::replace(tail.begin(), tail.end(), '/', '\\');
+    push_parts(p.parts, tail);
+  }
+  return join(p);
+}
+
+}  // namespace files

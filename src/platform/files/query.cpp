@@ -1,0 +1,103 @@
+// Questions about files and directories, the read-only attribute, pattern listings and
+// directory creation.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/files/internal.h"
+
+namespace files {
+
+using namespace detail;
+
+bool exists(std::string_view path) {
+  Target t = resolve(path);
+  return t.error == FileError::none && t.exists;
+}
+
+bool is_file(std::string_view path) {
+  Target t = resolve(path);
+  return t.error == FileError::none && t.exists && S_ISREG(t.st.st_mode);
+}
+
+bool is_directory(std::string_view path) {
+  Target t = resolve(path);
+  return t.error == FileError::none && t.exists && S_ISDIR(t.st.st_mode);
+}
+
+bool is_read_only(std::string_view path) {
+  Target t = resolve(path);
+  return t.error == FileError::none && t.exists && S_ISREG(t.st.st_mode) &&
+         read_only_mode(t.st.st_mode);
+}
+
+FileError set_read_only(std::string_view path, bool ro) {
+  Target t = resolve(path);
+  if (t.error != FileError::none) return t.error;
+  if (!t.exists) return missing_error(t);
+  if (S_ISDIR(t.st.st_mode)) return FileError::is_directory;
+  mode_t m = t.st.st_mode & 07777;
+  // Clearing the attribute gives back the owner's write bit only: the least that makes the
+  // file writable again.
+  mode_t nm = ro ? (m & ~mode_t(0222)) : (m | S_IWUSR);
+  if (nm == m) return FileError::none;
+  if (::chmod(t.host.c_str(), nm) != 0) return from_errno(errno);
+  return FileError::none;
+}
+
+std::optional<std::uint64_t> file_size(std::string_view path) {
+  Target t = resolve(path);
+  if (t.error != FileError::none || !t.exists || !S_ISREG(t.st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(t.st.st_size);
+}
+
+namespace {
+
+// "*.*" names every file, also those without an extension, as on the workstation.
+bool name_matches(std::string_view pattern, std::string_view name) {
+  if (wildcard_match(pattern, name)) return true;
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos)
+    return wildcard_match(pattern.substr(0, pattern.size() - 2), name);
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> find_files(std::string_view pattern) {
+  std::vector<std::string> out;
+  Target t = resolve(pattern);
+  if (t.error != FileError::none || t.is_root) return out;
+  std::string pat = t.ws.substr(t.ws.find_last_of("\\/") + 1);
+  if (pat.empty()) return out;
+  DIR* d = ::opendir(t.dir.c_str());
+  if (!d) return out;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == ".." || n.substr(0, kTempPrefix.size()) == kTempPrefix) continue;
+    if (!name_matches(pat, n)) continue;
+    struct stat st;
+    if (::stat((t.dir + "/" + std::string(n)).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      out.emplace_back(n);
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+FileError make_directory(std::string_view path) {
+  Target t = resolve(path);
+  if (t.error != FileError::none) return t.error;
+  if (t.exists || t.is_root) return FileError::access_denied;
+  if (::mkdir(t.host.c_str(), 0777) != 0) {
+    FileError e = from_errno(errno);
+    return e == FileError::not_found ? FileError::path_not_found : e;
+  }
+  sync_directory(t.dir);
+  return FileError::none;
+}
+
+}  // namespace files

@@ -1,0 +1,220 @@
+// The workstation: its root, boot drive, program file, current directory and environment
+// (the SET statements of the boot drive's CONFIG.SYS, with KORVO_ENV_<NAME> overrides), and
+// the path search. The host's own environment never stands in for the workstation's.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/files/internal.h"
+
+extern char** environ;
+
+namespace files {
+namespace detail {
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void ensure_init() {
+  if (!state().initialized) {
+    std::string ignored;
+    init_workstation(&ignored);
+  }
+}
+
+namespace {
+
+std::string getenv_str(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// "SET NAME=value" statements: SET and the name in any case, blanks around "=" allowed.
+void parse_config_sys(std::string_view text, std::map<std::string, std::string>& env) {
+  for_each_piece(text, '\n', [&](std::string_view line) {
+    size_t k = 0;
+    while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+    if (line.size() < k + 4 || !iequals(line.substr(k, 3), "SET")) return;
+    if (line[k + 3] != ' ' && line[k + 3] != '\t') return;
+    std::string_view rest = line.substr(k + 4);
+    size_t eq = rest.find('=');
+    if (eq == std::string_view::npos) return;
+    std::string name = upper(trim(rest.substr(0, eq)));
+    if (name.empty()) return;
+    std::string_view value = rest.substr(eq + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    env[name] = std::string(value);
+  });
+}
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+bool init_workstation(std::string* error) {
+  State& s = state();
+  s = State{};
+  s.initialized = true;
+  bool ok = true;
+  std::string root = getenv_str("KORVO_ROOT");
+  struct stat st;
+  if (root.empty()) {
+    if (error) *error = "KORVO_ROOT is not set: set it to the host directory that holds the workstation's drives (drive C: is its subdirectory C).";
+    ok = false;
+  } else if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (error) *error = "KORVO_ROOT (" + root + ") is not an existing directory.";
+    ok = false;
+  } else {
+    if (root[0] != '/') {
+      char buf[4096];
+      if (::getcwd(buf, sizeof buf)) root = std::string(buf) + "/" + root;
+    }
+    s.root = normalize_host(root);
+  }
+
+  std::string boot = trim(getenv_str("KORVO_BOOT_DRIVE"));
+  if (!boot.empty() && ((boot[0] >= 'A' && boot[0] <= 'Z') || (boot[0] >= 'a' && boot[0] <= 'z')))
+    s.boot = upper_char(boot[0]);
+
+  // The program file and the current directory are workstation paths; they are made full
+  // against the boot drive's root before the current directory exists.
+  s.cwd = std::string(1, s.boot) + ":\\";
+  std::string prog = trim(getenv_str("KORVO_PROGRAM"));
+  s.program = prog.empty() ? std::string(1, s.boot) + ":\\VELTRO\\DEVADODU.EXE" : full_path(prog);
+  std::string cwd = trim(getenv_str("KORVO_CWD"));
+  if (cwd.empty()) {
+    size_t bs = s.program.rfind('\\');
+    s.cwd = s.program.substr(0, bs == 2 ? 3 : bs);
+  } else {
+    s.cwd = full_path(cwd);
+  }
+
+  if (!s.root.empty()) {
+    std::string text;
+    Target t = resolve(std::string(1, s.boot) + ":\\CONFIG.SYS");
+    if (t.exists && S_ISREG(t.st.st_mode)) {
+      Fd fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC));
+      if (fd.ok() && read_all(fd.get(), text) == FileError::none) parse_config_sys(text, s.env);
+    }
+  }
+  constexpr std::string_view prefix = "KORVO_ENV_";
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view kv = *e;
+    if (kv.size() <= prefix.size() || kv.compare(0, prefix.size(), prefix) != 0) continue;
+    size_t eq = kv.find('=');
+    if (eq == std::string_view::npos || eq <= prefix.size()) continue;
+    s.env[upper(kv.substr(prefix.size(), eq - prefix.size()))] = std::string(kv.substr(eq + 1));
+  }
+  load_env_faults();
+  return ok;
+}
+
+std::string root() {
+  ensure_init();
+  return state().root;
+}
+
+char boot_drive() {
+  ensure_init();
+  return state().boot;
+}
+
+std::string program_path() {
+  ensure_init();
+  return state().program;
+}
+
+std::string current_directory() {
+  ensure_init();
+  return state().cwd;
+}
+
+std::optional<std::string> env(std::string_view name) {
+  ensure_init();
+  auto it = state().env.find(upper(name));
+  if (it == state().env.end()) return std::nullopt;
+  return it->second;
+}
+
+namespace {
+
+// Directory listings of one search, so that each directory is read at most once.
+class ListingCache {
+ public:
+  // The stored name of the ordinary file `name` in host directory `dir`, or nothing.
+  std::optional<std::string> find(const std::string& dir, std::string_view name) {
+    std::string exact = dir + "/" + std::string(name);
+    struct stat st;
+    if (::stat(exact.c_str(), &st) == 0) {
+      if (S_ISREG(st.st_mode)) return std::string(name);
+    }
+    auto& list = listing(dir);
+    auto it = list.find(upper(name));
+    if (it == list.end()) return std::nullopt;
+    if (::stat((dir + "/" + it->second).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  const std::unordered_map<std::string, std::string>& listing(const std::string& dir) {
+    auto it = cache_.find(dir);
+    if (it != cache_.end()) return it->second;
+    auto& m = cache_[dir];
+    if (DIR* d = ::opendir(dir.c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        auto [pos, fresh] = m.emplace(upper(n), n);
+        if (!fresh && n < pos->second) pos->second = n;
+      }
+      ::closedir(d);
+    }
+    return m;
+  }
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> cache_;
+};
+
+}  // namespace
+
+std::optional<std::string> search_path(std::string_view name, std::string_view variable) {
+  ensure_init();
+  if (name.empty()) return std::nullopt;
+  if (name.find_first_of("\\/:") != std::string_view::npos) {
+    // A name with a directory is not searched for, only checked.
+    if (is_file(name)) return full_path(name);
+    return std::nullopt;
+  }
+  ListingCache cache;
+  auto look = [&](const std::string& ws_dir, const std::string& shown) -> std::optional<std::string> {
+    Target t = resolve(ws_dir);
+    if (t.error != FileError::none || !t.exists || !S_ISDIR(t.st.st_mode)) return std::nullopt;
+    auto found = cache.find(t.host, name);
+    if (!found) return std::nullopt;
+    std::string r = shown;
+    if (r.empty() || (r.back() != '\\' && r.back() != ':')) r += '\\';
+    return r + *found;
+  };
+  std::string cwd = current_directory();
+  if (auto r = look(cwd, cwd)) return r;
+  auto list = env(variable);
+  if (!list) return std::nullopt;
+  std::optional<std::string> found;
+  for_each_piece(*list, ';', [&](std::string_view item) {
+    std::string entry = trim(item);
+    if (found || entry.empty()) return;
+    bool absolute = entry.size() >= 3 && entry[1] == ':' && (entry[2] == '\\' || entry[2] == '/');
+    std::string shown = absolute ? entry : full_path(entry);
+    found = look(full_path(entry), shown);
+  });
+  return found;
+}
+
+}  // namespace files

@@ -1,0 +1,260 @@
+// The notebook widget: major tabs down the right edge, the minor tabs of the current section
+// along the top, the top page's dialog in the middle, and at the bottom its status line, its
+// place under its tab and the page-turn buttons. It draws the notebook record and turns
+// pages only through the record calls, so a user's turn notifies exactly as a program's.
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "platform/window/notebook.h"
+#include "platform/window/bridge.h"
+
+namespace win::detail {
+namespace {
+
+QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString plain(const std::string& s) { return latin1(without_mnemonic(s)); }
+
+constexpr int kBodyMargin = 4;
+
+class NotebookWidget : public QFrame {
+ public:
+  NotebookWidget(Window h, QWidget* parent) : QFrame(parent), h_(h) {
+    setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(QStringLiteral("Notebook"));
+    setAccessibleDescription(QStringLiteral("Alt+Page Down and Alt+Page Up turn the pages"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* body = new QFrame(this);
+    body->setFrameShape(QFrame::StyledPanel);
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(kBodyMargin, kBodyMargin, kBodyMargin, kBodyMargin);
+    col->setSpacing(4);
+    minor_row_ = new QHBoxLayout();
+    minor_row_->setSpacing(2);
+    col->addLayout(minor_row_);
+    stack_ = new QStackedWidget(body);
+    placeholder_ = new QWidget(stack_);
+    stack_->addWidget(placeholder_);
+    col->addWidget(stack_, 1);
+
+    auto* bottom = new QHBoxLayout();
+    status_ = new QLabel(body);
+    status_->setFrameShape(QFrame::Panel);
+    status_->setFrameShadow(QFrame::Sunken);
+    status_->setTextFormat(Qt::PlainText);
+    status_->setAccessibleDescription(QStringLiteral("Status line"));
+    // A long hint wraps onto a second line rather than pushing the page buttons away.
+    status_->setWordWrap(true);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    status_->setFixedHeight(2 * status_->fontMetrics().height() + 2 * status_->frameWidth() + 2);
+    bottom->addWidget(status_, 1);
+    position_ = new QLabel(body);
+    position_->setAccessibleDescription(QStringLiteral("Place of the page under its tab"));
+    position_->setMinimumWidth(position_->fontMetrics().horizontalAdvance(QStringLiteral("Page 10 of 10")));
+    bottom->addWidget(position_);
+    prev_ = new QPushButton(QStringLiteral("\u25C0"), body);
+    next_ = new QPushButton(QStringLiteral("\u25B6"), body);
+    prev_->setAccessibleName(QStringLiteral("Previous page"));
+    next_->setAccessibleName(QStringLiteral("Next page"));
+    for (QPushButton* b : {prev_, next_}) {
+      b->setFocusPolicy(Qt::NoFocus);  // the keyboard turns pages with Alt+PageUp/PageDown
+      bottom->addWidget(b);
+    }
+    connect(prev_, &QPushButton::clicked, this, [this] { nb_step(h_, -1); });
+    connect(next_, &QPushButton::clicked, this, [this] { nb_step(h_, +1); });
+    col->addLayout(bottom);
+    outer->addWidget(body, 1);
+
+    major_col_ = new QVBoxLayout();
+    major_col_->setSpacing(2);
+    major_col_->setContentsMargins(0, 8, 0, 0);
+    outer->addLayout(major_col_);
+  }
+
+  void rebuild(Record& nb) {
+    const Notebook& n = *nb.nb;
+    int top = n.index_of(n.top);
+    int section = top >= 0 ? section_start(n, top) : -1;
+    place_pages(n);
+    rebuild_tabs(nb, section);
+
+    int sel_major = section;
+    int sel_minor = top >= 0 ? tab_start(n, top) : -1;
+    for (auto& [i, b] : majors_) b->setChecked(i == sel_major);
+    for (auto& [i, b] : minors_) b->setChecked(i == sel_minor);
+
+    QWidget* page = placeholder_;
+    if (top >= 0)
+      if (Record* d = detail::find(n.pages[top].window); d && d->widget && stack_->indexOf(d->widget) >= 0) page = d->widget;
+    if (stack_->currentWidget() != page) {
+      // Hiding the page that holds the focus would let Qt hand it to some field of another
+      // page; the notebook keeps it until the new page's owner places it.
+      QWidget* f = QApplication::focusWidget();
+      if (f && stack_->currentWidget()->isAncestorOf(f)) setFocus(Qt::OtherFocusReason);
+      stack_->setCurrentWidget(page);
+    }
+
+    bool has_status = top >= 0 && (n.pages[top].kind & page_status_line);
+    status_->setVisible(has_status);
+    status_->setText(has_status ? latin1(n.pages[top].status) : QString());
+    PagePos pos = page_position(n, top);
+    position_->setText(top >= 0 && pos.m > 1 ? QStringLiteral("Page %1 of %2").arg(pos.n).arg(pos.m) : QString());
+    prev_->setEnabled(top > 0);
+    next_->setEnabled(top >= 0 && top + 1 < static_cast<int>(n.pages.size()));
+    if (top >= 0) {
+      int t = tab_start(n, top);
+      QString name = t >= 0 ? plain(n.pages[t].tab) : QString();
+      stack_->setAccessibleName(name.isEmpty() ? QStringLiteral("Page") : name);
+      stack_->setAccessibleDescription(pos.m > 0 ? QStringLiteral("Page %1 of %2").arg(pos.n).arg(pos.m) : QString());
+    }
+    sizes(nb);
+  }
+
+ private:
+  // Every attached dialog sits in the stack; dialogs no longer on a page leave it.
+  void place_pages(const Notebook& n) {
+    std::vector<QWidget*> wanted;
+    for (const NbPage& p : n.pages)
+      if (Record* d = detail::find(p.window); d && d->widget) {
+        wanted.push_back(d->widget);
+        if (stack_->indexOf(d->widget) < 0) {
+          d->widget->setWindowFlags(Qt::Widget);
+          d->widget->setMinimumSize(0, 0);
+          d->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+          stack_->addWidget(d->widget);
+        }
+      }
+    for (int i = stack_->count() - 1; i >= 0; --i) {
+      QWidget* w = stack_->widget(i);
+      if (w != placeholder_ && std::find(wanted.begin(), wanted.end(), w) == wanted.end()) {
+        stack_->removeWidget(w);
+        w->hide();
+      }
+    }
+  }
+
+  void rebuild_tabs(const Record& nb, int section) {
+    const Notebook& n = *nb.nb;
+    std::string sig;
+    for (const NbPage& p : n.pages) sig += std::to_string(p.id) + ":" + std::to_string(p.kind) + ":" + p.tab + "\n";
+    sig += "section " + std::to_string(section);
+    if (sig == signature_) return;
+    signature_ = sig;
+    // Later, not now: the tab that was clicked may be the one going away.
+    for (auto* list : {&majors_, &minors_})
+      for (auto& [i, b] : *list) {
+        b->hide();
+        b->setParent(nullptr);
+        b->deleteLater();
+      }
+    majors_.clear();
+    minors_.clear();
+    if (stretch_) {
+      major_col_->removeItem(stretch_);
+      delete stretch_;
+    }
+    if (minor_stretch_) {
+      minor_row_->removeItem(minor_stretch_);
+      delete minor_stretch_;
+    }
+    for (int i = 0; i < static_cast<int>(n.pages.size()); ++i) {
+      const NbPage& p = n.pages[i];
+      if (p.kind & page_major) majors_.push_back({i, tab_button(p, QStringLiteral("Section tab"), major_col_)});
+    }
+    // The minor tabs of the section on top: its pages up to the next major tab.
+    int from = section < 0 ? 0 : section;
+    for (int i = from; i < static_cast<int>(n.pages.size()); ++i) {
+      const NbPage& p = n.pages[i];
+      if (i > from && (p.kind & page_major)) break;
+      if ((p.kind & page_minor) && !(p.kind & page_major))
+        minors_.push_back({i, tab_button(p, QStringLiteral("Page tab"), minor_row_)});
+    }
+    stretch_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    major_col_->addItem(stretch_);
+    minor_stretch_ = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    minor_row_->addItem(minor_stretch_);
+  }
+
+  QPushButton* tab_button(const NbPage& p, const QString& what, QBoxLayout* into) {
+    auto* b = new QPushButton(latin1(qt_mnemonic(p.tab)), this);
+    b->setCheckable(true);
+    b->setFocusPolicy(Qt::NoFocus);  // the focus stays on the page's fields
+    b->setAccessibleName(plain(p.tab));
+    b->setAccessibleDescription(what);
+    PageId id = p.id;
+    Window h = h_;
+    connect(b, &QPushButton::clicked, b, [h, id, b] {
+      // A click on the tab that is on top leaves it pressed and turns nothing.
+      if (detail::find(h) && nb_top_page(h) != id) nb_user_turn(h, id);
+      else b->setChecked(true);
+    });
+    into->addWidget(b);
+    b->show();  // now, not when the layout gets round to it
+    return b;
+  }
+
+  void sizes(const Record& nb) {
+    Record* dlg = detail::find(nb.parent);
+    const Record& base = dlg ? *dlg : nb;
+    const Notebook& n = *nb.nb;
+    auto px = [&](int cx, int cy) { return units_to_pixels(base, {0, 0, cx, cy}); };
+    // Tabs have the size asked for while they fit; more tabs than fit share the edge, so
+    // none is pushed out of the notebook.
+    int major_w = 0;
+    if (n.major_cx > 0 && n.major_cy > 0 && !majors_.empty()) {
+      Rect r = px(n.major_cx, n.major_cy);
+      int room = nb.px.cy - major_col_->contentsMargins().top();
+      int each = std::max(1, std::min(r.cy, room / static_cast<int>(majors_.size()) - major_col_->spacing()));
+      for (auto& [i, b] : majors_) b->setFixedSize(r.cx, each);
+      major_w = r.cx;
+    } else if (!majors_.empty()) {
+      major_w = majors_.front().second->sizeHint().width();
+    }
+    if (n.minor_cx > 0 && n.minor_cy > 0 && !minors_.empty()) {
+      Rect r = px(n.minor_cx, n.minor_cy);
+      int room = nb.px.cx - major_w - 2 * kBodyMargin - 2 * frameWidth();
+      int each = std::max(1, std::min(r.cx, room / static_cast<int>(minors_.size()) - minor_row_->spacing()));
+      for (auto& [i, b] : minors_) b->setFixedSize(each, r.cy);
+    }
+    if (n.button_cx > 0 && n.button_cy > 0) {
+      Rect r = px(n.button_cx, n.button_cy);
+      prev_->setFixedSize(r.cx, r.cy);
+      next_->setFixedSize(r.cx, r.cy);
+    }
+  }
+
+  Window h_;
+  QHBoxLayout* minor_row_ = nullptr;
+  QVBoxLayout* major_col_ = nullptr;
+  QSpacerItem* stretch_ = nullptr;
+  QSpacerItem* minor_stretch_ = nullptr;
+  QStackedWidget* stack_ = nullptr;
+  QWidget* placeholder_ = nullptr;
+  QLabel* status_ = nullptr;
+  QLabel* position_ = nullptr;
+  QPushButton* prev_ = nullptr;
+  QPushButton* next_ = nullptr;
+  std::vector<std::pair<int, QPushButton*>> majors_, minors_;  // page index, tab
+  std::string signature_;
+};
+
+}  // namespace
+
+QWidget* make_notebook_widget(Window h, QWidget* parent) { return new NotebookWidget(h, parent); }
+
+namespace qtw {
+void qt_sync_notebook(Record& nb) {
+  if (auto* w = dynamic_cast<NotebookWidget*>(nb.widget); w && nb.nb) w->rebuild(nb);
+}
+
+void qt_attach_page(Record& nb, Record& page) { qtw::qt_sync_notebook(nb); }
+
+}  // namespace qtw
+}  // namespace win::detail

@@ -1,0 +1,29 @@
+// The screen and the mouse pointer.
+#include "platform/window/bridge.h"
+
+namespace win {
+namespace {
+Pointer g_pointer = Pointer::arrow;
+}
+
+Rect screen_rect() {
+  if (detail::interactive()) {
+    Rect r = detail::qt_screen_rect();
+    if (r.cx > 0 && r.cy > 0) return r;
+  }
+  return {0, 0, 1024, 768};  // without a display: a screen that dialogs fit on
+}
+
+void set_pointer(Pointer p) {
+  g_pointer = p;
+  if (detail::interactive()) detail::qt_bridge()->set_pointer(p);
+}
+
+Pointer pointer() { return g_pointer; }
+
+std::string window_list_title(Window frame) {
+  detail::Record* r = detail::find(frame);
+  return r ? r->list_title : std::string();
+}
+
+}  // namespace win

@@ -1,0 +1,24 @@
+#pragma once
+// The one place that lists the notebook's sections and the unattended actions.
+#include <vector>
+
+#include "notebook/component.h"
+
+namespace dv::shell {
+
+// The sections in notebook order: response file, Sockets over SNA, SNA over TCP/IP, NetBEUI
+// over SNA.
+std::vector<notebook::Component> default_components();
+// Puts the default sections and unattended actions in place when none are installed yet.
+void install_default_sections();
+
+// The unattended actions, in the order they are tried; the first that applies runs.
+struct UnattendedAction {
+  const char* name = "";
+  bool (*applies)() = nullptr;
+  void (*run)() = nullptr;  // nullptr: the component does not exist yet; the run does nothing
+};
+std::vector<UnattendedAction>& unattended_actions();
+std::vector<UnattendedAction> default_unattended_actions();
+
+}  // namespace dv::shell
