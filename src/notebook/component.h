@@ -85,6 +85,14 @@ struct Component {
   void (*after_page_inserted)(int slot) = nullptr;
   void (*after_pages)() = nullptr;    // when pages_wanted, after the last page
 
+  // The section page's own moments, for IntroPanelConfigProc; nullptr: nothing to do.
+  void (*section_entered)() = nullptr;               // entered (creation: after_page_inserted)
+  bool (*section_done_allowed)(win::Window page) = nullptr;  // Quit pressed: may the run close?
+  void (*section_closed)() = nullptr;                // the section page is destroyed
+
+  // The section's program-wide state back to its start (a fresh run; tests run several).
+  void (*reset_state)() = nullptr;
+
   // Closing hooks.
   void (*close_request)() = nullptr;  // brings the change flags up to date before the test
   bool (*save_step)() = nullptr;      // "Save changes and exit": false keeps the notebook open
@@ -121,4 +129,8 @@ void center_dialog_box(win::Window w);
 // A section page with nothing of its own: on page entered it gives way to the first working
 // page of the section on top; Esc is swallowed.
 win::Result DoNothingProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
+// A section page with texts only (Sockets over SNA, NetBEUI over SNA): its Quit button (2408)
+// sends the close request when the section allows it; creation, entry and destruction are
+// told to the section's hooks; Esc is swallowed.
+win::Result IntroPanelConfigProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
 }  // namespace dv

@@ -87,6 +87,14 @@ bool cid_apply_line(const CidTable& table, std::string_view piece, unsigned long
         v.text = v.cut ? v.whole.substr(0, row.max_chars) : v.whole;
         break;
       }
+      case CidRule::yes_no: {
+        size_t e = 0;
+        while (e < rest.size() && rest[e] != ' ') ++e;
+        v.whole = std::string(rest.substr(0, e));
+        // Only the first letter counts, so a long word ("YESSIR") is no fault.
+        v.text = !v.whole.empty() && v.whole.front() == 'Y' ? "YES" : "NO";
+        break;
+      }
       case CidRule::digit:
         if (v.present) v.digit = static_cast<unsigned char>(rest.front()) - '0';
         v.text = std::string(rest.substr(0, v.present ? 1 : 0));

@@ -9,6 +9,7 @@
 #include "response/cid_devar.h"
 #include "response/cidread.h"
 #include "notebook/globals.h"
+#include "sip/sipfields.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
 
@@ -30,19 +31,20 @@ void devar_unattended_run() {
   for (const auto& st : sip_statements()) {
     const DevarNote& note = devar_notes()[st.var];
     if (note.line_no == 0) continue;
+    const SipField& row = sip_field_row(st.var);
     std::string& value = sip_field(*sip_data, st.var);
     std::optional<std::string> problem;
     if (note.cut) {
-      problem = res::format(res::load_string(kTooLong), static_cast<int>(st.max_chars));
+      problem = res::format(res::load_string(kTooLong), static_cast<int>(row.max_chars));
     } else {
       problem = sip_value_problem(st.var, value);
     }
     if (!problem) continue;
     std::string keyword(note.keyword);
     std::string text = res::format(res::load_string(kValueNotUsed), devar_cid_path().c_str(), note.line_no,
-                                   keyword.c_str(), note.word.c_str(), problem->c_str(), st.default_value);
+                                   keyword.c_str(), note.word.c_str(), problem->c_str(), row.default_value);
     told.emplace_back(note.line_no, std::move(text));
-    value = st.default_value;
+    value = row.default_value;
   }
   std::stable_sort(told.begin(), told.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [line, text] : told) std::fprintf(stderr, "devadodu: %s\n", text.c_str());

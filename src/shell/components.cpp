@@ -84,6 +84,14 @@ std::vector<UnattendedAction>& unattended_actions() {
 
 namespace dv::shell {
 
+using notebook::Component;
+
+void reset_program_state() {
+  reset_globals();
+  for (const Component& c : default_components())
+    if (c.reset_state != nullptr) c.reset_state();
+}
+
 void install_default_sections() {
   if (notebook::components().empty()) notebook::components() = default_components();
 }

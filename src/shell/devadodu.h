@@ -53,7 +53,8 @@ std::string program_directory(std::string_view program_path);
 // shows the window, enters it in the window list, skips a section page on top and sets the
 // focus. false when the main window cannot be loaded.
 bool open_main_window();
-// Destroys the main window (its pages save here unless told to discard) and the help facility.
+// Runs each section's end-of-run step (saving unless told to discard), then destroys the main
+// window and the help facility.
 void close_main_window();
 
 // ---- Controller and utilities --------------------------------------------------------

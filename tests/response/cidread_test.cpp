@@ -8,12 +8,14 @@
 #include <sstream>
 #include <string>
 
+#include "shell/sections.h"
 #include "platform/files/files.h"
 #include "platform/window/window.h"
 #include "response/cid_devar.h"
 #include "response/cidread.h"
 #include "response/unattended.h"
 #include "notebook/globals.h"
+#include "sip/sipfields.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
 
@@ -35,8 +37,7 @@ class CidWorkstation : public ::testing::Test {
       unsetenv(v);
     std::string error;
     ASSERT_TRUE(files::init_workstation(&error)) << error;
-    dv::reset_globals();
-    dv::reset_sip_state();
+    dv::shell::reset_program_state();
     dv::init_sip_data();
     win::clear_message_box_log();
     win::script_answers({});
@@ -205,12 +206,13 @@ TEST_P(DevarBadValues, KeptAtDefaultAndTold) {
   const BadCase& c = GetParam();
   std::string err = run("FILE = C:\\VELTRO\n" + c.line + "\n");
   const dv::SipStatement& st = dv::sip_statement(c.var);
+  const char* default_value = dv::sip_field_row(c.var).default_value;
   std::string config = get("C/CONFIG.SYS");
-  EXPECT_NE(config.find(std::string(st.prefix) + st.default_value + "\r\n"), std::string::npos) << config;
+  EXPECT_NE(config.find(std::string(st.prefix) + default_value + "\r\n"), std::string::npos) << config;
   EXPECT_NE(err.find("C:\\CID\\SIP.RSP, line 2: "), std::string::npos) << err;
   EXPECT_NE(err.find(std::string(dv::devar_keyword(c.var))), std::string::npos) << err;
   EXPECT_NE(err.find(c.said), std::string::npos) << err;
-  EXPECT_NE(err.find(std::string("The default value ") + st.default_value + " is kept."), std::string::npos) << err;
+  EXPECT_NE(err.find(std::string("The default value ") + default_value + " is kept."), std::string::npos) << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -53,7 +53,7 @@ class SipNotebook : public SipWorkstation {
     put_help_library();
     std::string error;
     ASSERT_TRUE(files::init_workstation(&error)) << error;
-    dv::reset_globals();
+    dv::shell::reset_program_state();
     dv::Interactive = true;
     dv::AddDevarPages = true;  // "/SIP": the SNA over TCP/IP pages whether installed or not
     dv::notebook::components() = dv::shell::default_components();
@@ -70,7 +70,7 @@ class SipNotebook : public SipWorkstation {
     dv::close_main_window();
     dv::DestroyHelpInstance();
     win::process_pending();
-    dv::reset_globals();
+    dv::shell::reset_program_state();
     SipWorkstation::TearDown();
   }
 
@@ -345,7 +345,7 @@ TEST_F(SipNotebook, SaveShowsTheFaultyPageWhenItIsNotOnTop) {
   // A value read from CONFIG.SYS that the pages refuse, on a page the user never left.
   dv::close_main_window();
   put("C:\\CONFIG.SYS", "SET INACTIVITY_TIMER_SECS=0\r\n");
-  dv::reset_globals();
+  dv::shell::reset_program_state();
   dv::Interactive = true;
   dv::AddDevarPages = true;
   ASSERT_TRUE(dv::open_main_window());
