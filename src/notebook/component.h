@@ -37,12 +37,18 @@ struct LeaveContext {
   win::PageSelected* notification = nullptr;
   win::Window left_page = 0;      // dialog window of the page left
   win::Window selected_page = 0;  // dialog window of the page selected (0: not one of ours)
+  int faulty_control = 0;         // set by a failed check: the control whose message is shown
 };
 using LeaveCheck = Leave (*)(LeaveContext& ctx);
 
 // Records the left page as the selected one and turns the notebook back to it without a
 // notification. Leave checks call it before re-running their checks with report.
 void turn_back(LeaveContext& ctx);
+
+// The field whose failed check last turned the notebook back, while the turn is being
+// handled (0 otherwise): the page keeps the focus there instead of moving it.
+win::Window failed_leave_field();
+void set_failed_leave_field(win::Window field);
 
 struct LeaveRow {
   int slot = 0;

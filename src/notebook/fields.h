@@ -159,15 +159,16 @@ void complete_defaults(std::span<const Field<Model>> table, Model& m) {
 }
 
 // The controller's leave check of a page: each field's text, read from the page, checked in
-// table order up to the first fault (which shows its message). True when all pass.
+// table order up to the first fault (which shows its message). The faulty control, or 0 when
+// all pass.
 template <class Model>
-bool leave_fields_pass(std::span<const Field<Model>> table, int page_slot, win::Window page) {
+int leave_fault(std::span<const Field<Model>> table, int page_slot, win::Window page) {
   for (const Field<Model>& row : table) {
     if (row.page != page_slot || row.control == 0 || row.check.kind == Check::none) continue;
     std::size_t chars = static_cast<std::size_t>(row.limit > kLeaveReadChars ? row.limit : kLeaveReadChars);
-    if (!run_check(row.check, win::get_item_text(page, row.control, chars), page)) return false;
+    if (!run_check(row.check, win::get_item_text(page, row.control, chars), page)) return row.control;
   }
-  return true;
+  return 0;
 }
 
 }  // namespace notebook

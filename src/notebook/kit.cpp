@@ -77,18 +77,20 @@ win::Result key(const PageKit& kit, win::Window page, win::Msg m, win::Param p1,
   if (k.is_virtual() && k.vk == win::vk_pagedown && (k.flags & win::kc_alt)) {
     win::Result r = win::default_dialog_proc(page, m, p1, p2);
     // When the notebook turned away, the page now on top has been given its focus.
+    // A failed check has put the focus on its field already.
     if (win::is_window(page) && hwndNotebook != 0 &&
-        win::nb_page_window(hwndNotebook, win::nb_top_page(hwndNotebook)) == page) {
-      int target = kit.faulty_field != nullptr ? kit.faulty_field(page) : 0;
-      win::set_focus(win::window_from_id(page, target != 0 ? target : kit.first_field));
-    }
+        win::nb_page_window(hwndNotebook, win::nb_top_page(hwndNotebook)) == page &&
+        failed_leave_field() == 0)
+      win::set_focus(win::window_from_id(page, kit.first_field));
     return r;
   }
-  if (kit.keys_to_first_field) {
-    win::set_focus(win::window_from_id(page, kit.first_field));
-    return 1;
-  }
-  return win::default_dialog_proc(page, m, p1, p2);
+  if (!kit.keys_to_first_field) return win::default_dialog_proc(page, m, p1, p2);
+  // Tab, Shift+Tab, F1, Enter and the Alt keys do what they do on every page; a key that
+  // would do nothing here puts the focus back on the first field.
+  win::Result r = win::default_dialog_proc(page, m, p1, p2);
+  if (r != 0 || k.is_release()) return r;
+  win::set_focus(win::window_from_id(page, kit.first_field));
+  return 1;
 }
 
 }  // namespace

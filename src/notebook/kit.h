@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "notebook/component.h"
 #include "platform/window/window.h"
 
 namespace dv::notebook {
@@ -42,11 +43,8 @@ struct PageKit {
   void (*undo)(win::Window page) = nullptr;
   void (*defaults)(win::Window page) = nullptr;
   // Keys that reach the page itself and would do nothing there put the focus back on the
-  // first field (the Basic page of SNA over TCP/IP).
+  // first field (the Basic page of SNA over TCP/IP); Tab, F1 and the rest work as anywhere.
   bool keys_to_first_field = false;
-  // Alt+Page Down that stays on the page (a check failed): the control whose fault is shown,
-  // so the focus goes there instead of to the first field; nullptr or 0: the first field.
-  int (*faulty_field)(win::Window page) = nullptr;
 };
 
 // Handles `m` for the page when it is kit business; true when it was, with the page's

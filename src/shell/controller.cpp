@@ -122,8 +122,22 @@ void skip_section_page(win::PageId left, win::PageId selected) {
   if (target != 0) win::nb_turn_to_page(hwndNotebook, target, true);
 }
 
+// However the user tried to leave (mouse, tab, keys, mnemonic), a failed check leaves its
+// message in the status line and the focus, with the text selected, in the faulty field.
+void keep_user_on_fault(const notebook::LeaveContext& ctx, win::PageId left) {
+  if (ctx.faulty_control == 0 || ctx.left_page == 0) return;
+  win::Window field = win::window_from_id(ctx.left_page, ctx.faulty_control);
+  if (field == 0) return;
+  std::string message = win::nb_status_text(hwndNotebook, left);
+  win::set_focus(field);
+  win::set_selection(field, 0, static_cast<int>(win::get_text(field, 1024).size()));
+  win::nb_set_status_text(hwndNotebook, left, message);
+  notebook::set_failed_leave_field(field);
+}
+
 // Returns true when the handling ended with a turn back.
 bool page_selected(win::PageSelected* ps) {
+  notebook::set_failed_leave_field(0);
   notebook::LeaveContext ctx;
   ctx.notification = ps;
   ctx.left_page = win::nb_page_window(ps->notebook, ps->left);
@@ -133,7 +147,10 @@ bool page_selected(win::PageSelected* ps) {
   notebook::Leave outcome = notebook::Leave::accept;
   if (const notebook::LeaveRow* row = leave_row(notebook::find_page(left)); row != nullptr && row->check != nullptr)
     outcome = row->check(ctx);
-  if (outcome == notebook::Leave::turned_back) return true;
+  if (outcome == notebook::Leave::turned_back) {
+    keep_user_on_fault(ctx, left);
+    return true;
+  }
   if (outcome == notebook::Leave::accept) {
     if (ctx.left_page != 0) win::send_message(ctx.left_page, UM_PAGE_LEFT);
     if (ctx.selected_page != 0) win::send_message(ctx.selected_page, UM_PAGE_ENTERED);

@@ -16,7 +16,8 @@ using namespace notebook;
 // A page's fields checked as the controller does, from the field table; a fault turns back.
 template <int Slot>
 Leave leave_page(LeaveContext& ctx) {
-  if (leave_fields_pass(sip_fields(), Slot, ctx.left_page)) return Leave::accept;
+  ctx.faulty_control = leave_fault(sip_fields(), Slot, ctx.left_page);
+  if (ctx.faulty_control == 0) return Leave::accept;
   turn_back(ctx);
   return Leave::turned_back;
 }

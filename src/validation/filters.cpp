@@ -56,6 +56,15 @@ win::Result pass(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
   return prevWindowProc(field, m, p1, p2);
 }
 
+// Passes the key on and marks the component changed only when the field's text changed: a
+// cursor key or a key release is no edit, and must not make the run rewrite its files.
+win::Result pass_marking(win::Window field, win::Msg m, win::Param p1, win::Param p2, bool& changed) {
+  const std::string before = win::get_text(field, kWholeText);
+  win::Result r = pass(field, m, p1, p2);
+  if (win::get_text(field, kWholeText) != before) changed = true;
+  return r;
+}
+
 win::Result refuse_text(win::Window field, const std::string& text) {
   MessageString = text;
   show_page_status(status_page_of(field), text);
@@ -192,8 +201,7 @@ win::Result check_address_field_proc(win::Window field, win::Msg m, win::Param p
   Keys k = classify(p1, p2);
   if (k.space) return refuse(field, 3101);
   if (k.typed && !is_digit(k.k.ch) && k.k.ch != '.') return refuse(field, 3001);
-  if (k.neither) SNA_any_change = true;
-  return pass(field, m, p1, p2);
+  return pass_marking(field, m, p1, p2, SNA_any_change);
 }
 
 win::Result check_network_name_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
@@ -212,8 +220,7 @@ win::Result check_network_name_proc(win::Window field, win::Msg m, win::Param p1
     if (is_digit(c) && win::get_selection(field).start == 0) return refuse(field, first_digit);
     p2 = win::with_char(p2, c);
   }
-  if (k.neither) SNA_any_change = true;
-  return pass(field, m, p1, p2);
+  return pass_marking(field, m, p1, p2, SNA_any_change);
 }
 
 win::Result check_template_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
@@ -246,15 +253,12 @@ win::Result check_template_field_proc(win::Window field, win::Msg m, win::Param 
     }
     if (s.start == 0 && (is_digit(c) || c == '.')) return refuse(field, 1301);
     p2 = win::with_char(p2, c);
-    SNA_any_change = true;
   }
-  if (k.neither) SNA_any_change = true;
-  return pass(field, m, p1, p2);
+  return pass_marking(field, m, p1, p2, SNA_any_change);
 }
 
 win::Result check_suffix_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
   if (m != win::msg_key) return pass(field, m, p1, p2);
-  SIP_any_change = true;
   Keys k = classify(p1, p2);
   if (k.space) return refuse(field, 3101);
   if (k.typed) {
@@ -262,7 +266,7 @@ win::Result check_suffix_field_proc(win::Window field, win::Msg m, win::Param p1
     if (!is_upper(c) && c != '.' && c != '-') return refuse(field, 2001);
     p2 = win::with_char(p2, c);
   }
-  return pass(field, m, p1, p2);
+  return pass_marking(field, m, p1, p2, SIP_any_change);
 }
 
 win::Result check_filename_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
