@@ -6,6 +6,7 @@
 
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
+#include "text/ascii.h"
 
 namespace dv {
 namespace {
@@ -60,17 +61,11 @@ const SwitchRow* find_switch(const std::string& upper) {
   return nullptr;  // anything else: the scan goes on
 }
 
-std::string to_upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 }  // namespace
 
 ScanResult scan_command_line(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
-    const SwitchRow* row = find_switch(to_upper(args[i]));
+    const SwitchRow* row = find_switch(ascii::upper(args[i]));
     if (row == nullptr) continue;
     if (row->clears == Clears::page_flags)
       AddQuilletPages = AddSnaGatewayPages = AddDevarPages = AddMorvelPages = false;
