@@ -4,6 +4,7 @@
 
 #include "notebook/globals.h"
 #include "resources/strings.h"
+#include "text/ascii.h"
 #include "validation/validators.h"
 
 namespace dv::notebook {
@@ -16,7 +17,7 @@ bool number_in_range(const Check& c, std::string_view text) {
 
 bool all_digits(std::string_view text) {
   for (char ch : text)
-    if (ch < '0' || ch > '9') return false;
+    if (!ascii::is_digit(ch)) return false;
   return true;
 }
 

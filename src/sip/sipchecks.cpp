@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "notebook/globals.h"
+#include "text/ascii.h"
 #include "sip/sipfields.h"
 #include "sip/sippages.h"
 
@@ -12,9 +13,9 @@ namespace {
 
 constexpr int kNotNumber = 2140;  // "The value must be a number of 1 to 5 digits."
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+using ascii::is_digit;
+using ascii::is_letter;
+using ascii::is_space;
 
 // The page whose status line shows a setting's faults.
 win::Window page_of_var(SipVar v) { return hwndPageSip[static_cast<size_t>(sip_field_row(v).page)]; }

@@ -4,6 +4,7 @@
 
 #include "notebook/globals.h"
 #include "sip/sippages.h"
+#include "text/ascii.h"
 #include "validation/filters.h"
 
 namespace dv {
@@ -20,8 +21,8 @@ constexpr int kSuffixChars = 2141;  // "The SNA suffix can contain only ..."
 constexpr int kYesNo = 2143;        // "The value must be YES or NO."
 constexpr int kBadPort = 2125;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+using ascii::is_alnum;
+using ascii::is_digit;
 
 win::Window basic_page() { return hwndPageSip[0]; }
 win::Window advanced_page() { return hwndPageSip[1]; }

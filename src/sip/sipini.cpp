@@ -1,11 +1,11 @@
 #include "sip/sipini.h"
 
-#include <cctype>
 
 #include "files/peltoutil.h"
 #include "platform/files/files.h"
 #include "notebook/globals.h"
 #include "sip/sipfields.h"
+#include "text/ascii.h"
 
 namespace dv {
 
@@ -28,15 +28,7 @@ const std::array<SipStatement, sip_var_count> kStatements{{
     {sip_inactivity_timer_secs, "INACTIVITY_TIMER_SECS", "SET INACTIVITY_TIMER_SECS=", &SipSettings::inactivity_timer_secs, 2139},
 }};
 
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool starts_with_nocase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (ascii_upper(text[i]) != prefix[i]) return false;
-  }
-  return true;
-}
+using ascii::starts_with_ignoring_case;
 
 }  // namespace
 
@@ -67,10 +59,10 @@ void init_working_sip3(const SipSettings& from, SipSettings& to) { notebook::cop
 
 int sip_match_statement(std::string_view canonical) {
   // Most lines of a CONFIG.SYS are no SET statement at all.
-  if (!starts_with_nocase(canonical, "SET ")) return -1;
+  if (!starts_with_ignoring_case(canonical, "SET ")) return -1;
   // No prefix is a prefix of another, so the first match is the only one.
   for (const auto& st : kStatements) {
-    if (starts_with_nocase(canonical, st.prefix)) return st.var;
+    if (starts_with_ignoring_case(canonical, st.prefix)) return st.var;
   }
   return -1;
 }
@@ -80,7 +72,7 @@ std::string sip_statement_value(SipVar v, std::string_view canonical) {
   const size_t max_chars = sip_field_row(v).max_chars;
   std::string_view rest = canonical.substr(std::string_view(st.prefix).size());
   size_t end = 0;
-  while (end < rest.size() && end < max_chars && !std::isspace(static_cast<unsigned char>(rest[end]))) ++end;
+  while (end < rest.size() && end < max_chars && !ascii::is_space(rest[end])) ++end;
   return std::string(rest.substr(0, end));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/window/help.h"
 #include "resources/strings.h"
 #include "sip/sipfields.h"
+#include "text/ascii.h"
 
 namespace dv {
 
@@ -20,11 +21,7 @@ namespace {
 
 constexpr int kNotSavedMessage = 2144;   // the settings had errors at the end of the run
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+using ascii::upper;
 
 struct PageInfo {
   int dialog;
