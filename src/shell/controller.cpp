@@ -63,6 +63,21 @@ void run_unattended_action() {
   }
 }
 
+// A run that covers no component says so on a page of its own instead of showing an empty
+// notebook.
+void show_nothing_to_configure() {
+  constexpr int kNothingDialog = 99;
+  constexpr int kNothingTab = 105;
+  win::PageId id = win::nb_insert_page(hwndNotebook, page_kind(PageType::section));
+  if (id == 0) return;
+  win::nb_set_tab_text(hwndNotebook, id, res::load_string(kNothingTab));
+  win::Window dlg = win::load_dialog(hwndMainWindow, hwndMainWindow, DoNothingProc, kNothingDialog);
+  if (dlg == 0 || !win::nb_set_page_window(hwndNotebook, id, dlg)) {
+    if (dlg != 0) win::destroy_window(dlg);
+    win::nb_delete_page(hwndNotebook, id);
+  }
+}
+
 void set_up() {
   if (!win::nb_set_major_tab_size(hwndNotebook, 90, 30) || !win::nb_set_minor_tab_size(hwndNotebook, 140, 30) ||
       !win::nb_set_page_button_size(hwndNotebook, 25, 25))
@@ -79,7 +94,10 @@ void set_up() {
   }
 
   SNA_any_change = SIP_any_change = CID_any_change = false;
-  if (Interactive) return;
+  if (Interactive) {
+    if (win::nb_pages(hwndNotebook).empty()) show_nothing_to_configure();
+    return;
+  }
   run_unattended_action();
   closing = true;
   win::post_quit();
