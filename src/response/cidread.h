@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/files.h"
+
 namespace dv {
 
 // Longest piece read as one line; a longer line is read as several pieces, each a line.
@@ -65,6 +67,8 @@ void cid_apply_text(const CidTable& table, std::string_view bytes);
 // with the component's table and returns 0 in every case; a file that cannot be opened reads
 // nothing, silently.
 int ReadCidFile(std::string_view component, std::string_view path);
+// Why the last ReadCidFile read nothing of its file (none when it was read).
+files::FileError cid_last_read_error();
 
 }  // namespace dv
 
