@@ -4,6 +4,7 @@
 
 #include "platform/files/files.h"
 #include "response/cid_devar.h"
+#include "response/cid_quillet.h"
 #include "text/ascii.h"
 
 namespace dv {
@@ -12,13 +13,17 @@ namespace {
 bool is_cid_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Every component the reader knows. A new component adds its rows in a file of its own and
-// one entry here ("Quillet" and "SnaGateway" will both name the Sockets over SNA rows).
-const std::array<CidTable, 1>& tables() {
-  static const std::array<CidTable, 1> t{{
+// one entry here; "Quillet" and "SnaGateway" both name the Sockets over SNA rows.
+const std::array<CidTable, 3>& tables() {
+  static const std::array<CidTable, 3> t{{
       {"Devar", devar_cid_keywords(), devar_cid_begin},
+      {"Quillet", quillet_cid_keywords(), quillet_cid_begin},
+      {"SnaGateway", quillet_cid_keywords(), quillet_cid_begin},
   }};
   return t;
 }
+
+files::FileError g_last_read_error = files::FileError::none;
 
 }  // namespace
 
@@ -105,13 +110,17 @@ void cid_apply_text(const CidTable& table, std::string_view bytes) {
 }
 
 int ReadCidFile(std::string_view component, std::string_view path) {
+  g_last_read_error = files::FileError::none;
   const CidTable* table = find_cid_table(component);
   if (table == nullptr) return 0;
   if (table->begin) table->begin(path);
   std::string bytes;
-  if (files::read_file(files::full_path(path), bytes) != files::FileError::none) return 0;
+  g_last_read_error = files::read_file(files::full_path(path), bytes);
+  if (g_last_read_error != files::FileError::none) return 0;
   cid_apply_text(*table, bytes);
   return 0;
 }
+
+files::FileError cid_last_read_error() { return g_last_read_error; }
 
 }  // namespace dv

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "notebook/fields.h"
+#include "platform/files/files.h"
 
 namespace dv {
 
@@ -60,6 +61,8 @@ void cid_apply_text(const CidTable& table, std::string_view bytes);
 // with the component's table and returns 0 in every case; a file that cannot be opened reads
 // nothing, silently.
 int ReadCidFile(std::string_view component, std::string_view path);
+// Why the last ReadCidFile read nothing of its file (none when it was read).
+files::FileError cid_last_read_error();
 
 }  // namespace dv
 

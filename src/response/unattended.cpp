@@ -5,25 +5,57 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "resources/strings.h"
 #include "response/cid_devar.h"
+#include "response/cid_quillet.h"
 #include "response/cidread.h"
 #include "notebook/globals.h"
 #include "sip/sipfields.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
+#include "sockets/snaini.h"
 
 namespace dv {
 namespace {
 
 constexpr int kValueNotUsed = 2160;  // "%s, line %lu: the value ... is kept."
 constexpr int kTooLong = 2142;       // "The value is longer than %i characters."
+constexpr int kUnreadable = 2161;    // "%s: the response file could not be read (%s). ..."
+
+int reason_of(files::FileError e) {
+  switch (e) {
+    case files::FileError::not_found: return 2170;
+    case files::FileError::path_not_found: return 2171;
+    case files::FileError::access_denied: return 2172;
+    case files::FileError::sharing_violation: return 2173;
+    case files::FileError::is_directory: return 2174;
+    default: return 2175;
+  }
+}
 
 }  // namespace
+
+void tell_unreadable_response_file() {
+  files::FileError e = cid_last_read_error();
+  if (e == files::FileError::none) return;
+  std::fprintf(stderr, "devadodu: %s\n",
+               res::format(res::load_string(kUnreadable), CIDFilename.c_str(), res::load_string(reason_of(e)).c_str())
+                   .c_str());
+}
+
+void quillet_unattended_run() {
+  if (!quillet) init_qlt_data();
+  ReadCidFile(ProcessingSnaGatewayCID ? "SnaGateway" : "Quillet", CIDFilename);
+  tell_unreadable_response_file();
+  for (const QuilletNote& n : quillet_notes()) std::fprintf(stderr, "devadodu: %s\n", quillet_note_text(n).c_str());
+  write_quillet_files(win::kDesktop, bin_directory);
+}
 
 void devar_unattended_run() {
   if (!sip_data) init_sip_data();
   ReadCidFile("Devar", CIDFilename);
+  tell_unreadable_response_file();
 
   // The pages never let such a value through, so the response file must not either: a field
   // whose value fails keeps its default, and the administrator learns which line it was.

@@ -245,7 +245,10 @@ TEST_F(DevarRun, MissingResponseFileWritesDefaults) {
   dv::CIDFilename = "C:\\CID\\NOFILE.RSP";
   ::testing::internal::CaptureStderr();
   dv::devar_unattended_run();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  // Told, but the run goes on: installation procedures rely on its ending well.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "devadodu: C:\\CID\\NOFILE.RSP: the response file could not be read (it does not exist). "
+            "No value of it is used.\n");
   std::string config = get("C/CONFIG.SYS");
   EXPECT_EQ(config.substr(0, 20), "SET TCPWAIT_MINS=15\r");
   EXPECT_NE(config.find(std::string("SET SNASUFFIX=") + dv::kSipDefaultSuffix), std::string::npos);
