@@ -5,6 +5,7 @@
 
 #include "platform/files/files.h"
 #include "response/cid_devar.h"
+#include "response/cid_morvel.h"
 
 namespace dv {
 namespace {
@@ -23,9 +24,10 @@ bool keyword_matches(std::string_view upper_line, std::string_view keyword) {
 
 // Every component the reader knows. A new component adds its rows in a file of its own and
 // one entry here ("Quillet" and "SnaGateway" will both name the Sockets over SNA rows).
-const std::array<CidTable, 1>& tables() {
-  static const std::array<CidTable, 1> t{{
+const std::array<CidTable, 2>& tables() {
+  static const std::array<CidTable, 2> t{{
       {"Devar", devar_cid_keywords(), devar_cid_begin},
+      {"Morvel", morvel_cid_keywords(), morvel_cid_begin},
   }};
   return t;
 }
