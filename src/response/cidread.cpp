@@ -4,6 +4,7 @@
 
 #include "platform/files/files.h"
 #include "response/cid_devar.h"
+#include "response/cid_morvel.h"
 #include "response/cid_quillet.h"
 #include "text/ascii.h"
 
@@ -14,11 +15,12 @@ bool is_cid_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 
 // Every component the reader knows. A new component adds its rows in a file of its own and
 // one entry here; "Quillet" and "SnaGateway" both name the Sockets over SNA rows.
-const std::array<CidTable, 3>& tables() {
-  static const std::array<CidTable, 3> t{{
+const std::array<CidTable, 4>& tables() {
+  static const std::array<CidTable, 4> t{{
       {"Devar", devar_cid_keywords(), devar_cid_begin},
       {"Quillet", quillet_cid_keywords(), quillet_cid_begin},
       {"SnaGateway", quillet_cid_keywords(), quillet_cid_begin},
+      {"Morvel", morvel_cid_keywords(), morvel_cid_begin},
   }};
   return t;
 }

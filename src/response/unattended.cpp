@@ -5,8 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "netbeui/mrvconfig.h"
+#include "netbeui/mrvdata.h"
+#include "netbeui/mrvini.h"
 #include "platform/files/files.h"
 #include "resources/strings.h"
+#include "response/cid_morvel.h"
 #include "response/cid_devar.h"
 #include "response/cid_quillet.h"
 #include "response/cidread.h"
@@ -83,5 +87,31 @@ void devar_unattended_run() {
   // An empty value passes: it means the statement is not wanted, and the writer drops it.
   write_config_sys_file(win::kDesktop, *sip_data);
 }
+
+void morvel_unattended_run() {
+  mrv_title();
+  Init_Morvel_Data(morvel);
+  Read_MORVEL_Configuration_Data(win::kDesktop, morvel);
+  global_central_services_present = Is_Central_Services_Present() != 0;
+  ReadCidFile("Morvel", CIDFilename);
+  morvel_cid_finish();
+  for (const auto& [line, text] : morvel_cid_notes()) std::fprintf(stderr, "devadodu: %s\n", text.c_str());
+
+  if (std::optional<std::string> dir = files::env("SUNDOFILEDIR")) {
+    std::string path = res::format("%s%cVELTROB.DLL", dir->c_str(), '\\');
+    if (path.size() <= kPathChars) {
+      morvel.veltro_netbios_path = path;
+    } else {
+      // The record holds no longer path; the one it has stays.
+      std::fprintf(stderr, "devadodu: %s\n",
+                   res::format(res::load_string(3797), path.c_str(), static_cast<int>(kPathChars),
+                               morvel.veltro_netbios_path.c_str())
+                       .c_str());
+    }
+  }
+  Write_MORVEL_Configuration(win::kDesktop);
+}
+
+void morvel_removal_run() { Write_MORVEL_Configuration(win::kDesktop); }
 
 }  // namespace dv

@@ -160,6 +160,8 @@ constexpr NumberRow kOtherNumberField{0, 0, 32767, 1456};  // "For port:" of Add
 
 }  // namespace
 
+bool path_character_refused(unsigned char c) { return refused_in_path(c); }
+
 win::WindowProc install_filter(win::Window field, win::WindowProc filter) {
   win::WindowProc current = win::window_proc(field);
   if (current == filter) return current;
