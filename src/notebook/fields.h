@@ -82,6 +82,18 @@ struct Field {
   const char* write_format = nullptr;  // the writer's line, nullptr: "<keyword> = %s\n"
 };
 
+// The response-file line of a row for `value`: its writer's format with the value in place of
+// "%s" ("DevarMPTNWKPort = 397\n"), or "<keyword> = <value>\n"; empty for a row without a
+// keyword.
+template <class Model>
+std::string keyword_line(const Field<Model>& row, std::string_view value) {
+  if (row.keyword.empty()) return {};
+  if (row.write_format == nullptr) return std::string(row.keyword) + " = " + std::string(value) + "\n";
+  std::string line(row.write_format);
+  if (std::size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, value);
+  return line;
+}
+
 // ---- What the pages and the controller derive from the table ---------------------------
 
 // Leave checks read a field's text as the controller does: at least 100 characters, a longer

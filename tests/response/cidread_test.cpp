@@ -152,6 +152,26 @@ TEST_F(CidWorkstation, EveryKeywordSetsItsVariable) {
   for (auto [v, value] : want) EXPECT_EQ(field(v), value) << dv::sip_statement(v).name;
 }
 
+// The writer's lines come from the same table as the reader's rows: what it writes, in the
+// order the response file lists the keywords, reads back into the same settings.
+TEST_F(CidWorkstation, WriterLinesReadBackIntoTheSameSettings) {
+  dv::SipSettings s;
+  const std::pair<SipVar, const char*> values[] = {
+      {dv::sip_snasuffix, "A.B-C.D1"},       {dv::sip_critical_ws, "YES"},
+      {dv::sip_mptn_well_known_port, "2001"}, {dv::sip_tcpwait_mins, "1"},
+      {dv::sip_connwait_secs, "65535"},       {dv::sip_conn_retry_secs, "7"},
+      {dv::sip_unacked_dg_retry_secs, "8"},   {dv::sip_unsent_dg_retry_secs, "9"},
+      {dv::sip_inactivity_timer_secs, "10"},
+  };
+  for (auto [v, value] : values) dv::sip_field(s, v) = value;
+  std::string text;
+  for (const dv::SipField& row : dv::sip_fields()) text += dv::notebook::keyword_line(row, row.get(s));
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "DevarSNANetname = A.B-C.D1\n");
+  EXPECT_NE(text.find("\nDevarCriticalWS = YES\nDevarMPTNWKPort = 2001\n"), std::string::npos) << text;
+  read(text);
+  for (auto [v, value] : values) EXPECT_EQ(field(v), value) << dv::sip_statement(v).name;
+}
+
 TEST_F(CidWorkstation, MissingFileOrOtherComponentReadsNothing) {
   EXPECT_EQ(dv::ReadCidFile("Devar", "C:\\CID\\NONE.RSP"), 0);
   put("C/CID/SIP.RSP", "DevarTCPWaitMins = 5\n");
