@@ -1,5 +1,6 @@
-// The program's own options: --help and --version before anything else is looked at, and
-// every switch in the usage text and the manual page.
+// The program as it is installed: --help and --version before anything else is looked at,
+// one version for the program and its package, every switch in the usage text and the
+// manual page, and the Qt module found in the installed layout.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -98,6 +99,65 @@ TEST(Documentation, NamesEverySwitchAndLongOption) {
   }
   std::istringstream lines(usage);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// A copy of the program and its module laid out as the package lays them: the program in
+// <prefix>/bin, the module in <prefix>/bin/<installed module dir>. Removed at the end.
+class InstalledLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefix_ = fs::path(ws_.root()).string() + "-prefix";
+    program_ = prefix_ / "bin" / "devadodu";
+    module_ = fs::weakly_canonical(prefix_ / "bin" / DEVADODU_QT_MODULE_RELDIR / "libdevadodu-qt.so");
+    fs::create_directories(program_.parent_path());
+    fs::create_directories(module_.parent_path());
+    fs::copy_file(DEVADODU_BINARY, program_);
+    fs::copy_file(fs::path(DEVADODU_BINARY).parent_path() / "libdevadodu-qt.so", module_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(prefix_, ec);
+  }
+  Env interactive() const {
+    return bare({{"KORVO_ROOT", ws_.root()}, {"QT_QPA_PLATFORM", "offscreen"}, {"KORVO_QUIT_AFTER_SHOW", "1"},
+                 {"LD_DEBUG", "libs"}});
+  }
+
+  DemoCopy ws_;
+  fs::path prefix_, program_, module_;
+};
+
+TEST_F(InstalledLayout, AnInteractiveRunLoadsTheInstalledModule) {
+  auto before = snapshot(ws_.root());
+  Outcome o = run_program_at(program_.string(), {}, interactive());
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.err.find("calling init: " + module_.string()), std::string::npos) << o.err;
+  // Not the build tree's module beside the original program.
+  EXPECT_EQ(o.err.find(fs::path(DEVADODU_BINARY).parent_path().string() + "/libdevadodu-qt.so"), std::string::npos);
+  EXPECT_EQ(snapshot(ws_.root()), before);
+}
+
+TEST_F(InstalledLayout, AModuleBesideTheProgramComesFirst) {
+  fs::path beside = program_.parent_path() / "libdevadodu-qt.so";
+  fs::copy_file(module_, beside);
+  Outcome o = run_program_at(program_.string(), {}, interactive());
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.err.find("calling init: " + beside.string()), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("calling init: " + module_.string()), std::string::npos) << o.err;
+}
+
+TEST_F(InstalledLayout, WithoutAnyModuleTheRunSaysWhereItLooked) {
+  fs::remove(module_);
+  Env env = interactive();
+  env["LD_DEBUG"] = std::nullopt;
+  auto before = snapshot(ws_.root());
+  Outcome o = run_program_at(program_.string(), {}, env);
+  EXPECT_EQ(o.exit_code, 2) << o.err;
+  EXPECT_NE(o.err.find("libdevadodu-qt.so is neither in " + program_.parent_path().string() + " nor in " +
+                       program_.parent_path().string() + "/" DEVADODU_QT_MODULE_RELDIR),
+            std::string::npos)
+      << o.err;
+  EXPECT_EQ(snapshot(ws_.root()), before);
 }
 
 }  // namespace
