@@ -80,6 +80,16 @@ TEST(LongOptionRuns, AFullStandardOutputIsAHostFailure) {
   }
 }
 
+// debian/changelog names the package's version; the program must say the same one.
+TEST(Version, IsThePackageVersion) {
+  std::string changelog = slurp(std::string(DEVADODU_SOURCE_DIR) + "/debian/changelog");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(changelog, m, std::regex(R"(^devadodu \(([^)]+)\))"))) << changelog;
+  EXPECT_EQ(m[1].str(), DEVADODU_VERSION);
+  Outcome o = run_program({"--version"}, bare());
+  EXPECT_EQ(o.out, "devadodu " + m[1].str() + "\n");
+}
+
 // Every switch the scan knows and both long options stand in the usage text and in the
 // manual page's source, so neither can lose one when the table changes.
 TEST(Documentation, NamesEverySwitchAndLongOption) {
