@@ -77,6 +77,15 @@ void close_main_window() {
 int devadodu_main(int argc, char** argv) {
   using namespace dv;
 
+  // The long options answer before anything else is looked at: they need no workstation and
+  // no display.
+  if (LongOption option = find_long_option(argc, argv); option != LongOption::none) {
+    std::string text = option == LongOption::help ? usage_text() : version_text();
+    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
+      return host_failure("standard output cannot be written.");
+    return 0;
+  }
+
   // The scan only sets flags, so a missing response-file name is answered before anything
   // else is looked at.
   if (scan_command_line(argc, argv) == ScanResult::missing_file_name) return 1;

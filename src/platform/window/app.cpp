@@ -1,9 +1,11 @@
 // Starting and ending the window system. Headless runs load no Qt at all: the Qt side is
-// loaded from beside the executable when an interactive run starts, unless it is linked in.
+// loaded from beside the executable, or from the installed module directory, when an
+// interactive run starts, unless it is linked in.
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/window/widget_side.h"
@@ -25,9 +27,32 @@ std::string program_directory() {
   return cut == std::string::npos ? "." : path.substr(0, cut);
 }
 
+// Where an installed program keeps its Qt module, relative to its own directory; the build
+// gives the real one (bin -> lib/<multiarch>/devadodu).
+#ifndef DEVADODU_QT_MODULE_DIR
+#define DEVADODU_QT_MODULE_DIR "../lib/devadodu"
+#endif
+constexpr const char* kModule = "libdevadodu-qt.so";
+
+// Beside the program (the build tree), else where the package puts it. Both are found from
+// the program's own location, never from a search path, so a copy of the program never
+// picks up another build's module. Empty, and `why` says where it looked, when there is none.
+std::string module_path(std::string& why) {
+  const std::string dir = program_directory();
+  const std::string beside = dir + "/" + kModule;
+  const std::string installed = dir + "/" DEVADODU_QT_MODULE_DIR "/" + kModule;
+  for (const std::string* p : {&beside, &installed}) {
+    char real[PATH_MAX];
+    if (access(p->c_str(), F_OK) == 0) return realpath(p->c_str(), real) ? std::string(real) : *p;
+  }
+  why = std::string(kModule) + " is neither in " + dir + " nor in " + dir + "/" DEVADODU_QT_MODULE_DIR;
+  return {};
+}
+
 detail::WidgetSide* load_widget_side(std::string& why) {
   if (detail::WidgetSide* b = detail::widget_side()) return b;
-  std::string path = program_directory() + "/libdevadodu-qt.so";
+  std::string path = module_path(why);
+  if (path.empty()) return nullptr;
   return detail::open_widget_side(path, why);
 }
 }  // namespace
