@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "resources/strings.h"
+#include "resources/message.h"
 #include "response/cid_devar.h"
 #include "response/cidread.h"
 #include "notebook/globals.h"
@@ -15,8 +15,11 @@
 namespace dv {
 namespace {
 
-constexpr int kValueNotUsed = 2160;  // "%s, line %lu: the value ... is kept."
-constexpr int kTooLong = 2142;       // "The value is longer than %i characters."
+using std::string_view;
+// "%s, line %lu: %s %s is not used. %s The default value %s is kept." (file, line, keyword,
+// value, the problem, the default)
+const res::Message<string_view, unsigned long, string_view, string_view, string_view, string_view> kValueNotUsed{2160};
+const res::Message<int> kTooLong{2142};  // "The value is longer than %i characters."
 
 }  // namespace
 
@@ -33,14 +36,13 @@ void devar_unattended_run() {
     std::string& value = sip_field(*sip_data, st.var);
     std::optional<std::string> problem;
     if (note.cut) {
-      problem = res::format(res::load_string(kTooLong), static_cast<int>(st.max_chars));
+      problem = kTooLong.format(static_cast<int>(st.max_chars));
     } else {
       problem = sip_value_problem(st.var, value);
     }
     if (!problem) continue;
-    std::string keyword(note.keyword);
-    std::string text = res::format(res::load_string(kValueNotUsed), devar_cid_path().c_str(), note.line_no,
-                                   keyword.c_str(), note.word.c_str(), problem->c_str(), st.default_value);
+    std::string text =
+        kValueNotUsed.format(devar_cid_path(), note.line_no, note.keyword, note.word, *problem, st.default_value);
     told.emplace_back(note.line_no, std::move(text));
     value = st.default_value;
   }
