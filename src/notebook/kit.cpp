@@ -3,11 +3,15 @@
 
 #include "notebook/globals.h"
 #include "platform/window/help.h"
+#include "resources/message.h"
 #include "resources/strings.h"
 #include "validation/filters.h"
 
 namespace dv::notebook {
 namespace {
+
+// "You can't enter more than %.0i characters in this field."
+const res::Message<int> kOverflow{1001};
 
 void show_status(win::Window page, const std::string& text) {
   MessageString = text;
@@ -34,7 +38,7 @@ bool control_notification(const PageKit& kit, win::Window page, win::Param p1) {
     case win::en_overflow:
       if (f == nullptr) return false;
       win::beep(1000, 70);
-      show_status(page, res::format(res::load_string(kOverflowMessage), f->limit));
+      show_status(page, kOverflow.format(f->limit));
       return true;
     case win::en_change:
       if (f == nullptr) return false;

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "platform/window/records.h"
+#include "support/keys.h"
 
 namespace shelltest {
 namespace {
@@ -142,14 +143,7 @@ TEST_F(Closing, ReturnKeepsTheNotebook) {
 
 TEST_F(Closing, EscMeansReturn) {
   dv::SNA_any_change = true;
-  EXPECT_TRUE(close([](win::Window d) {
-    win::Window focus = win::window_from_id(d, 28);
-    if (QWidget* w = win::widget_of(focus)) QTest::keyClick(w, Qt::Key_Escape);
-    else {
-      auto [p1, p2] = win::encode_key(win::KeyEvent{win::kc_virtualkey, 0, win::vk_esc});
-      win::send_message(d, win::msg_key, p1, p2);
-    }
-  }));
+  EXPECT_TRUE(close([](win::Window d) { testsupport::press(win::window_from_id(d, 28), win::vk_esc); }));
   EXPECT_FALSE(dv::closing);
 }
 

@@ -6,14 +6,10 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <filesystem>
-
 #include "fixture.h"
 #include "platform/window/records.h"
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
-
-namespace fs = std::filesystem;
 
 namespace shelltest {
 namespace {
@@ -23,8 +19,7 @@ class DemoWorkstation : public ShellWorkstation {
   void SetUp() override {
     if (!have_widgets()) GTEST_SKIP() << "needs widgets";
     ShellWorkstation::SetUp();
-    fs::copy(std::string(DEVADODU_SOURCE_DIR) + "/examples/workstation", root_,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ws().copy_from(std::string(DEVADODU_SOURCE_DIR) + "/examples/workstation");
     put_help_library();
     reinit();
   }

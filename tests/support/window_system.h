@@ -1,7 +1,7 @@
 #pragma once
 // The window layer for a test binary, started once: real widgets on the offscreen platform
 // when Qt can start (or headless when `headless_env` is set to 1), the window records alone
-// otherwise. Header only: tests/support/*.cpp is linked into binaries without the platform.
+// otherwise. Header only: the binaries that want it include it, with their own flag.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
