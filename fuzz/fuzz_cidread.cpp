@@ -61,7 +61,8 @@ Read read(std::string_view text, bool from_file) {
   dv::init_sip_data();
   if (from_file) {
     {
-      std::ofstream(g_host_file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
+      std::ofstream f(g_host_file, std::ios::binary | std::ios::trunc);
+      f.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     check(dv::ReadCidFile("Devar", "C:\\FUZZ.RSP") == 0, "ReadCidFile result");
   } else {
