@@ -233,7 +233,12 @@ bool show_panel(int number) {
     std::string html = p != nullptr ? panel_html(*p)
                                     : "<p>No help is available for this item (panel " + std::to_string(number) + ").</p>";
     // A help window is made only interactively; one made before goes on showing panels.
-    qt->help_show(g_instance->title, html, p != nullptr ? p->title : g_instance->title, win::detail::interactive());
+    // Beside the window help was asked from.
+    win::Window owner = 0;
+    for (win::Window w : {g_instance->context, g_instance->active, g_instance->frame})
+      if (owner == 0 && w != 0 && win::is_window(w)) owner = w;
+    qt->help_show(owner, g_instance->title, html, p != nullptr ? p->title : g_instance->title,
+                  win::detail::interactive());
   }
   return p != nullptr;
 }
