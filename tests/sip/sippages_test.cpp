@@ -455,6 +455,16 @@ TEST_F(SipNotebook, KeyboardUsersReachEveryControlAndHelpOnTheBasicPage) {
   win::set_focus(field(0, dv::ID_SIP_SUFFIX));
   QTest::keyClick(suffix, Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_SAVE));
+  // From the buttons on, the same order both ways.
+  QTest::keyClick(win::widget_of(field(0, dv::ID_SIP_SAVE)), Qt::Key_Tab);
+  EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_SUFFIX));
+  win::set_focus(field(0, dv::ID_SIP_CRIT_YES));
+  // QTest presses Shift on its own first, as a keyboard does.
+  QTest::keyClick(win::widget_of(field(0, dv::ID_SIP_CRIT_YES)), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_SUFFIX));
+  win::set_focus(field(0, dv::ID_SIP_CRIT_NO));
+  QTest::keyClick(win::widget_of(field(0, dv::ID_SIP_CRIT_NO)), Qt::Key_Tab);
+  EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_DEFAULTS));  // Undo is off: nothing to undo
 }
 
 TEST_F(SipNotebook, CursorKeysAloneAreNoChange) {
