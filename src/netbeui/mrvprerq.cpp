@@ -202,7 +202,7 @@ void WritePROTOCOL(win::Window owner, const Morvel_Data& d, std::string_view fil
   }
   f.write("NETBIOS", "DriverName", "NETBIOS$");
   for (int n = 0; n < kAdapters; ++n) {
-    std::string key = res::format("ADAPTER%1d", n);
+    std::string key = res::format("ADAPTER%d", n);
     if (d.adapter[n] == kAssignMorvel) f.write("NETBIOS", key, "morvel$");
     else if (d.adapter[n] == kAssignNative) f.write("NETBIOS", key, "netbeui$");
     else f.remove("NETBIOS", key);
