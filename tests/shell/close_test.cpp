@@ -22,7 +22,8 @@ namespace {
 class Closing : public NotebookTest {
  protected:
   void SetUp() override {
-    if (!have_widgets()) GTEST_SKIP() << "the close dialog is driven through Qt's event loop";
+    // Without widgets these tests would prove nothing: Qt must start on the offscreen platform.
+    ASSERT_TRUE(have_widgets()) << "the close dialog is driven through Qt's event loop, and Qt did not start";
     NotebookTest::SetUp();
     want(true, true, true);
     ASSERT_TRUE(open());

@@ -17,7 +17,8 @@ namespace {
 class DemoWorkstation : public ShellWorkstation {
  protected:
   void SetUp() override {
-    if (!have_widgets()) GTEST_SKIP() << "needs widgets";
+    // Without widgets these tests would prove nothing: Qt must start on the offscreen platform.
+    ASSERT_TRUE(have_widgets()) << "needs widgets, and Qt did not start";
     ShellWorkstation::SetUp();
     ws().copy_from(std::string(DEVADODU_SOURCE_DIR) + "/examples/workstation");
     put_help_library();

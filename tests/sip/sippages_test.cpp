@@ -47,7 +47,8 @@ constexpr int kExitWithoutSaving = 1;
 class SipNotebook : public SipWorkstation {
  protected:
   void SetUp() override {
-    if (!have_widgets()) GTEST_SKIP() << "the pages are driven through Qt widgets";
+    // Without widgets these tests would prove nothing: Qt must start on the offscreen platform.
+    ASSERT_TRUE(have_widgets()) << "the pages are driven through Qt widgets, and Qt did not start";
     SipWorkstation::SetUp();
     put("C:\\CONFIG.SYS", kConfig);
     put_help_library();
