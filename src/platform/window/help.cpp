@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "text/ascii.h"
 #include "platform/files/files.h"
 #include "platform/window/widget_side.h"
 #include "resources/embedded.h"
@@ -24,7 +25,7 @@ std::optional<int> take_number(std::string_view& s) {
   s = trim(s);
   size_t i = 0;
   long v = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i < 9) v = v * 10 + (s[i++] - '0');
+  while (i < s.size() && ascii::is_digit(s[i]) && i < 9) v = v * 10 + (s[i++] - '0');
   if (i == 0 || (i < s.size() && s[i] != ' ' && s[i] != '\t')) return std::nullopt;
   s.remove_prefix(i);
   return static_cast<int>(v);
