@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "platform/qt/side.h"
 
@@ -56,6 +57,16 @@ class EntryWidget : public QLineEdit {
   }
 
  protected:
+  // The text cursor this field shows while the focus is elsewhere: drawn as the focused
+  // caret is, a line at the cursor position.
+  void paintEvent(QPaintEvent* e) override {
+    QLineEdit::paintEvent(e);
+    if (hasFocus() || cursor_elsewhere() != h_) return;
+    QPainter p(this);
+    const QRect c = cursorRect();
+    p.fillRect(QRect(c.center().x(), c.top(), 1, c.height()), palette().text());
+  }
+
   bool event(QEvent* e) override {
     // Tab goes through the chain too; the dialog then moves the focus.
     if (e->type() == QEvent::KeyPress) {
@@ -224,6 +235,7 @@ void sync_entry_widget(Record& r) {
   }
   e->setReadOnly(r.read_only);
   e->syncing = false;
+  e->update();  // the text cursor shown without the focus may have come or gone
 }
 
 }  // namespace win::detail
