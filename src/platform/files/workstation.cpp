@@ -78,6 +78,7 @@ bool init_workstation(std::string* error) {
       if (::getcwd(buf, sizeof buf)) root = std::string(buf) + "/" + root;
     }
     s.root = normalize_host(root);
+    s.real_root = canonical(s.root).value_or(s.root);
   }
 
   std::string boot = trim(getenv_str("KORVO_BOOT_DRIVE"));
@@ -100,9 +101,10 @@ bool init_workstation(std::string* error) {
   if (!s.root.empty()) {
     std::string text;
     Target t = resolve(std::string(1, s.boot) + ":\\CONFIG.SYS");
-    if (t.exists && S_ISREG(t.st.st_mode)) {
-      Fd fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC));
-      if (fd.ok() && read_all(fd.get(), text) == FileError::none) parse_config_sys(text, s.env);
+    if (t.error == FileError::none && t.exists && S_ISREG(t.st.st_mode)) {
+      Fd fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+      if (fd.ok() && fd_inside_root(fd.get()) && read_all(fd.get(), text) == FileError::none)
+        parse_config_sys(text, s.env);
     }
   }
   constexpr std::string_view prefix = "KORVO_ENV_";
@@ -114,6 +116,7 @@ bool init_workstation(std::string* error) {
     s.env[upper(kv.substr(prefix.size(), eq - prefix.size()))] = std::string(kv.substr(eq + 1));
   }
   load_env_faults();
+  load_timing();
   return ok;
 }
 
