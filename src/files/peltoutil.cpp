@@ -350,9 +350,17 @@ int open_write(win::Window owner, std::string_view description, std::string_view
 }
 
 bool ReadStream::read_line(std::string& line) {
-  if (next_ >= lines_.size()) return false;
-  line = lines_[next_++];
-  if (next_ < lines_.size() || final_newline_) line += '\n';
+  if (next_ >= bytes_.size()) return false;
+  std::size_t end = bytes_.find('\n', next_);
+  if (end == std::string::npos) {
+    line.assign(bytes_, next_);
+    next_ = bytes_.size();
+    return true;
+  }
+  std::size_t stop = (end > next_ && bytes_[end - 1] == '\r') ? end - 1 : end;
+  line.assign(bytes_, next_, stop - next_);
+  line += '\n';
+  next_ = end + 1;
   return true;
 }
 
@@ -361,14 +369,14 @@ std::unique_ptr<ReadStream> open_read(win::Window, std::string_view, std::string
   for (const auto& [handle, session] : sessions()) {
     if (session.backup_key != key || !files::is_open_handle(handle)) continue;
     if (session.source == OldLines::nothing) return nullptr;
-    files::TextLines lines;
-    FileError e = files::read_old(handle, lines, path);
+    std::string bytes;
+    FileError e = files::read_old(handle, bytes, path);
     if (e != FileError::none) end_unreadable(handle, files::full_path(path), e);
-    return std::make_unique<ReadStream>(std::move(lines.lines), lines.final_newline);
+    return std::make_unique<ReadStream>(std::move(bytes));
   }
-  files::TextLines lines;
-  if (files::read_lines(path, lines) != FileError::none) return nullptr;
-  return std::make_unique<ReadStream>(std::move(lines.lines), lines.final_newline);
+  std::string bytes;
+  if (files::read_file(path, bytes) != FileError::none) return nullptr;
+  return std::make_unique<ReadStream>(std::move(bytes));
 }
 
 std::unique_ptr<ReadStream> open2_read(win::Window owner, std::string_view description, std::string_view path) {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/window/window.h"
@@ -49,18 +50,17 @@ std::size_t get_backup_file_name(std::string& pattern);
 int open_write(win::Window owner, std::string_view description, std::string_view path, std::string* backup,
                bool create);
 
-// Lines of a file opened for reading, in text mode: each line comes with its "\n", except a last
-// line that had none. Lines are whole, whatever their length.
+// Lines of a file opened for reading, in text mode: each line comes with its "\n" (CR LF and a
+// bare LF both end a line), except a last line that had none. Lines are whole, whatever their
+// length.
 class ReadStream {
  public:
-  explicit ReadStream(std::vector<std::string> lines, bool final_newline)
-      : lines_(std::move(lines)), final_newline_(final_newline) {}
+  explicit ReadStream(std::string bytes) : bytes_(std::move(bytes)) {}
   bool read_line(std::string& line);
-  bool at_end() const { return next_ >= lines_.size(); }
+  bool at_end() const { return next_ >= bytes_.size(); }
 
  private:
-  std::vector<std::string> lines_;
-  bool final_newline_ = true;
+  std::string bytes_;
   std::size_t next_ = 0;
 };
 

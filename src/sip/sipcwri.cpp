@@ -1,5 +1,7 @@
 // The SNA over TCP/IP statements of CONFIG.SYS: reading them at set-up and rewriting them.
 #include <array>
+#include <cctype>
+#include <string_view>
 
 #include "files/parser.h"
 #include "files/peltoutil.h"
@@ -30,10 +32,26 @@ bool delete_duplicate(win::Window owner, SipVar v, const std::string& line) {
          win::answer_yes;
 }
 
+// Whether a line may be one of the nine statements: "SET", whitespace, and a name that begins
+// as one of theirs does (the canonical form is needed only then).
 bool may_be_set_statement(const std::string& line) {
+  static const std::array<bool, 256> first = [] {
+    std::array<bool, 256> t{};
+    for (const auto& st : sip_statements()) {
+      unsigned char c = static_cast<unsigned char>(std::string_view(st.prefix)[4]);
+      t[c] = true;
+      t[static_cast<unsigned char>(std::tolower(c))] = true;
+    }
+    return t;
+  }();
   std::size_t i = 0;
   while (i < line.size() && Is_Whitespace(line[i])) ++i;
-  return i < line.size() && (line[i] == 'S' || line[i] == 's');
+  if (line.size() < i + 4 || (line[i] | 0x20) != 's' || (line[i + 1] | 0x20) != 'e' || (line[i + 2] | 0x20) != 't' ||
+      !Is_Whitespace(line[i + 3]))
+    return false;
+  i += 3;
+  while (i < line.size() && Is_Whitespace(line[i])) ++i;
+  return i < line.size() && first[static_cast<unsigned char>(line[i])];
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ bool had_old_content(int handle);
 // The file's content as it was when locked, read now through the lock (faults: read rules for
 // `as_path`, the name the caller reads it by, or else the file's own path). A failed read
 // marks the rewrite: it cannot be committed any more (commit_handle gives the read's error).
+FileError read_old(int handle, std::string& bytes, std::string_view as_path = {});
 FileError read_old(int handle, TextLines& out, std::string_view as_path = {});
 // Renames (or, with an empty target, removes) a file at the commit, before the backup.
 FileError plan_move(int handle, std::string_view from, std::string_view to);

@@ -279,20 +279,26 @@ bool had_old_content(int handle) {
   return h && h->had_old;
 }
 
-FileError read_old(int handle, TextLines& out, std::string_view as_path) {
-  out = TextLines{};
+FileError read_old(int handle, std::string& bytes, std::string_view as_path) {
+  bytes.clear();
   Handle* h = find_handle(handle);
   if (!h) return FileError::invalid_handle;
   if (!h->had_old) return FileError::not_found;
   FileError e = take_fault("read", as_path.empty() ? std::string_view(h->ws) : as_path);
   if (e == FileError::none && !h->old_readable) e = FileError::access_denied;
-  std::string bytes;
   if (e == FileError::none) e = read_whole(h->old_lock.get(), bytes);
   if (e != FileError::none) {
     // What could not be read cannot be kept: this rewrite must not go in.
     h->spoiled = e;
-    return e;
+    bytes.clear();
   }
+  return e;
+}
+
+FileError read_old(int handle, TextLines& out, std::string_view as_path) {
+  std::string bytes;
+  out = TextLines{};
+  if (FileError e = read_old(handle, bytes, as_path); e != FileError::none) return e;
   split_lines(bytes, out);
   return FileError::none;
 }

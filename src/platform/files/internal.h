@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,11 @@ struct State {
   char boot = 'C';
   std::string program;       // workstation path of the program file
   std::string cwd;           // workstation current directory
-  std::map<std::string, std::string> env;  // upper-case names
+  // The environment: the KORVO_ENV_<NAME> overrides, and CONFIG.SYS as read at start, in which
+  // each variable is looked up when first asked for (`env` keeps the answers; upper-case names).
+  std::map<std::string, std::string> overrides;
+  std::string config_text;
+  std::unordered_map<std::string, std::optional<std::string>> env;
 };
 State& state();
 // Reads the settings once if nobody called init_workstation yet.
