@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,13 +36,40 @@ struct Backup {
   bool replace = false; // a sibling copy over an older one (parked first, see the moves)
 };
 
+// The lock on a directory that every rewrite in it holds first, shared by this process's open
+// rewrites there: runs of the program take their turns at the directory, so that none of them
+// ever holds a lock on a file another run is moving (a backup it just made, say), and a file
+// not there yet is locked too.
+struct DirHold {
+  Fd fd;
+};
+
+std::map<std::string, std::weak_ptr<DirHold>>& dir_holds() {
+  static std::map<std::string, std::weak_ptr<DirHold>> h;
+  return h;
+}
+
+std::shared_ptr<DirHold> hold_directory(const std::string& dir, FileError& e) {
+  e = FileError::none;
+  auto& slot = dir_holds()[dir];
+  if (auto held = slot.lock()) return held;
+  auto held = std::make_shared<DirHold>();
+  held->fd = Fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A directory we may not list cannot be locked; the lock on the file must do then.
+  if (!held->fd.ok()) return errno == EACCES ? held : (e = from_errno(errno), nullptr);
+  delay_at("lock");
+  if ((e = wait_lock(held->fd.get())) != FileError::none) return nullptr;
+  slot = held;
+  return held;
+}
+
 struct Handle {
   std::string ws;      // workstation path, for faults
   std::string dir;     // host directory
   std::string target;  // host path the content goes to on commit
   std::string temp;    // host path of the temporary
+  std::shared_ptr<DirHold> dir_lock;  // its directory, locked
   Fd old_lock;         // the old file, locked (open for reading unless it may not be read)
-  Fd dir_lock;         // a file not there yet: its directory, locked
   Fd out;              // the temporary, locked
   struct stat old_st {};
   bool had_old = false;
@@ -151,7 +179,6 @@ FileError lock_existing(const Target& t, const RewriteOptions& o, Handle& h, boo
     }
     return from_errno(errno);
   }
-  delay_at("lock");
   if (FileError e = wait_lock(h.old_lock.get()); e != FileError::none) return e;
   struct stat st, now;
   if (::fstat(h.old_lock.get(), &st) != 0) return from_errno(errno);
@@ -169,15 +196,10 @@ FileError lock_existing(const Target& t, const RewriteOptions& o, Handle& h, boo
   return FileError::none;
 }
 
-// Locks the directory of the file `t` that does not exist yet: `again` when it exists by then.
+// A file `t` that does not exist yet, under its directory's lock: `again` when it exists by then.
 FileError lock_missing(const Target& t, Handle& h, bool& again) {
-  again = false;
-  h.dir_lock = Fd(::open(t.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!h.dir_lock.ok()) return from_errno(errno);
-  delay_at("lock");
-  if (FileError e = wait_lock(h.dir_lock.get()); e != FileError::none) return e;
   struct stat st;
-  if (::lstat(t.host.c_str(), &st) == 0) again = true;
+  again = ::lstat(t.host.c_str(), &st) == 0;
   h.own = ownership_for(t);
   return FileError::none;
 }
@@ -226,6 +248,7 @@ OpenResult open_rewrite(std::string_view path, const RewriteOptions& o) {
     h.ws = t.ws;
     h.dir = t.dir;
     h.target = t.host;
+    if (FileError e = FileError::none; !(h.dir_lock = hold_directory(t.dir, e))) return {0, e};
     bool again = false, unreadable = false;
     FileError e = t.exists ? lock_existing(t, o, h, again, unreadable) : lock_missing(t, h, again);
     if (unreadable) {
