@@ -52,6 +52,7 @@ enum class OldLines {
 };
 
 struct Session {
+  std::string file;  // the file being rewritten
   std::string backup_key;
   OldLines source = OldLines::nothing;
 };
@@ -277,7 +278,7 @@ int open_write(win::Window owner, std::string_view description, std::string_view
   if (!files::had_old_content(h)) {
     // Nothing to back up: the name is only told, and reads as nothing while the rewrite is open.
     *backup = plan_backup_name(pattern, false).name;
-    sessions()[h] = Session{key_of(*backup), OldLines::nothing};
+    sessions()[h] = Session{file, key_of(*backup), OldLines::nothing};
     return h;
   }
 
@@ -301,7 +302,7 @@ int open_write(win::Window owner, std::string_view description, std::string_view
       if (e == FileError::none) e = files::plan_backup(h, p.name, false, &failed);
       if (e == FileError::none) {
         *backup = p.name;
-        sessions()[h] = Session{key_of(p.name), OldLines::backup};
+        sessions()[h] = Session{file, key_of(p.name), OldLines::backup};
         return h;
       }
       // Making the backup failed. Only "nothing to back up" would have let the rewrite go on
@@ -344,7 +345,7 @@ int open_write(win::Window owner, std::string_view description, std::string_view
     warning_beep();
     win::message_box(owner, res::format(kNoBackup, desc.c_str()), kSaveTitle, win::mb_ok | win::mb_icon_warning);
     *backup = p.name;
-    sessions()[h] = Session{key_of(p.name), OldLines::current};
+    sessions()[h] = Session{file, key_of(p.name), OldLines::current};
     return h;
   }
 }
@@ -371,7 +372,7 @@ std::unique_ptr<ReadStream> open_read(win::Window, std::string_view, std::string
     if (session.source == OldLines::nothing) return nullptr;
     std::string bytes;
     FileError e = files::read_old(handle, bytes, path);
-    if (e != FileError::none) end_unreadable(handle, files::full_path(path), e);
+    if (e != FileError::none) end_unreadable(handle, session.file, e);
     return std::make_unique<ReadStream>(std::move(bytes));
   }
   std::string bytes;

@@ -166,7 +166,7 @@ class KillTest : public filestest::WorkstationTest {
   // gen); the backups complete, each the version before the next, the last the version before
   // CONFIG.SYS; nothing else but the temporaries of killed runs. A backup that shares its data
   // with CONFIG.SYS is what a run killed in the instant between the two steps of its commit leaves
-  // (counted in shared_).
+  // (counted in shared_); the next rewrite gives it data of its own.
   void check_drive(int& gen, int most, const std::string& label) {
     int now = generation_of(get("C:\\CONFIG.SYS"), cache_);
     ASSERT_TRUE(now >= gen && now <= gen + most) << label << ": CONFIG.SYS is not a complete version (was " << gen
@@ -201,8 +201,12 @@ class KillTest : public filestest::WorkstationTest {
       ++shared_;
       chain.pop_back();
     }
+    // A run killed after its backup went in but before its new content did leaves that backup
+    // as a second copy of the current version; a gap would be a version lost.
     for (size_t i = 1; i < chain.size(); ++i)
-      ASSERT_EQ(chain[i], chain[i - 1] + 1) << label << ": the backups are not the versions before CONFIG.SYS, in order";
+      ASSERT_TRUE(chain[i] == chain[i - 1] || chain[i] == chain[i - 1] + 1)
+          << label << ": the backups are not the versions before CONFIG.SYS, in order (" << chain[i - 1] << ", "
+          << chain[i] << ")";
   }
 
   size_t temporaries() const {

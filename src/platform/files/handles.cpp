@@ -125,7 +125,7 @@ FileError write_copy(const std::string& dir, const std::string& dest, std::strin
   };
   if ((err = write_all(fd.get(), bytes)) != FileError::none) return fail(err);
   if ((err = apply_ownership(fd.get(), own, attrs_from)) != FileError::none) return fail(err);
-  if (::fsync(fd.get()) != 0) return fail(from_errno(errno));
+  if (FileError e = sync_file(fd.get()); e != FileError::none) return fail(e);
   if (replace) {
     if (::rename(tmp.c_str(), dest.c_str()) != 0) return fail(from_errno(errno));
   } else if ((err = rename_noreplace(tmp, dest)) != FileError::none) {
@@ -421,7 +421,7 @@ FileError commit_handle(int handle) {
   if (!h.prepared) {
     int attrs = h.had_old ? h.old_lock.get() : -1;
     if (FileError e = apply_ownership(h.out.get(), h.own, attrs); e != FileError::none) return e;
-    if (::fsync(h.out.get()) != 0) return from_errno(errno);
+    if (FileError e = sync_file(h.out.get()); e != FileError::none) return e;
     h.prepared = true;
   }
   // A tool that does not take the lock may have replaced or made the file meanwhile: its

@@ -105,6 +105,8 @@ FileError missing_error(const Target& t);
 inline bool read_only_mode(mode_t m) { return (m & 0222) == 0; }
 mode_t default_file_mode();
 void sync_directory(const std::string& dir);
+// fsync, unless KORVO_SYNC=0 says the disk need not be waited for.
+FileError sync_file(int fd);
 
 // ---- Locks and own handles (handles.cpp) -------------------------------------
 // True when one of this process's open handles is for the file at host path `host`.
@@ -198,9 +200,10 @@ FileError rename_noreplace(const std::string& from, const std::string& to);
 FileError check_changeable(const Target& t, Fd& lock);
 
 // ---- Timing (timing.cpp) -----------------------------------------------------
-// KORVO_LOCK_WAIT, KORVO_RETRY_PAUSE and KORVO_DELAYS, re-read by init_workstation.
+// KORVO_LOCK_WAIT, KORVO_RETRY_PAUSE, KORVO_DELAYS and KORVO_SYNC, re-read by init_workstation.
 void load_timing();
 int lock_wait_ms();
+bool syncing();
 // Test hook: sleeps as KORVO_DELAYS says for the point ("lock", "list", "commit").
 void delay_at(std::string_view point);
 void sleep_ms(int ms);

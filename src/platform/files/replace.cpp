@@ -41,7 +41,13 @@ mode_t default_file_mode() {
   return 0666 & ~m;
 }
 
+FileError sync_file(int fd) {
+  if (!syncing()) return FileError::none;
+  return ::fsync(fd) == 0 ? FileError::none : from_errno(errno);
+}
+
 void sync_directory(const std::string& dir) {
+  if (!syncing()) return;
   Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (d.ok()) ::fsync(d.get());
 }
@@ -241,7 +247,7 @@ FileError replace_contents(const Target& t, std::string_view bytes, const Owners
   };
   if ((err = write_all(fd.get(), bytes)) != FileError::none) return fail(err);
   if ((err = apply_ownership(fd.get(), own, attrs_from)) != FileError::none) return fail(err);
-  if (::fsync(fd.get()) != 0) return fail(from_errno(errno));
+  if (FileError e = sync_file(fd.get()); e != FileError::none) return fail(e);
   if (FileError f = take_fault("commit", t.ws); f != FileError::none) return fail(f);
   if (::rename(tmp.c_str(), t.host.c_str()) != 0) return fail(from_errno(errno));
   sync_directory(t.dir);

@@ -1,6 +1,6 @@
 // How long the file layer waits: for a lock another process holds, before a retry the user
-// asked for, and (tests only) at chosen points of a rewrite, to widen the windows in which
-// concurrent runs could interleave.
+// asked for, for the disk (fuzzing may do without), and (tests only) at chosen points of a
+// rewrite, to widen the windows in which concurrent runs could interleave.
 #include <time.h>
 #include <unistd.h>
 
@@ -28,6 +28,7 @@ struct Delay {
 struct Timing {
   int lock_wait = kDefaultLockWaitMs;
   int retry_pause = kDefaultRetryPauseMs;
+  bool sync = true;
   std::vector<Delay> delays;
   std::mt19937 rng{std::random_device{}()};
 };
@@ -89,12 +90,19 @@ void load_timing() {
   Timing& t = timing();
   t.lock_wait = ms_setting("KORVO_LOCK_WAIT", kDefaultLockWaitMs);
   t.retry_pause = ms_setting("KORVO_RETRY_PAUSE", kDefaultRetryPauseMs);
+  const char* sync = std::getenv("KORVO_SYNC");
+  t.sync = !(sync && std::string_view(sync) == "0");
   load_delays(t.delays);
 }
 
 int lock_wait_ms() {
   ensure_init();
   return timing().lock_wait;
+}
+
+bool syncing() {
+  ensure_init();
+  return timing().sync;
 }
 
 void sleep_ms(int ms) {
