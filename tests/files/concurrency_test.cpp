@@ -3,7 +3,7 @@
 // the commit). Whatever the interleaving, the result must be some serial order of the runs: after
 // each round CONFIG.SYS and its backups, in the order of their numbers, are the latest versions
 // committed, each exactly once, none gutted, the round's runs last in some order.
-//   DV_CONCURRENCY_ROUNDS=<n> sets the number of rounds of each kind (default 25).
+//   DV_CONCURRENCY_ROUNDS=<n> sets the number of rounds of each kind (default 40).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +25,7 @@ constexpr int kKept = 10;  // CONFIG.SYS and nine backups
 int rounds() {
   const char* v = std::getenv("DV_CONCURRENCY_ROUNDS");
   int n = v ? std::atoi(v) : 0;
-  return n > 0 ? n : 25;
+  return n > 0 ? n : 40;
 }
 
 class Concurrency : public ::testing::TestWithParam<const char*> {

@@ -76,15 +76,21 @@ TEST_F(FilesSafety, EveryKindOfRewriteKeepsTheModeOfTheOldFile) {
 
 TEST_F(FilesSafety, ARewriteKeepsTheOwnerOfTheOldFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
-  ws_.put("C:\\CONFIG.SYS", "old\r\n");
-  ASSERT_EQ(::chown(ws_.host("C:\\CONFIG.SYS").c_str(), 4321, 8765), 0);
-  ASSERT_EQ(files::write_file("C:\\CONFIG.SYS", "new\r\n"), FileError::none);
-  EXPECT_EQ(info("C:\\CONFIG.SYS").st_uid, 4321u);
-  EXPECT_EQ(info("C:\\CONFIG.SYS").st_gid, 8765u);
-  auto r = files::open_exclusive("C:\\CONFIG.SYS", false);
-  ASSERT_EQ(r.error, FileError::none);
-  ASSERT_EQ(files::close_handle(r.handle), FileError::none);
-  EXPECT_EQ(info("C:\\CONFIG.SYS").st_uid, 4321u);
+  // Giving a file away clears its setuid and setgid bits: the owner must go first.
+  for (mode_t mode : {0644, 04755, 02750, 06711}) {
+    ws_.put("C:\\CONFIG.SYS", "old\r\n");
+    ASSERT_EQ(::chown(ws_.host("C:\\CONFIG.SYS").c_str(), 4321, 8765), 0);
+    ws_.set_mode("C:\\CONFIG.SYS", mode);
+    ASSERT_EQ(files::write_file("C:\\CONFIG.SYS", "new\r\n"), FileError::none);
+    EXPECT_EQ(info("C:\\CONFIG.SYS").st_uid, 4321u);
+    EXPECT_EQ(info("C:\\CONFIG.SYS").st_gid, 8765u);
+    EXPECT_EQ(ws_.mode("C:\\CONFIG.SYS"), mode) << std::oct << mode;
+    auto r = files::open_exclusive("C:\\CONFIG.SYS", false);
+    ASSERT_EQ(r.error, FileError::none);
+    ASSERT_EQ(files::close_handle(r.handle), FileError::none);
+    EXPECT_EQ(info("C:\\CONFIG.SYS").st_uid, 4321u);
+    EXPECT_EQ(ws_.mode("C:\\CONFIG.SYS"), mode) << std::oct << mode;
+  }
 }
 
 TEST_F(FilesSafety, NewFilesTakeTheUsualModeOfTheHost) {

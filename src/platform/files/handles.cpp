@@ -77,8 +77,9 @@ struct Handle {
   bool prepared = false;  // the temporary has its owner and mode and is synced
   FileError spoiled = FileError::none;  // a read of the old content failed
   Ownership own;
-  off_t pos = 0;
-  bool last_cr = false;  // the last byte written was "\r"
+  off_t pos = 0;          // where `pending` goes in the temporary
+  std::string pending;    // written, not yet in the temporary
+  bool last_cr = false;   // the last byte written was "\r"
   std::vector<Move> moves;
   std::vector<std::string> move_hosts;  // host paths the moves take away
   std::optional<Backup> backup;
@@ -375,13 +376,35 @@ void forget_plan(int handle) {
   }
 }
 
+namespace {
+
+// Writers hand over a line at a time; the temporary gets blocks.
+constexpr size_t kBlock = 64 * 1024;
+
+FileError flush(Handle& h) {
+  if (h.pending.empty()) return FileError::none;
+  if (FileError e = write_all(h.out.get(), h.pending, h.pos); e != FileError::none) return e;
+  h.pos += static_cast<off_t>(h.pending.size());
+  h.pending.clear();
+  return FileError::none;
+}
+
+}  // namespace
+
 FileError write_raw(int handle, std::string_view bytes, size_t* written) {
   if (written) *written = 0;
   Handle* h = find_handle(handle);
   if (!h) return FileError::invalid_handle;
   if (FileError f = take_fault("write", h->ws); f != FileError::none) return f;
-  if (FileError e = write_all(h->out.get(), bytes, h->pos); e != FileError::none) return e;
-  h->pos += static_cast<off_t>(bytes.size());
+  // A failure takes nothing of these bytes, so that a retry writes them all again.
+  if (h->pending.size() + bytes.size() > kBlock)
+    if (FileError e = flush(*h); e != FileError::none) return e;
+  if (bytes.size() >= kBlock) {
+    if (FileError e = write_all(h->out.get(), bytes, h->pos); e != FileError::none) return e;
+    h->pos += static_cast<off_t>(bytes.size());
+  } else {
+    h->pending.append(bytes);
+  }
   if (!bytes.empty()) h->last_cr = bytes.back() == '\r';
   if (written) *written = bytes.size();
   return FileError::none;
@@ -416,6 +439,7 @@ FileError commit_handle(int handle) {
   if (!hp) return FileError::invalid_handle;
   Handle& h = *hp;
   if (h.spoiled != FileError::none) return h.spoiled;
+  if (FileError e = flush(h); e != FileError::none) return e;
   // The new content complete and durable before anything else moves, so that the backup and
   // the new content then go in one right after the other.
   if (!h.prepared) {
