@@ -181,17 +181,22 @@ bool is_open_handle(int handle);
 // The pause before a retry the user asked for (KORVO_RETRY_PAUSE, milliseconds), so that a
 // file another program is about to release gets the time to be released.
 void pause_before_retry();
+// Tests only: KORVO_DELAYS="<point>:<ms>[-<max ms>];..." sleeps (a random time in the range)
+// at the points "lock" (before a rewrite's locks), "list" (after find_files read the directory)
+// and "commit" (before a commit's first step), to widen the windows in which concurrent runs
+// could interleave. KORVO_SYNC=0: nothing is synced to disk (fuzzing).
 
 // ---- Fault injection ---------------------------------------------------------------
 // Faults that cannot be provoked for real, for tests: KORVO_FAULTS holds ";"-separated rules
 //   <op>:<workstation path>:<error>[:<count>]
 // op (case ignored): open (open_rewrite, open_exclusive), create (a rewrite or write_file of a
 // file not there yet), write (write_text, write_raw, write_file), read (read_file, read_lines,
-// read_old), rename (rename_file, move_files, and plan_backup for the pair file and backup: the
-// backup stands for renaming the file), remove (remove_file, the removals of move_files), copy
-// (copy_file), link (a backup link of a commit is made as a copy, as where links fail; the
-// error itself is not reported), commit (a step of a commit: the rule's path is the backup for
-// the backup step, the file itself for putting the new content in place, write_file's too). error: a FileError name (disk_full,
+// read_old), rename (rename_file, move_files, changeable with "rename", and plan_backup for the
+// pair file and backup: the backup stands for renaming the file), remove (remove_file, the
+// removals of move_files, changeable with "remove"), copy (copy_file), link (a backup link of a
+// commit is made as a copy, as where links fail; the error itself is not reported), commit (a
+// step of a commit: the rule's path is the backup for the backup step, the file itself for
+// putting the new content in place, write_file's too). error: a FileError name (disk_full,
 // access_denied, sharing_violation, other ...). count: how many times it fires (default 1,
 // 0 = always). The path is a full workstation path, case ignored, "*" and "?" wildcards; "*"
 // alone matches every file; rename, copy and link rules match either of their two paths.
