@@ -7,17 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "notebook/fields.h"
+#include "platform/files/files.h"
+
 namespace dv {
 
 // Longest piece read as one line; a longer line is read as several pieces, each a line.
 inline constexpr size_t kCidPieceChars = 258;
-
-enum class CidRule {
-  word,   // up to the next blank or the end, at most max_chars
-  token,  // blanks and "=" skipped first, then up to the next blank or "=", at most max_chars
-  digit,  // the first character's code minus the code of "0"
-  rest,   // the whole remainder after the separator; the row's store function splits it
-};
 
 struct CidKeyword;
 
@@ -65,6 +61,8 @@ void cid_apply_text(const CidTable& table, std::string_view bytes);
 // with the component's table and returns 0 in every case; a file that cannot be opened reads
 // nothing, silently.
 int ReadCidFile(std::string_view component, std::string_view path);
+// Why the last ReadCidFile read nothing of its file (none when it was read).
+files::FileError cid_last_read_error();
 
 }  // namespace dv
 

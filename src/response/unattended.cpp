@@ -12,22 +12,54 @@
 #include "resources/strings.h"
 #include "response/cid_morvel.h"
 #include "response/cid_devar.h"
+#include "response/cid_quillet.h"
 #include "response/cidread.h"
 #include "notebook/globals.h"
+#include "sip/sipfields.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
+#include "sockets/snaini.h"
 
 namespace dv {
 namespace {
 
 constexpr int kValueNotUsed = 2160;  // "%s, line %lu: the value ... is kept."
 constexpr int kTooLong = 2142;       // "The value is longer than %i characters."
+constexpr int kUnreadable = 2161;    // "%s: the response file could not be read (%s). ..."
+
+int reason_of(files::FileError e) {
+  switch (e) {
+    case files::FileError::not_found: return 2170;
+    case files::FileError::path_not_found: return 2171;
+    case files::FileError::access_denied: return 2172;
+    case files::FileError::sharing_violation: return 2173;
+    case files::FileError::is_directory: return 2174;
+    default: return 2175;
+  }
+}
 
 }  // namespace
+
+void tell_unreadable_response_file() {
+  files::FileError e = cid_last_read_error();
+  if (e == files::FileError::none) return;
+  std::fprintf(stderr, "devadodu: %s\n",
+               res::format(res::load_string(kUnreadable), CIDFilename.c_str(), res::load_string(reason_of(e)).c_str())
+                   .c_str());
+}
+
+void quillet_unattended_run() {
+  if (!quillet) init_qlt_data();
+  ReadCidFile(ProcessingSnaGatewayCID ? "SnaGateway" : "Quillet", CIDFilename);
+  tell_unreadable_response_file();
+  for (const QuilletNote& n : quillet_notes()) std::fprintf(stderr, "devadodu: %s\n", quillet_note_text(n).c_str());
+  write_quillet_files(win::kDesktop, bin_directory);
+}
 
 void devar_unattended_run() {
   if (!sip_data) init_sip_data();
   ReadCidFile("Devar", CIDFilename);
+  tell_unreadable_response_file();
 
   // The pages never let such a value through, so the response file must not either: a field
   // whose value fails keeps its default, and the administrator learns which line it was.
@@ -35,19 +67,20 @@ void devar_unattended_run() {
   for (const auto& st : sip_statements()) {
     const DevarNote& note = devar_notes()[st.var];
     if (note.line_no == 0) continue;
+    const SipField& row = sip_field_row(st.var);
     std::string& value = sip_field(*sip_data, st.var);
     std::optional<std::string> problem;
     if (note.cut) {
-      problem = res::format(res::load_string(kTooLong), static_cast<int>(st.max_chars));
+      problem = res::format(res::load_string(kTooLong), static_cast<int>(row.max_chars));
     } else {
       problem = sip_value_problem(st.var, value);
     }
     if (!problem) continue;
     std::string keyword(note.keyword);
     std::string text = res::format(res::load_string(kValueNotUsed), devar_cid_path().c_str(), note.line_no,
-                                   keyword.c_str(), note.word.c_str(), problem->c_str(), st.default_value);
+                                   keyword.c_str(), note.word.c_str(), problem->c_str(), row.default_value);
     told.emplace_back(note.line_no, std::move(text));
-    value = st.default_value;
+    value = row.default_value;
   }
   std::stable_sort(told.begin(), told.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [line, text] : told) std::fprintf(stderr, "devadodu: %s\n", text.c_str());

@@ -9,6 +9,17 @@ namespace dv {
 // keyword with an empty value empties its field, so its statement leaves CONFIG.SYS.
 void devar_unattended_run();
 
+// "/XCIDQLT" and "/XCIDSGW": the Sockets over SNA record starts from its starting values, the
+// response file CIDFilename is read with the "Quillet" keywords (values the pages would refuse
+// keep their starting values, told on standard error), then the start file goes into
+// quillet_bin_directory, the desktop objects are made (the configuration object runs the
+// program from bin_directory), the mode statements go into CONFIG.SYS, and the start-up
+// object goes when automatic start is off.
+void quillet_unattended_run();
+
+// Tells on standard error that the last response file read could not be read, if so.
+void tell_unreadable_response_file();
+
 // "/XCIDMRV" and "/XCIDTRB": the NetBEUI over SNA record is reset and filled from the
 // workstation, the response file CIDFilename is applied on top with the "Morvel" keywords
 // (values the pages would refuse keep the workstation's, told on standard error),

@@ -12,6 +12,8 @@
 #include "response/unattended.h"
 #include "netbeui/mrv_component.h"
 #include "sip/sip_component.h"
+#include "sockets/snaini.h"
+#include "sockets/sockets_component.h"
 
 namespace dv::shell {
 
@@ -29,20 +31,13 @@ std::vector<Component> default_components() {
       .pages_wanted = cid_page_wanted,
   });
 
-  // Sockets over SNA: section page 2508 (IntroPanelConfigProc) and pages 2501..2507 come
-  // with their issue; its model hooks run before the response-file page is inserted. The
-  // look for its programs runs in every run: the other sections read quillet_bin_directory.
-  list.push_back(Component{
-      .name = "Sockets over SNA",
-      .ids = ulPageSnaId.data(),
-      .windows = hwndPageSna.data(),
-      .slots = kPageSlots,
-      .skip_section_page = true,
-      .discard_slot = 0,
-      .general_info = locate_quillet_programs,
-      .model_first = true,
-      .pages_wanted = sockets_pages_wanted,
-  });
+  // Sockets over SNA: its entry is filled by its own layer; the look for its programs runs in
+  // every run (the other sections read quillet_bin_directory), and its layer asks the
+  // installed checks through the shell.
+  set_qlt_installed_checks({.gateway = sna_gateway_is_installed, .quillet = quillet_is_installed});
+  list.push_back(sockets_component());
+  list.back().general_info = locate_quillet_programs;
+  list.back().pages_wanted = sockets_pages_wanted;
 
   // SNA over TCP/IP: its entry is filled by its own layer.
   list.push_back(sip_component());
@@ -64,7 +59,7 @@ bool morvel_flag() { return ProcessingMorvelCID; }
 
 std::vector<UnattendedAction> default_unattended_actions() {
   return {
-      {.name = "Sockets over SNA", .applies = quillet_flags},
+      {.name = "Sockets over SNA", .applies = quillet_flags, .run = quillet_unattended_run},
       {.name = "SNA over TCP/IP", .applies = devar_flags, .run = devar_unattended_run},
       {.name = "NetBEUI over SNA removal", .applies = deleting_flag, .run = morvel_removal_run},
       {.name = "NetBEUI over SNA", .applies = morvel_flag, .run = morvel_unattended_run},
@@ -79,6 +74,14 @@ std::vector<UnattendedAction>& unattended_actions() {
 }  // namespace dv::shell
 
 namespace dv::shell {
+
+using notebook::Component;
+
+void reset_program_state() {
+  reset_globals();
+  for (const Component& c : default_components())
+    if (c.reset_state != nullptr) c.reset_state();
+}
 
 void install_default_sections() {
   if (notebook::components().empty()) notebook::components() = default_components();

@@ -123,7 +123,8 @@ TEST_F(SipUnattended, EveryKeywordLowerCaseAndValuesUpperCased) {
 TEST_F(SipUnattended, MissingResponseFileWritesTheDefaults) {
   Outcome o = run({"/XCIDSIP", "C:\\CID\\NOSUCH.RSP"});
   EXPECT_EQ(o.exit_code, 0);
-  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.err, "devadodu: C:\\CID\\NOSUCH.RSP: the response file could not be read (it does not exist). "
+                   "No value of it is used.\n");
   EXPECT_EQ(block(), defaults_block());
   EXPECT_EQ(slurp(demo_.host("C:\\CONFIG.BK1")), original_);
 }

@@ -58,9 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnchangedCase{"an unattended switch as the last argument", {"/XCIDQLT"}, 1},
         UnchangedCase{"the same in lower case after other arguments", {"junk", "/xcidsip"}, 1},
         UnchangedCase{"/X", {"/X"}, 0},
-        UnchangedCase{"/X stops before /QLT", {"/x", "/QLT"}, 0},
-        // Sockets over SNA has no unattended action yet: the run does nothing and ends well.
-        UnchangedCase{"an unattended run of a component without its action", {"/XCIDQLT", "C:\\CID\\QLT.RSP"}, 0}));
+        UnchangedCase{"/X stops before /QLT", {"/x", "/QLT"}, 0}));
 
 TEST_F(Startup, AMissingFileNameIsAnsweredBeforeTheWorkstationIsLookedAt) {
   Outcome o = run_program({"/XCIDMRV"}, env({{"KORVO_ROOT", {}}}));

@@ -1,0 +1,289 @@
+#include "response/cid_quillet.h"
+
+#include <array>
+#include <optional>
+
+#include "notebook/globals.h"
+#include "resources/strings.h"
+#include "sockets/snaini.h"
+#include "validation/validators.h"
+
+namespace dv {
+namespace {
+
+constexpr int kNoteText = 2162;        // "%s, line %lu: %s %s is not used. %s %s"
+constexpr int kKeptValue = 2163;       // "The starting value %s is kept."
+constexpr int kStaysEmpty = 2164;
+constexpr int kStaysUnset = 2165;
+constexpr int kNothingAdded = 2166;
+constexpr int kTooLong = 2142;         // "The value is longer than %i characters."
+constexpr int kNotWholeNumber = 2176;
+constexpr int kNotTraceOption = 2177;
+constexpr int kBadMask = 2178;
+constexpr int kUnsafe = 2179;
+constexpr int kNoValues = 2180;
+
+// Longest words of the node lines: address, mask, LU template, network name.
+constexpr std::array<std::size_t, 4> kNodeWordChars{kQltAddressChars, kQltAddressChars, kQltNameChars, kQltNameChars};
+constexpr std::size_t kPortChars = 15;
+constexpr std::size_t kPortModeChars = 15;
+
+std::vector<QuilletNote> g_notes;
+std::string g_path;
+bool g_remote_list_started = false;
+
+const qlt_config& starting() {
+  static const qlt_config c{};
+  return c;
+}
+
+std::string text(int id) { return res::load_string(id); }
+
+void note(const CidValue& v, std::string word, std::string reason, std::string outcome) {
+  g_notes.push_back(QuilletNote{v.line_no, std::string(v.row->keyword), std::move(word), std::move(reason),
+                                std::move(outcome)});
+}
+
+bool all_digits(std::string_view w) {
+  if (w.empty()) return false;
+  for (char c : w)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// What a validator says about a value (report on, no field, no beep), or none when it passes.
+template <class F>
+std::optional<std::string> validator_reason(F check) {
+  MessageString.clear();
+  if (check()) return std::nullopt;
+  return MessageString.empty() ? text(kBadMask) : MessageString;
+}
+
+// Rules of every word: its length and the characters a command file must not get.
+std::optional<std::string> word_reason(std::string_view w, std::size_t limit) {
+  if (w.size() > limit) return res::format(text(kTooLong), static_cast<int>(limit));
+  if (!qlt_safe_value(w)) return text(kUnsafe);
+  return std::nullopt;
+}
+
+std::optional<std::string> number_reason(std::string_view w, long double smallest, long double largest,
+                                         int too_large) {
+  if (!all_digits(w)) return text(kNotWholeNumber);
+  long double n = leading_number(w);
+  if (n > largest) return text(too_large);
+  if (n < smallest) return text(too_large + 1);
+  return std::nullopt;
+}
+
+// The four words of a node line, each ended by one blank or one backslash; missing words are
+// empty.
+std::array<std::string, 4> node_words(std::string_view rest) {
+  std::array<std::string, 4> w;
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < w.size() && pos < rest.size(); ++i) {
+    std::size_t end = pos;
+    while (end < rest.size() && rest[end] != ' ' && rest[end] != '\\') ++end;
+    w[i] = std::string(rest.substr(pos, end - pos));
+    pos = end < rest.size() ? end + 1 : end;
+  }
+  return w;
+}
+
+// The reason the word `i` of a node line is refused (address, mask, LU template, network
+// name), or none. `mask` is the mask the template is held to.
+std::optional<std::string> node_word_reason(std::size_t i, const std::string& w, const std::string& mask,
+                                            std::string_view address_kind) {
+  if (w.empty()) return std::nullopt;
+  if (auto r = word_reason(w, kNodeWordChars[i])) return r;
+  switch (i) {
+    case 0: return validator_reason([&] { return valid_ip_address(0, w, address_kind, false, true); });
+    case 1: return validator_reason([&] { return valid_subnet_mask(0, w, false, true); });
+    case 2: return validator_reason([&] { return valid_template(0, w, mask, false, true); });
+    default: return validator_reason([&] { return valid_network_name(0, w, false, true); });
+  }
+}
+
+void store_local_node(const CidValue& v) {
+  if (!quillet) return;
+  std::array<std::string, 4> w = node_words(v.text);
+  std::string* fields[4] = {&quillet->ip_address, &quillet->address_mask, &quillet->lu_template,
+                            &quillet->network_name};
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    const std::string& mask = i == 2 ? *fields[1] : w[1];
+    if (auto r = node_word_reason(i, w[i], mask, kKindIpAddress)) {
+      note(v, w[i], *r, text(kStaysEmpty));
+      w[i].clear();  // the starting value
+    }
+    *fields[i] = w[i];
+  }
+}
+
+void store_remote_node(const CidValue& v) {
+  if (!quillet) return;
+  std::array<std::string, 4> w = node_words(v.text);
+  if (w[0].empty() && w[1].empty() && w[2].empty() && w[3].empty()) {
+    note(v, "", text(kNoValues), text(kNothingAdded));
+    return;
+  }
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (auto r = node_word_reason(i, w[i], w[1], kKindIpNetwork)) {
+      note(v, w[i], *r, text(kNothingAdded));
+      return;
+    }
+  }
+  qlt_node node{w[0], w[1], w[3], w[2]};
+  // The first remote node of the file starts the list afresh.
+  if (!g_remote_list_started) quillet->remote_nodes.clear();
+  g_remote_list_started = true;
+  quillet->remote_nodes.push_back(std::move(node));
+}
+
+void store_log_file(const CidValue& v) {
+  if (!quillet) return;
+  std::optional<std::string> r =
+      v.cut ? res::format(text(kTooLong), static_cast<int>(v.row->max_chars)) : word_reason(v.text, kQltLogFileChars);
+  if (r) {
+    note(v, v.whole, *r, text(kStaysEmpty));
+    quillet->log_file = starting().log_file;
+    return;
+  }
+  quillet->log_file = v.text;
+}
+
+template <char qlt_config::*Field>
+void store_yes_no(const CidValue& v) {
+  if (quillet) (*quillet).*Field = !v.text.empty() && v.text.front() == 'Y' ? 'Y' : 'N';
+}
+
+// A number keyword: its range and messages, the field and how the field keeps its value.
+struct NumberRule {
+  long double smallest, largest;
+  int too_large;
+};
+
+std::optional<std::string> checked_number(const CidValue& v, const NumberRule& rule) {
+  if (v.cut) return res::format(text(kTooLong), static_cast<int>(v.row->max_chars));
+  return number_reason(v.text, rule.smallest, rule.largest, rule.too_large);
+}
+
+void store_log_size(const CidValue& v) {
+  if (!quillet) return;
+  if (!v.present) {
+    quillet->log_size = 0;
+    return;
+  }
+  if (auto r = checked_number(v, {1000, 2147483648.0L, 1654})) {
+    note(v, v.whole, *r, text(kStaysUnset));
+    quillet->log_size = starting().log_size;
+    return;
+  }
+  quillet->log_size = leading_number(v.text);
+}
+
+template <std::int32_t qlt_config::*Field, long Smallest, long Largest, int TooLarge>
+void store_int(const CidValue& v) {
+  if (!quillet) return;
+  const std::int32_t start = starting().*Field;
+  // An empty value is what an empty field on the pages is: the starting value.
+  if (!v.present) {
+    (*quillet).*Field = start;
+    return;
+  }
+  if (auto r = checked_number(v, {Smallest, Largest, TooLarge})) {
+    note(v, v.whole, *r, start == 0 ? text(kStaysUnset) : res::format(text(kKeptValue), std::to_string(start).c_str()));
+    (*quillet).*Field = start;
+    return;
+  }
+  (*quillet).*Field = static_cast<std::int32_t>(leading_number(v.text));
+}
+
+void store_trace_option(const CidValue& v) {
+  if (!quillet) return;
+  if (v.text == res::load_string(kTraceAllString)) {
+    // "ALL" stands for every option, as the trace dialog's "Use all trace options" does.
+    quillet->trace_flags |= ALL_TRACEFLAG;
+    for (std::uint32_t value : TraceFlagValues) quillet->trace_flags |= value;
+    return;
+  }
+  int bit = v.cut ? -1 : trace_bit_of(v.text);
+  if (bit < 0) {
+    note(v, v.whole, v.cut ? res::format(text(kTooLong), static_cast<int>(v.row->max_chars)) : text(kNotTraceOption),
+         text(kNothingAdded));
+    return;
+  }
+  quillet->trace_flags |= TraceFlagValues[bit];
+}
+
+void store_default_mode(const CidValue& v) {
+  if (!quillet) return;
+  std::optional<std::string> r;
+  if (v.cut) r = res::format(text(kTooLong), static_cast<int>(v.row->max_chars));
+  else if (!v.text.empty()) r = validator_reason([&] { return valid_network_name(0, v.text, false, true); });
+  if (r) {
+    note(v, v.whole, *r, text(kStaysEmpty));
+    quillet->default_mode = starting().default_mode;
+    return;
+  }
+  quillet->default_mode = v.text;
+}
+
+void store_port_mode(const CidValue& v) {
+  if (!quillet) return;
+  std::string_view rest = v.text;
+  std::size_t end = 0;
+  while (end < rest.size() && rest[end] != '.' && rest[end] != ' ') ++end;
+  std::string port_text(rest.substr(0, end));
+  std::string mode;
+  if (end < rest.size() && rest[end] == '.') {
+    std::size_t m = end + 1, e = m;
+    while (e < rest.size() && rest[e] != ' ') ++e;
+    mode = std::string(rest.substr(m, e - m));
+  }
+  std::string shown = mode.empty() ? port_text : port_text + "." + mode;
+  std::optional<std::string> r;
+  if (port_text.size() > kPortChars || mode.size() > kPortModeChars)
+    r = res::format(text(kTooLong), static_cast<int>(port_text.size() > kPortChars ? kPortChars : kPortModeChars));
+  else if (auto pr = number_reason(port_text, 1, 32767, 1456))  // 1456/1457, as the Add Mode dialog says
+    r = pr;
+  else
+    r = validator_reason([&] { return valid_network_name(0, mode, false, true); });
+  if (r) {
+    note(v, shown, *r, text(kNothingAdded));
+    return;
+  }
+  add_mode_list_item(*quillet, static_cast<std::uint32_t>(leading_number(port_text)), mode);
+}
+
+constexpr std::array<CidKeyword, 12> kQuillet{{
+    {"QuilletLocalNode", CidRule::rest, 0, store_local_node},
+    {"QuilletLogfileName", CidRule::word, kQltLogFileChars, store_log_file},
+    {"QuilletAutostart", CidRule::word, 3, store_yes_no<&qlt_config::autostart>},
+    {"QuilletRemoteNode", CidRule::rest, 0, store_remote_node},
+    {"QuilletLogFileSize", CidRule::word, 10, store_log_size},
+    {"QuilletMaxSessions", CidRule::word, 5, store_int<&qlt_config::sessions, 3, 32767, 1656>},
+    {"QuilletTraceOption", CidRule::word, 5, store_trace_option},
+    {"QuilletBufferSize", CidRule::word, 5, store_int<&qlt_config::sendbuf, 55, 32767, 1452>},
+    {"QuilletDatagramTimeout", CidRule::word, 5, store_int<&qlt_config::dgtimeout, 60, 65535, 1450>},
+    {"QuilletUseChaining", CidRule::word, 3, store_yes_no<&qlt_config::llchain>},
+    {"QuilletDefaultMode", CidRule::word, kQltModeChars, store_default_mode},
+    {"QuilletPortMode", CidRule::rest, 0, store_port_mode},
+}};
+
+}  // namespace
+
+std::span<const CidKeyword> quillet_cid_keywords() { return kQuillet; }
+
+void quillet_cid_begin(std::string_view path) {
+  g_notes.clear();
+  g_path = std::string(path);
+  g_remote_list_started = false;
+}
+
+const std::vector<QuilletNote>& quillet_notes() { return g_notes; }
+
+std::string quillet_note_text(const QuilletNote& n) {
+  return res::format(text(kNoteText), g_path.c_str(), n.line_no, n.keyword.c_str(), n.word.c_str(), n.reason.c_str(),
+                     n.outcome.c_str());
+}
+
+}  // namespace dv

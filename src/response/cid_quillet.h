@@ -1,0 +1,30 @@
+#pragma once
+// The "Quillet" keywords (also read for "SnaGateway"): the Sockets over SNA record `quillet`
+// in a response file. A value that the pages would refuse is not used: its field keeps its
+// starting value, and the line is noted so that the unattended run can tell it.
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "response/cidread.h"
+
+namespace dv {
+
+// In the order the writer emits them.
+std::span<const CidKeyword> quillet_cid_keywords();
+void quillet_cid_begin(std::string_view path);
+
+// One value of the last "Quillet" read that was not used, in file order.
+struct QuilletNote {
+  unsigned long line_no = 0;
+  std::string keyword;  // as the writer spells it
+  std::string word;     // the value as the line had it (upper case)
+  std::string reason;   // why the pages would refuse it
+  std::string outcome;  // what the field keeps instead
+};
+const std::vector<QuilletNote>& quillet_notes();
+// A note as one line of text: "<file>, line <n>: <keyword> <value> is not used. ..."
+std::string quillet_note_text(const QuilletNote& note);
+
+}  // namespace dv
