@@ -94,7 +94,7 @@ TEST(CidMorvel, EveryKeywordSetsItsField) {
     EXPECT_TRUE(c.check(dv::morvel)) << c.line;
     EXPECT_TRUE(notes.empty()) << c.line << ": " << (notes.empty() ? "" : notes.front());
   }
-  EXPECT_EQ(table().rows.size(), 36u);
+  EXPECT_EQ(table().rows.size(), 35u) << "the keywords of the response file";
 }
 
 TEST(CidMorvel, ALineChangesOnlyItsFieldOfTheWorkstationsRecord) {
@@ -125,7 +125,8 @@ TEST(CidMorvel, RefusedValuesKeepTheFieldsValueAndAreTold) {
       {"TarboSessionLimit = -5", "The value must be a number from 8 to 32767."},
       {"TarboSessionLimit = 65544", "The value must be a number from 8 to 32767."},
       {"TarboRUSize = X", "TarboRUSize \"X\" is not used."},
-      {"TarboRUSize =", "The value is missing."},
+      {"TarboRUSize =", "TarboRUSize \"\" is not used. The value must be a number from 256 to 16384."},
+      {"TarboAutostart =", "The value is missing."},
       {"TarboAdapter1 = 3", "The value must be one of 0, 1, 2."},
       {"TarboAutostart = Y", "The value must be one of 0, 1."},
       {"TarboLANRequester = 4", "The value must be one of 0, 1, 2, 3."},
@@ -145,6 +146,15 @@ TEST(CidMorvel, RefusedValuesKeepTheFieldsValueAndAreTold) {
     EXPECT_EQ(notes[0].rfind("C:\\CID\\MRV.RSP, line 1: ", 0), 0u) << notes[0];
     EXPECT_NE(notes[0].find(c.note), std::string::npos) << notes[0];
   }
+}
+
+TEST(CidMorvel, AnEmptyNumberReadsAsZero) {
+  // The writer spells a timeout of 0 as an empty value.
+  Morvel_Data from = start();
+  from.uncontacted_lu_timeout = 5;
+  std::vector<std::string> notes = read("TarboUncontactableLUTimeout = \r\n", from);
+  EXPECT_EQ(dv::morvel.uncontacted_lu_timeout, 0);
+  EXPECT_TRUE(notes.empty());
 }
 
 TEST(CidMorvel, NumbersReadFromALongerTextAreUsedAndTheRestIsTold) {
