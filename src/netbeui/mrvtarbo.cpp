@@ -188,7 +188,9 @@ void WriteTARBO(win::Window owner, const Morvel_Data& d) {
                           "CentralServicesBackupInterval", "VerificationEnabled", "VerificationInterval",
                           "UncontactedLUTimeout", "DirectoryRefreshInterval"})
     write_key(f, d, key);
-  write_or_delete(f, "DataTimeoutDisabled", d.data_timeout_disabled != 0);
+  // Written either way: a missing key reads as set, so deleting it would turn a cleared
+  // flag back on at the next read.
+  f.write(kSection, "DataTimeoutDisabled", d.data_timeout_disabled ? "Yes" : "No");
   f.write(kSection, "ManagerLUName", d.central_services_lu_name);
   f.write(kSection, "NameServerLUName", Derive_NameServer_LU(d.central_services_lu_name));
   write_or_delete(f, "NameServerOnHost", d.name_server_on_host != 0);

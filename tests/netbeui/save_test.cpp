@@ -90,6 +90,24 @@ TEST_F(DemoSave, SavingTwiceChangesNothingTheSecondTime) {
   EXPECT_EQ(dv::morvel, saved);
 }
 
+TEST_F(DemoSave, ClearedFlagsReadBackCleared) {
+  read();
+  // A missing DataTimeoutDisabled reads as set, so a cleared one is written as No.
+  dv::morvel.data_timeout_disabled = 0;
+  dv::morvel.name_server_on_host = 0;
+  dv::morvel.start_automatically = 0;
+  dv::morvel.lan_requester_mode = dv::kLanLocalOnly;
+  save();
+  EXPECT_NE(get("C:\\VELTRO\\TARBO.INI").find("\r\nDataTimeoutDisabled=No\r\n"), std::string::npos);
+  dv::Morvel_Data saved = dv::morvel;
+  dv::reset_morvel_state();
+  dv::Morvel_Data again = read();
+  EXPECT_EQ(again.data_timeout_disabled, 0);
+  EXPECT_EQ(again.name_server_on_host, 0);
+  EXPECT_EQ(again.start_automatically, 0);
+  EXPECT_EQ(again, saved);
+}
+
 TEST_F(DemoSave, AFirstSaveOfTheDemoOnlyNormalisesItsFiles) {
   read();
   save();
