@@ -13,6 +13,9 @@
 #include "netbeui/mrv_fixture.h"
 #include "netbeui/mrvconfig.h"
 #include "netbeui/mrvdata.h"
+#include "netbeui/mrvfields.h"
+#include "platform/window/help.h"
+#include "resources/strings.h"
 #include "netbeui/mrvlu.h"
 #include "netbeui/mrvnumber.h"
 #include "notebook/globals.h"
@@ -219,6 +222,32 @@ TEST_F(Workstation, CentralServicesKeywordIsASetting) {
   }
   ::unsetenv("KORVO_CS_KEYWORD");
   dv::forget_central_services_keyword();
+}
+
+}  // namespace
+}  // namespace mrvtest
+
+namespace mrvtest {
+namespace {
+
+TEST(MorvelResources, EveryMessageAndHintHasItsText) {
+  std::vector<int> ids = {1425, 1428, 1430, 1431, 1432, 1433, 2202, 3101, 3700, 3701, 3706, 3707, 3709, 3710,
+                          3735, 3738, 3739, 3740, 3741, 3743, 3744, 3745, 3746, 3747, 3748, 3749, 3750, 3751,
+                          3752, 3753, 3754, 3755, 3756, 3757, 3758, 3759, 3760, 3762, 3765, 3766, 3767, 3770,
+                          3772, 3773, 3774, 3775, 3779, 3781, 3782, 3783, 3785, 3786, 3787, 3790, 3791, 13146,
+                          13147, 3220, 3222, 3223, 3224};
+  for (const dv::MrvField& row : dv::mrv_fields()) {
+    if (row.hint != 0) ids.push_back(row.hint);
+    if (row.check.too_large != 0) ids.push_back(row.check.too_large);
+  }
+  for (int id : ids) EXPECT_FALSE(dv::res::load_string(id).empty()) << id;
+  // Every entry field of a page is in the help table of its dialog.
+  const int dialogs[] = {13002, 13001, 13016, 13017, 13003, 13018};
+  for (const dv::MrvField& row : dv::mrv_fields()) {
+    if (row.page < 0) continue;
+    int sub = help::program_tables().subtable_of(dialogs[row.page]);
+    EXPECT_NE(help::program_tables().panel_of(sub, row.control), 0) << row.control;
+  }
 }
 
 }  // namespace
