@@ -99,6 +99,7 @@ void run_once() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_stderr = ::dup(2);
+  ::setenv("KORVO_SYNC", "0", 1);  // nothing to disk: the properties are about content
   auto drive = scratch_workstation("fuzz_mrvsave");
   if (!drive) std::abort();
   g_drive = *drive;

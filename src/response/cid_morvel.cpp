@@ -75,7 +75,7 @@ std::optional<std::string> choices(const MrvField& f) {
 std::optional<std::string> token_problem(const CidValue& v, const MrvField& f) {
   if (v.cut) return res::format(res::load_string(kTooLong), static_cast<int>(v.row->max_chars));
   int m = f.check.outside_problem ? f.check.outside_problem(v.text) : 0;
-  if (m == kBadChar) return res::format(res::load_string(kBadChar), static_cast<int>(path_outside_character(v.text)));
+  if (m == kBadChar) return res::format(res::load_string(kBadChar), static_cast<char>(path_outside_character(v.text)));
   if (m != 0) return res::load_string(m);
   return std::nullopt;
 }

@@ -14,7 +14,6 @@ namespace {
 using bbshell::DemoCopy;
 using bbshell::Outcome;
 using bbshell::slurp;
-using bbshell::spit;
 
 const char* kFiles[] = {"C:\\CONFIG.SYS", "C:\\STARTUP.CMD", "C:\\VELTRO\\TARBO.INI", "C:\\ZEKCOM\\PROTOCOL.INI",
                         "C:\\ZEKLAN\\ZEKLAN.INI", "C:\\VELTRO\\CS\\VAVEVI.INI"};
@@ -33,7 +32,7 @@ class MrvUnattended : public ::testing::Test {
     return bbshell::run_program(args, env);
   }
   Outcome run_rsp(const std::string& text, const std::string& option = "/XCIDMRV") {
-    spit(demo_.host("C:\\CID\\TEST.RSP"), text);
+    demo_.put("C:\\CID\\TEST.RSP", text);
     return run({option, "C:\\CID\\TEST.RSP"});
   }
   std::string file(const std::string& ws) const { return slurp(demo_.host(ws)); }
@@ -131,7 +130,7 @@ TEST_F(MrvUnattended, MissingFileNameEndsWithOneAndChangesNothing) {
 
 TEST_F(MrvUnattended, AnIniFileThatCannotBeParsedIsToldAndLeftAlone) {
   std::string broken = before_["C:\\ZEKLAN\\ZEKLAN.INI"] + "[unclosed\r\n";
-  spit(demo_.host("C:\\ZEKLAN\\ZEKLAN.INI"), broken);
+  demo_.put("C:\\ZEKLAN\\ZEKLAN.INI", broken);
   Outcome o = run_rsp("TarboRUSize = 1024\r\n");
   EXPECT_EQ(o.exit_code, 0);
   EXPECT_EQ(file("C:\\ZEKLAN\\ZEKLAN.INI"), broken);
@@ -140,7 +139,7 @@ TEST_F(MrvUnattended, AnIniFileThatCannotBeParsedIsToldAndLeftAlone) {
 }
 
 TEST_F(MrvUnattended, RemovalLeavesNothingThatLoadsOrStartsIt) {
-  spit(demo_.host("C:\\CID\\TEST.RSP"), "TarboAutostart = 1\r\n");
+  demo_.put("C:\\CID\\TEST.RSP", "TarboAutostart = 1\r\n");
   Outcome o = run({"/XTRBDEL", "C:\\CID\\TEST.RSP"});
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(o.err, "");
@@ -162,7 +161,7 @@ TEST_F(MrvUnattended, RemovalLeavesNothingThatLoadsOrStartsIt) {
 }
 
 TEST_F(MrvUnattended, RemovalFollowedBySocketsRunsSocketsOnly) {
-  spit(demo_.host("C:\\CID\\QLT.RSP"), "QuilletAutostart = NO\r\n");
+  demo_.put("C:\\CID\\QLT.RSP", "QuilletAutostart = NO\r\n");
   Outcome o = run({"/XTRBDEL", "/XCIDQLT", "C:\\CID\\QLT.RSP"});
   EXPECT_EQ(o.exit_code, 0) << o.err;
   for (const char* f : {"C:\\STARTUP.CMD", "C:\\VELTRO\\TARBO.INI", "C:\\ZEKCOM\\PROTOCOL.INI", "C:\\ZEKLAN\\ZEKLAN.INI"})

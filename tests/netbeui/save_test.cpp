@@ -199,10 +199,12 @@ TEST_F(DemoSave, ABackupThatCannotBeMadeGoesOnWhenTheUserSaysYes) {
 TEST_F(DemoSave, ASystemFileWhoseBackupFailsIsNotRewritten) {
   read();
   dv::morvel.adapter = {1, 2, 2, 2};
-  files::inject_fault("copy", "C:\\CONFIG.TRB", files::FileError::disk_full, 0);
+  // The backup step of the rewrite's commit fails.
+  files::inject_fault("commit", "C:\\CONFIG.TRB", files::FileError::disk_full, 0);
   save();
   EXPECT_EQ(box_ids(), (std::vector<int>{3767}));
   EXPECT_EQ(get("C:\\CONFIG.SYS"), before_["C:\\CONFIG.SYS"]);
+  ASSERT_FALSE(win::message_box_log().empty());
   EXPECT_NE(win::message_box_log().front().text.find("CONFIG.SYS"), std::string::npos);
 }
 
