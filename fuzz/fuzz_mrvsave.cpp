@@ -9,6 +9,7 @@
 //    save;
 //  - a second read and save changes no file: what the first save wrote is what it reads back.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,7 +26,8 @@
 #include "netbeui/mrvdata.h"
 #include "notebook/globals.h"
 #include "platform/window/window.h"
-#include "scratch_workstation.h"
+#include "platform/files/files.h"
+#include "support/workstation.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ void check_limits(const dv::Morvel_Data& d) {
 
 void run_once() {
   std::string err;
-  check(files::init_workstation(&err), "workstation");
+  check(files::init_workstation(&err), "workstation");  // CONFIG.SYS read again, with its DPATH
   dv::reset_globals();
   dv::reset_morvel_state();
   dv::Interactive = false;
@@ -99,10 +101,10 @@ void run_once() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_stderr = ::dup(2);
+  // Drive C: of a scratch workstation that lives as long as the process.
+  static testsupport::ScratchRoot workstation("C");
   ::setenv("KORVO_SYNC", "0", 1);  // nothing to disk: the properties are about content
-  auto drive = scratch_workstation("fuzz_mrvsave");
-  if (!drive) std::abort();
-  g_drive = *drive;
+  g_drive = workstation.root() + "/C";
   for (const char* d : {"VELTRO", "VELTRO/CS", "ZEKCOM", "ZEKLAN"}) ::mkdir(host(d).c_str(), 0755);
   put("ZEKCOM/QUORL.EXE", "");
   put("VELTRO/CS/TARBOCS.EXE", "");

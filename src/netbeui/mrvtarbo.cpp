@@ -110,7 +110,9 @@ void read_key(const MrvIniFile& f, const TarboKey& k, Morvel_Data& d) {
         d.*k.text = text_default(k);
       } else if (value.size() > k.chars) {
         // Cut to the field; closing offers to save so the file gets the value it can hold.
+        // Blanks the cut leaves at the end go too: the file cannot hold them.
         value.resize(k.chars);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
         d.*k.text = std::move(value);
         MRV_any_change = true;
       } else {
