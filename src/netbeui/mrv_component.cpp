@@ -1,12 +1,74 @@
-// The NetBEUI over SNA section's entry in the controller's tables: its set-up hooks.
+// The NetBEUI over SNA section's entry in the controller's tables: its seven pages, the field
+// that gets the focus on each, and its set-up, section-page and close hooks.
 #include "netbeui/mrv_component.h"
 
 #include "netbeui/mrvconfig.h"
 #include "netbeui/mrvdata.h"
+#include "netbeui/mrvfields.h"
 #include "netbeui/mrvini.h"
+#include "netbeui/mrvpages.h"
 #include "notebook/globals.h"
 
 namespace dv {
+namespace {
+
+using namespace notebook;
+
+bool central_services_pages() { return global_central_services_present; }
+
+// Advanced page 1 opens on adapter 0's button in use.
+int adapter_page_focus() {
+  switch (morvel.adapter[0]) {
+    case kAssignMorvel: return ID_MRV_ADAPTER_MORVEL;
+    case kAssignNative: return ID_MRV_ADAPTER_NATIVE;
+    default: return ID_MRV_ADAPTER_NEITHER;
+  }
+}
+
+// The pages edit the workstation's configuration, read when they are added.
+void before_pages() {
+  AddMorvelPages = true;
+  mrv_title();
+  Init_Morvel_Data(morvel);
+  Read_MORVEL_Configuration_Data(hwndMainWindow, morvel);
+  Copy_Morvel_Data(original_morvel_data, morvel);
+  global_central_services_present = Is_Central_Services_Present() != 0;
+}
+
+void after_page_inserted(int slot) {
+  if (slot == kSectionSlot) current_page = kMrvIntroPage;
+  // In a run about a response file the section page is the one on top when set-up ends.
+  if (ProcessingMorvelCID && slot != kSectionSlot && ulPageMrvId[kSectionSlot] != 0)
+    win::nb_turn_to_page(hwndNotebook, ulPageMrvId[kSectionSlot], false);
+}
+
+void after_pages() {
+  if (hwndPageMrv[kSectionSlot] != 0) win::send_message(hwndPageMrv[kSectionSlot], UM_PAGE_ENTERED);
+}
+
+void section_entered() { current_page = kMrvIntroPage; }
+bool section_done_allowed(win::Window page) { return Its_OK_To_Close(page, morvel) != 0; }
+void section_closed() { Validate_LAN_Adapter_Setting(morvel); }
+
+void close_request() {
+  if (!AddMorvelPages) return;
+  if (Different_Morvel_Datas(morvel, original_morvel_data)) MRV_any_change = true;
+  // The save also puts the component's directory in front of the protocol libraries.
+  if (Interactive && !ProcessingCID && !MRV_any_change && !MORVEL_Ahead_Of_QUORL(hwndMainWindow, morvel))
+    MRV_any_change = true;
+}
+
+bool save_step() {
+  if (AddMorvelPages) return Write_MORVEL_Configuration(hwndMainWindow) == 0;
+  return true;
+}
+
+void reset_state() {
+  reset_morvel_state();
+  reset_mrv_pages();
+}
+
+}  // namespace
 
 void morvel_model_setup() {
   undo_morvel_data = Morvel_Data{};
@@ -21,12 +83,47 @@ void morvel_model_setup() {
 }
 
 notebook::Component netbeui_component() {
-  notebook::Component c;
+  Component c;
   c.name = "NetBEUI over SNA";
   c.ids = ulPageMrvId.data();
   c.windows = hwndPageMrv.data();
   c.slots = kPageSlots;
+  c.pages = {
+      {.slot = kSectionSlot, .tab_string = 3220, .type = PageType::section, .dialog = kMrvIntroDialog,
+       .proc = IntroPanelConfigProc},
+      {.slot = kMrvBasic, .tab_string = 3222, .type = PageType::working, .dialog = kMrvBasicDialog,
+       .proc = BasicMRVConfigDlgProc},
+      {.slot = kMrvAdapters, .tab_string = 3223, .type = PageType::working, .dialog = kMrvAdaptersDialog,
+       .proc = AdvancedMRVConfigDlgProc},
+      {.slot = kMrvParameters, .type = PageType::continuation, .dialog = kMrvParametersDialog,
+       .proc = AdvancedMRVConfig2DlgProc},
+      {.slot = kMrvAppc, .type = PageType::continuation, .dialog = kMrvAppcDialog, .proc = AdvancedMRVConfig3DlgProc},
+      {.slot = kMrvCs1, .tab_string = 3224, .type = PageType::working, .dialog = kMrvCs1Dialog,
+       .proc = ConfigMRVCentralServicesDlgProc, .present = central_services_pages},
+      {.slot = kMrvCs2, .type = PageType::continuation, .dialog = kMrvCs2Dialog,
+       .proc = ConfigMRVCentralServices2DlgProc, .present = central_services_pages},
+  };
+  // Leaving a NetBEUI over SNA page never fails: the pages hold their fields in range as
+  // they are typed and left.
+  c.focus = {
+      {.slot = kSectionSlot, .focus = ID_MRV_DONE, .cursor = kNoCursor},
+      {.slot = kMrvBasic, .focus = ID_MRV_AVAILABLE_YES, .cursor = ID_MRV_LU_NAME},
+      {.slot = kMrvAdapters, .focus = ID_MRV_ADAPTER_NATIVE, .focus_of = adapter_page_focus},
+      {.slot = kMrvParameters, .focus = ID_MRV_NATIVE_PATH},
+      {.slot = kMrvAppc, .focus = ID_MRV_RU_SIZE},
+      {.slot = kMrvCs1, .focus = ID_MRV_ADMINISTRATOR},
+      {.slot = kMrvCs2, .focus = ID_MRV_BACKUP_YES},
+  };
   c.model_setup = morvel_model_setup;
+  c.before_pages = before_pages;
+  c.after_page_inserted = after_page_inserted;
+  c.after_pages = after_pages;
+  c.section_entered = section_entered;
+  c.section_done_allowed = section_done_allowed;
+  c.section_closed = section_closed;
+  c.close_request = close_request;
+  c.save_step = save_step;
+  c.reset_state = reset_state;
   return c;
 }
 

@@ -104,13 +104,18 @@ bool Edit_MORVEL_Config_Sys(File_Description& fd, const Morvel_Data& d) {
     }
   }
 
-  // MORVEL loads in front of whichever of the two comes first.
-  Erase_Text_Line(fd, driver);
-  if (sna) {
-    File_Entry* at = nullptr;
-    Before_Entry(fd, at, requester);
-    Before_Entry(fd, at, netbios);
-    if ((at ? Insert_Entry_Before(fd, at, driver) : Add_New_Line(fd, driver)) != 0) return false;
+  // MORVEL loads in front of whichever of the two comes first. Without either, a MORVEL line
+  // that is there stays where it is: appended again, it would wander behind the lines that a
+  // save appends after it, and every save would move it.
+  File_Entry* at = nullptr;
+  Before_Entry(fd, at, requester);
+  Before_Entry(fd, at, netbios);
+  File_Entry* old_driver = Find_Entry(fd, driver);
+  if (sna && at == nullptr && old_driver != nullptr) {
+    Substitute_Entry_Text(old_driver, driver);
+  } else {
+    Erase_Text_Line(fd, driver);
+    if (sna && (at ? Insert_Entry_Before(fd, at, driver) : Add_New_Line(fd, driver)) != 0) return false;
   }
 
   const int minimum = Running_Trennic_1_0() ? 275 : 255;

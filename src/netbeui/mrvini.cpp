@@ -63,11 +63,16 @@ std::uint16_t MrvIniFile::write(std::string_view section, std::string_view key, 
 std::uint16_t MrvIniFile::remove(std::string_view section, std::string_view key) {
   if (handle_ == nullptr) return inihelp_rc::failed;
   switch (DeleteProtocolIniValue(handle_, section, key)) {
-    case ini_rc::ok: return inihelp_rc::ok;
+    case ini_rc::ok: break;
     case ini_rc::no_section:
     case ini_rc::no_key: return inihelp_rc::missing;
     default: return inihelp_rc::failed;
   }
+  // A key the file holds twice would otherwise come back with its second value, and every
+  // save would delete one more of them.
+  while (DeleteProtocolIniValue(handle_, section, key) == ini_rc::ok) {
+  }
+  return inihelp_rc::ok;
 }
 
 std::uint16_t MrvIniFile::remove_section(std::string_view section) {

@@ -35,6 +35,7 @@ class MrvIniFile {
   std::uint16_t get(std::string_view section, std::string_view key, std::string& out,
                     std::size_t max_len = 1024) const;
   std::uint16_t write(std::string_view section, std::string_view key, std::string_view value);
+  // Removes the entry, and any later entry of the same key in the section.
   std::uint16_t remove(std::string_view section, std::string_view key);
   // Takes a whole section out (header and lines); 0, 1 when there is none, 3 when not open.
   std::uint16_t remove_section(std::string_view section);

@@ -225,7 +225,9 @@ void ReadZEKLAN(win::Window owner, Morvel_Data& d) {
   const char* dir = LAN_Requester_directory.c_str();
   MrvIniFile f(kZeklan, false);
   auto fail = [&](int message) {
-    mrv_message(owner, kMrvInfoBox, message, dir);
+    // Every message names the file but 3757.
+    if (message == 3757) mrv_message(owner, kMrvInfoBox, message);
+    else mrv_message(owner, kMrvInfoBox, message, dir);
     LANRequesterPresent = false;
   };
   if (f.syntax_error()) {

@@ -110,7 +110,9 @@ void read_key(const MrvIniFile& f, const TarboKey& k, Morvel_Data& d) {
         d.*k.text = text_default(k);
       } else if (value.size() > k.chars) {
         // Cut to the field; closing offers to save so the file gets the value it can hold.
+        // Blanks the cut leaves at the end go too: the file cannot hold them.
         value.resize(k.chars);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
         d.*k.text = std::move(value);
         MRV_any_change = true;
       } else {
@@ -188,7 +190,9 @@ void WriteTARBO(win::Window owner, const Morvel_Data& d) {
                           "CentralServicesBackupInterval", "VerificationEnabled", "VerificationInterval",
                           "UncontactedLUTimeout", "DirectoryRefreshInterval"})
     write_key(f, d, key);
-  write_or_delete(f, "DataTimeoutDisabled", d.data_timeout_disabled != 0);
+  // Written either way: a missing key reads as set, so deleting it would turn a cleared
+  // flag back on at the next read.
+  f.write(kSection, "DataTimeoutDisabled", d.data_timeout_disabled ? "Yes" : "No");
   f.write(kSection, "ManagerLUName", d.central_services_lu_name);
   f.write(kSection, "NameServerLUName", Derive_NameServer_LU(d.central_services_lu_name));
   write_or_delete(f, "NameServerOnHost", d.name_server_on_host != 0);

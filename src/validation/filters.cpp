@@ -166,6 +166,12 @@ constexpr NumberRow kOtherNumberField{0, 0, 32767, 1456};  // "For port:" of Add
 
 bool path_character_refused(unsigned char c) { return refused_in_path(c); }
 
+int first_character_after_erase(win::Window field, win::VKey vk) { return new_first_char(field, vk); }
+
+win::Result pass_to_entry_field(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
+  return pass(field, m, p1, p2);
+}
+
 win::WindowProc install_filter(win::Window field, win::WindowProc filter) {
   win::WindowProc current = win::window_proc(field);
   if (current == filter) return current;

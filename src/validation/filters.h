@@ -28,6 +28,12 @@ win::Result check_pathname_proc(win::Window field, win::Msg m, win::Param p1, wi
 // the same set).
 bool path_character_refused(unsigned char c);
 
+// For filters of other layers: the character that becomes the field's first one when Delete
+// or Backspace (`vk`) is pressed now, or -1 when the key leaves the first character alone;
+// and the standard entry-field handling a filter passes an accepted key on to.
+int first_character_after_erase(win::Window field, win::VKey vk);
+win::Result pass_to_entry_field(win::Window field, win::Msg m, win::Param p1, win::Param p2);
+
 // The largest value and the message of the number filter for `field` (found by the
 // template number of its dialog and its control id; the Add Mode port row otherwise).
 struct NumberFieldLimit {

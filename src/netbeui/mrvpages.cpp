@@ -1,0 +1,345 @@
+// The NetBEUI over SNA pages: what they share (the kit's field handling, the record copied on
+// every change, the minimum of a number enforced when its field is left, Undo from the copy
+// taken on entry, Done after the close check) and each page's own buttons.
+#include "netbeui/mrvpages.h"
+
+#include <array>
+
+#include "netbeui/mrvconfig.h"
+#include "netbeui/mrvfields.h"
+#include "netbeui/mrvini.h"
+#include "netbeui/mrvlu.h"
+#include "netbeui/mrvnumber.h"
+#include "notebook/globals.h"
+#include "notebook/kit.h"
+#include "platform/window/help.h"
+#include "resources/strings.h"
+
+namespace dv {
+
+int current_page = kMrvIntroPage;
+
+namespace {
+
+constexpr int kPages = 6;
+constexpr std::array<int, kPages> kHelpPanels{15001, 15002, 15003, 15004, 15005, 15006};
+// The field that gets the focus when the page is created (0: none of its own).
+constexpr std::array<int, kPages> kCreationFocus{0, 0, ID_MRV_NATIVE_PATH, 0, ID_MRV_LU_NAME, ID_MRV_BACKUP_YES};
+// The field the kit gives the focus back to (the first of the page).
+constexpr std::array<int, kPages> kFirstField{ID_MRV_AVAILABLE_YES, ID_MRV_ADAPTER_NATIVE, ID_MRV_NATIVE_PATH,
+                                              ID_MRV_RU_SIZE, ID_MRV_ADMINISTRATOR, ID_MRV_BACKUP_YES};
+
+constexpr int kHintAvailable = 3746;
+constexpr int kHintNotAvailable = 3745;
+constexpr int kHintAdapters = 3735;
+constexpr int kHintCs2 = 3700;
+constexpr int kMsgNoAdapterFree = 3786;
+
+std::array<bool, kPages> g_changed{};
+bool g_filling = false;  // the page is being filled: its edits are not the user's
+
+void undo(win::Window page);
+
+notebook::PageKit make_kit(int n) {
+  notebook::PageKit kit;
+  kit.help_panel = kHelpPanels[n];
+  kit.first_field = kFirstField[n];
+  for (const MrvField& row : mrv_fields())
+    if (row.page == n && row.control != 0) kit.fields.push_back({row.control, row.limit, row.hint, row.filter});
+  kit.changed = &g_changed[n];
+  // Whether anything changed is the comparison of the record with the one read, at close.
+  kit.undo = undo;
+  return kit;
+}
+
+const notebook::PageKit& kit_of(int n) {
+  static const std::array<notebook::PageKit, kPages> kits{make_kit(0), make_kit(1), make_kit(2),
+                                                           make_kit(3), make_kit(4), make_kit(5)};
+  return kits[n];
+}
+
+int page_number_of(win::Window page) {
+  for (int n = 0; n < kPages; ++n)
+    if (hwndPageMrv[n] == page) return n;
+  return -1;
+}
+
+void fill(int n, win::Window page) {
+  g_filling = true;
+  Display_Morvel_Data(page, n, morvel);
+  g_filling = false;
+}
+
+int entry_hint(int n) {
+  switch (n) {
+    case kMrvBasic: return morvel.quick_configuration ? kHintAvailable : kHintNotAvailable;
+    case kMrvAdapters: return kHintAdapters;
+    case kMrvCs2: return kHintCs2;
+    default: return 0;
+  }
+}
+
+void undo(win::Window page) {
+  int n = page_number_of(page);
+  if (n < 0) return;
+  Copy_Morvel_Data(morvel, undo_morvel_data);
+  fill(n, page);
+  Update_UNDO_Button(page, undo_morvel_data);
+  if (n == kMrvBasic) DisplayHint(hwndMainWindow, entry_hint(n), n);
+}
+
+void enable(win::Window page, int id, bool on) { win::enable(win::window_from_id(page, id), on); }
+
+// ---- Fields ----------------------------------------------------------------------------
+
+void field_changed(int n, win::Window page, int control) {
+  const MrvField* row = notebook::field_by_control(mrv_fields(), n, control);
+  if (row == nullptr || g_filling) return;
+  std::string text = win::get_item_text(page, control, static_cast<std::size_t>(row->limit));
+  if (row->var == mrv_lu_name && text.size() > kLuNameChars) text.resize(kLuNameChars);  // the rest is typed only
+  row->set(morvel, text);
+  if (row->var == mrv_lu_name && n == kMrvCs1)
+    win::set_item_text(page, ID_MRV_NAME_SERVER, Derive_NameServer_LU(morvel.central_services_lu_name));
+  if (row->var == mrv_administrator) {
+    if (win::Window cs1 = hwndPageMrv[kMrvCs1]; cs1 != 0) Apply_Keyword_Rule(cs1, morvel);
+    else if (!Is_Central_Services_Machine(morvel)) morvel.start_central_services_automatically = 0;
+  }
+}
+
+// A number below its page's minimum takes the minimum when its field is left.
+void field_left(int n, win::Window page, int control) {
+  const MrvField* row = notebook::field_by_control(mrv_fields(), n, control);
+  if (row == nullptr || row->check.kind != notebook::Check::number || row->check.smallest <= 0) return;
+  if (static_cast<long double>(leading_integer(row->get(morvel))) >= row->check.smallest) return;
+  row->set(morvel, std::to_string(static_cast<long long>(row->check.smallest)));
+  fill(n, page);
+}
+
+// ---- Buttons ---------------------------------------------------------------------------
+
+void select_mode(win::Window page, std::uint8_t mode) {
+  win::set_checked(win::window_from_id(page, ID_MRV_SERVERS_BOTH), mode == kLanLocalAndSna);
+  win::set_checked(win::window_from_id(page, ID_MRV_SERVERS_LOCAL), mode == kLanLocalOnly);
+  win::set_checked(win::window_from_id(page, ID_MRV_SERVERS_SNA), mode == kLanSnaOnly);
+}
+
+void available_yes(win::Window page) {
+  win::set_checked(win::window_from_id(page, ID_MRV_AVAILABLE_YES), 1);
+  DisplayHint(hwndMainWindow, kHintAvailable, kMrvBasic);
+  if (How_Many_Adapters(morvel, kAssignMorvel) == 0) {
+    int adapter = -1;
+    if (Find_First_Unused_Adapter(adapter) != 0) {
+      if (Interactive) mrv_message(page, kMrvInfoBox, kMsgNoAdapterFree);
+      DisplayHint(hwndMainWindow, kHintNotAvailable, kMrvBasic);
+      win::set_checked(win::window_from_id(page, ID_MRV_AVAILABLE_NO), 1);
+      morvel.quick_configuration = 0;
+      return;
+    }
+    Verify_Adapter_Change(page, morvel, adapter, kAssignMorvel);
+  }
+  morvel.quick_configuration = 1;
+  Test_Basic_Configuration_Screen_Validity(page, morvel);
+}
+
+void available_no(win::Window page) {
+  DisplayHint(hwndMainWindow, kHintNotAvailable, kMrvBasic);
+  win::set_checked(win::window_from_id(page, ID_MRV_AVAILABLE_NO), 1);
+  morvel.quick_configuration = 0;
+  for (int n = 0; n < kAdapters; ++n)
+    if (morvel.adapter[n] == kAssignMorvel) Verify_Adapter_Change(page, morvel, n, kAssignNeither);
+  for (int id : {static_cast<int>(ID_MRV_LU_NAME), static_cast<int>(ID_MRV_LU_NAME_LABEL),
+                 static_cast<int>(ID_MRV_START_LABEL), static_cast<int>(ID_MRV_START_YES),
+                 static_cast<int>(ID_MRV_START_NO), static_cast<int>(ID_MRV_SERVERS_SNA),
+                 static_cast<int>(ID_MRV_SERVERS_BOTH)})
+    enable(page, id, false);
+  Validate_LAN_Adapter_Setting(morvel);
+  select_mode(page, morvel.lan_requester_mode);
+}
+
+// A click on a radio button of page `n`; true when it was one of the page's.
+bool clicked(int n, win::Window page, int id) {
+  auto set = [&](std::uint8_t& flag, std::uint8_t value, int hint) {
+    flag = value;
+    if (hint != 0) DisplayHint(hwndMainWindow, hint, n);
+  };
+  switch (n) {
+    case kMrvBasic:
+      switch (id) {
+        case ID_MRV_AVAILABLE_YES: available_yes(page); return true;
+        case ID_MRV_AVAILABLE_NO: available_no(page); return true;
+        case ID_MRV_START_YES: set(morvel.start_automatically, 1, 3743); return true;
+        case ID_MRV_START_NO: set(morvel.start_automatically, 0, 3744); return true;
+        case ID_MRV_SERVERS_LOCAL: set(morvel.lan_requester_mode, kLanLocalOnly, 3781); return true;
+        case ID_MRV_SERVERS_SNA: set(morvel.lan_requester_mode, kLanSnaOnly, 3782); return true;
+        case ID_MRV_SERVERS_BOTH: set(morvel.lan_requester_mode, kLanLocalAndSna, 3783); return true;
+        default: return false;
+      }
+    case kMrvAdapters:
+      for (int a = 0; a < kAdapters; ++a) {
+        if (id == ID_MRV_ADAPTER_NATIVE + a) Verify_Adapter_Change(page, morvel, a, kAssignNative);
+        else if (id == ID_MRV_ADAPTER_MORVEL + a) Verify_Adapter_Change(page, morvel, a, kAssignMorvel);
+        else if (id == ID_MRV_ADAPTER_NEITHER + a) Verify_Adapter_Change(page, morvel, a, kAssignNeither);
+        else continue;
+        return true;
+      }
+      return false;
+    case kMrvParameters:
+      if (id == ID_MRV_TIMEOUT_YES) set(morvel.data_timeout_disabled, 0, 3709);
+      else if (id == ID_MRV_TIMEOUT_NO) set(morvel.data_timeout_disabled, 1, 3710);
+      else return false;
+      return true;
+    case kMrvCs1:
+      switch (id) {
+        case ID_MRV_CS_START_YES: set(morvel.start_central_services_automatically, 1, 3706); return true;
+        case ID_MRV_CS_START_NO: set(morvel.start_central_services_automatically, 0, 3707); return true;
+        case ID_MRV_BUILTIN_YES: set(morvel.name_server_on_host, 0, 13146); return true;
+        case ID_MRV_BUILTIN_NO:
+          set(morvel.name_server_on_host, 1, 13147);
+          morvel.backup_enabled = 0;  // the other NameServer keeps the database
+          return true;
+        default: return false;
+      }
+    case kMrvCs2:
+      switch (id) {
+        case ID_MRV_BACKUP_YES: set(morvel.backup_enabled, 1, 3700); break;
+        case ID_MRV_BACKUP_NO: set(morvel.backup_enabled, 0, 3700); break;
+        case ID_MRV_VERIFY_YES: set(morvel.verification_enabled, 1, 3701); break;
+        case ID_MRV_VERIFY_NO: set(morvel.verification_enabled, 0, 3701); break;
+        default: return false;
+      }
+      fill(n, page);  // each group's fields follow its Yes and No
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- Notifications --------------------------------------------------------------------
+
+void page_created(int n, win::Window page) {
+  current_page = n;
+  notebook::kit_install_fields(kit_of(n), page);
+  fill(n, page);
+  help::set_active_window(page);
+  win::set_pointer(win::Pointer::arrow);
+  if (kCreationFocus[n] != 0) win::set_focus(win::window_from_id(page, kCreationFocus[n]));
+  notebook::kit_filled(kit_of(n), page);
+}
+
+void page_entered(int n, win::Window page) {
+  current_page = n;
+  help::set_active_window(page);
+  if (n == kMrvBasic) {
+    DisplayHint(hwndMainWindow, entry_hint(n), n);
+    Test_Basic_Configuration_Screen_Validity(page, morvel);
+    Validate_LAN_Adapter_Setting(morvel);
+  }
+  fill(n, page);
+  Copy_Morvel_Data(undo_morvel_data, morvel);
+  notebook::kit_filled(kit_of(n), page);
+  enable(page, ID_MRV_HELP, help::has_instance());
+  if (n != kMrvBasic && entry_hint(n) != 0) DisplayHint(hwndMainWindow, entry_hint(n), n);
+}
+
+void done(int n, win::Window page) {
+  if (n == kMrvBasic) Validate_LAN_Adapter_Setting(morvel);
+  if (Its_OK_To_Close(page, morvel)) win::send_message(hwndMainWindow, win::msg_close);
+}
+
+win::Result page_proc(int n, win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  // The page's own share of what the kit also handles: Done asks first whether the notebook
+  // may close, and every edit of a field reaches the record at once.
+  if (m == win::msg_command && static_cast<int>(p1) == ID_MRV_DONE) {
+    done(n, w);
+    return 0;
+  }
+  if (m == win::msg_control) {
+    if (win::control_code(p1) == win::en_change) field_changed(n, w, win::control_id(p1));
+    if (win::control_code(p1) == win::en_killfocus) field_left(n, w, win::control_id(p1));
+  }
+  const notebook::PageKit& kit = kit_of(n);
+  win::Result result = 0;
+  if (notebook::page_kit(kit, w, m, p1, p2, result)) {
+    if (m == win::msg_control || m == win::msg_command) Update_UNDO_Button(w, undo_morvel_data);
+    return result;
+  }
+  switch (m) {
+    case win::msg_init_dialog:
+      page_created(n, w);
+      return 1;
+    case UM_PAGE_ENTERED:
+      page_entered(n, w);
+      break;
+    case UM_PAGE_LEFT:
+      if (n == kMrvBasic) Validate_LAN_Adapter_Setting(morvel);
+      break;
+    case win::msg_control:
+      if (win::control_code(p1) == win::bn_clicked && clicked(n, w, win::control_id(p1)))
+        Update_UNDO_Button(w, undo_morvel_data);
+      if (win::control_code(p1) == win::en_killfocus) Update_UNDO_Button(w, undo_morvel_data);
+      break;
+    case win::msg_command:
+      if (n == kMrvBasic && (p1 == ID_MRV_HELP_NOTES || p1 == ID_MRV_HELP_OTHER)) help::show_panel(static_cast<int>(p1));
+      break;
+    case win::msg_destroy:
+      if (n == kMrvBasic) Validate_LAN_Adapter_Setting(morvel);
+      return win::default_dialog_proc(w, m, p1, p2);
+    default:
+      return win::default_dialog_proc(w, m, p1, p2);
+  }
+  notebook::kit_after(kit);
+  return result;
+}
+
+}  // namespace
+
+void DisplayHint(win::Window, int message, int page_number) {
+  win::Window page = 0;
+  if (page_number >= 0 && page_number < kPages) page = hwndPageMrv[page_number];
+  else if (page_number == kMrvIntroPage) page = hwndPageMrv[kMrvIntroPage];
+  MessageString = res::load_string(message);
+  show_page_status(page, MessageString);
+}
+
+void Update_UNDO_Button(win::Window page, const Morvel_Data& snapshot) {
+  enable(page, ID_MRV_UNDO, Different_Morvel_Datas(morvel, snapshot) != 0);
+}
+
+int Its_OK_To_Close(win::Window page, const Morvel_Data& d) {
+  if (How_Many_Adapters(d, kAssignMorvel) == 0) return 1;
+  if (Valid_LU_Name(page, d.central_services_lu_name, true)) return 1;
+  win::beep(1000, 70);
+  win::Window basic = hwndPageMrv[kMrvBasic];
+  if (basic != 0) {
+    if (hwndNotebook != 0 && ulPageMrvId[kMrvBasic] != 0) win::nb_turn_to_page(hwndNotebook, ulPageMrvId[kMrvBasic], false);
+    win::set_focus(win::window_from_id(basic, ID_MRV_LU_NAME));
+  }
+  return 0;
+}
+
+void reset_mrv_pages() {
+  current_page = kMrvIntroPage;
+  g_changed = {};
+  g_filling = false;
+}
+
+win::Result BasicMRVConfigDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  return page_proc(kMrvBasic, w, m, p1, p2);
+}
+win::Result AdvancedMRVConfigDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  return page_proc(kMrvAdapters, w, m, p1, p2);
+}
+win::Result AdvancedMRVConfig2DlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  return page_proc(kMrvParameters, w, m, p1, p2);
+}
+win::Result AdvancedMRVConfig3DlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  return page_proc(kMrvAppc, w, m, p1, p2);
+}
+win::Result ConfigMRVCentralServicesDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  return page_proc(kMrvCs1, w, m, p1, p2);
+}
+win::Result ConfigMRVCentralServices2DlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  return page_proc(kMrvCs2, w, m, p1, p2);
+}
+
+}  // namespace dv

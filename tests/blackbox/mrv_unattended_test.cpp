@@ -1,0 +1,171 @@
+// "/XCIDMRV <file>", "/XCIDTRB <file>" and "/XTRBDEL": the program run as a separate process on
+// a copy of the demo workstation, configuring or removing NetBEUI over SNA without a window.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "blackbox/run_program.h"
+
+namespace {
+
+using bbshell::DemoCopy;
+using bbshell::Outcome;
+using bbshell::slurp;
+
+const char* kFiles[] = {"C:\\CONFIG.SYS", "C:\\STARTUP.CMD", "C:\\VELTRO\\TARBO.INI", "C:\\ZEKCOM\\PROTOCOL.INI",
+                        "C:\\ZEKLAN\\ZEKLAN.INI", "C:\\VELTRO\\CS\\VAVEVI.INI"};
+
+class MrvUnattended : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f : kFiles) before_[f] = file(f);
+  }
+  Outcome run(const std::vector<std::string>& args, const std::map<std::string, std::optional<std::string>>& more = {}) {
+    std::map<std::string, std::optional<std::string>> env = {
+        {"KORVO_ROOT", demo_.root()},     {"DISPLAY", std::nullopt},      {"WAYLAND_DISPLAY", std::nullopt},
+        {"KORVO_ANSWERS", std::nullopt}, {"KORVO_FAULTS", std::nullopt}, {"KORVO_CWD", std::nullopt},
+        {"KORVO_CS_KEYWORD", std::nullopt}};
+    for (const auto& [k, v] : more) env[k] = v;
+    return bbshell::run_program(args, env);
+  }
+  Outcome run_rsp(const std::string& text, const std::string& option = "/XCIDMRV") {
+    demo_.put("C:\\CID\\TEST.RSP", text);
+    return run({option, "C:\\CID\\TEST.RSP"});
+  }
+  std::string file(const std::string& ws) const { return slurp(demo_.host(ws)); }
+  bool has(const std::string& ws, const std::string& text) const { return file(ws).find(text) != std::string::npos; }
+
+  DemoCopy demo_;
+  std::map<std::string, std::string> before_;
+};
+
+TEST_F(MrvUnattended, ExampleResponseFileConfiguresTheDemo) {
+  std::string example = slurp(std::string(DEVADODU_SOURCE_DIR) + "/examples/responses/MRV.RSP");
+  ASSERT_NE(example, "<missing>");
+  Outcome o = run_rsp(example);
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(o.err, "") << "a sound response file on a sound workstation tells nothing";
+  const char* tarbo = "C:\\VELTRO\\TARBO.INI";
+  for (const char* line : {"\r\nConnectTimeout=300\r\n", "\r\nSessionLimit=512\r\n", "\r\nRUSize=2048\r\n",
+                           "\r\nPacingWindow=12\r\n", "\r\nMaxDatagramSize=8192\r\n",
+                           "\r\nCentralServicesBackupInterval=120\r\n", "\r\nVerificationInterval=12\r\n",
+                           "\r\nUncontactedLUTimeout=10\r\n", "\r\nDirectoryRefreshInterval=10\r\n",
+                           "\r\nStartNetBEUIOverSNAAutomatically=Yes\r\n", "\r\nVeltroAdapters=1\r\n",
+                           "\r\nVeltroNetBIOS=C:\\VELTRO\\VELTROB.DLL\r\n"})
+    EXPECT_TRUE(has(tarbo, line)) << line;
+  EXPECT_FALSE(has(tarbo, "StartCentralServicesAutomatically"));
+  // The requester's numbers reach PROTOCOL.INI (plus 25) and ZEKLAN.INI.
+  for (const char* line : {"\r\n   SESSIONS=65\r\n   NCBS=85\r\n   NAMES=45\r\n",
+                           "\r\n   DEVSESSIONS=73\r\n   DEVNCBS=89\r\n   DEVNAMES=49\r\n"})
+    EXPECT_TRUE(has("C:\\ZEKCOM\\PROTOCOL.INI", line)) << line;
+  EXPECT_TRUE(has("C:\\ZEKLAN\\ZEKLAN.INI",
+                  "\r\nnet1=NETBEUI$, 0, LM10, 40, 60, 20\r\nnet2=MORVEL$, 1, LM10, 48, 64, 24\r\n"));
+  EXPECT_FALSE(has("C:\\STARTUP.CMD", "START TARBOCS"));
+  EXPECT_TRUE(has("C:\\STARTUP.CMD", "START TARBO\r\n"));
+  // Every rewritten file kept a backup of what it held.
+  EXPECT_EQ(file("C:\\VELTRO\\TARBO.TRB"), before_["C:\\VELTRO\\TARBO.INI"]);
+  EXPECT_EQ(file("C:\\ZEKCOM\\PROTOCOL.TRB"), before_["C:\\ZEKCOM\\PROTOCOL.INI"]);
+  EXPECT_EQ(file("C:\\ZEKLAN\\ZEKLAN.TRB"), before_["C:\\ZEKLAN\\ZEKLAN.INI"]);
+  EXPECT_EQ(file("C:\\STARTUP.TRB"), before_["C:\\STARTUP.CMD"]);
+  EXPECT_EQ(file("C:\\CONFIG.TRB"), before_["C:\\CONFIG.SYS"]);
+  EXPECT_EQ(file("C:\\VELTRO\\CS\\VAVEVI.INI"), before_["C:\\VELTRO\\CS\\VAVEVI.INI"]);
+}
+
+TEST_F(MrvUnattended, BothSpellingsRunTheSameAndASecondRunChangesNoFile) {
+  std::string example = slurp(std::string(DEVADODU_SOURCE_DIR) + "/examples/responses/MRV.RSP");
+  ASSERT_EQ(run_rsp(example, "/XCIDTRB").exit_code, 0);
+  std::map<std::string, std::string> after;
+  for (const char* f : kFiles) after[f] = file(f);
+  Outcome o = run_rsp(example, "/xcidmrv");
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  for (const char* f : kFiles) EXPECT_EQ(file(f), after[f]) << f;
+}
+
+TEST_F(MrvUnattended, AResponseFileNamesOnlyWhatChanges) {
+  Outcome o = run_rsp("TarboAutostart = 0\r\n");
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_FALSE(has("C:\\VELTRO\\TARBO.INI", "StartNetBEUIOverSNAAutomatically"));
+  EXPECT_TRUE(has("C:\\VELTRO\\TARBO.INI", "\r\nManagerLUName=NORDNET.CSLU01\r\n"));
+  EXPECT_TRUE(has("C:\\VELTRO\\TARBO.INI", "\r\nStartCentralServicesAutomatically=Yes\r\n"));
+  EXPECT_FALSE(has("C:\\STARTUP.CMD", "START TARBO\r\n"));
+  EXPECT_TRUE(has("C:\\STARTUP.CMD", "START TARBOCS\r\n"));
+  // The requester reaches its servers through SNA as well, so the run says why it should start.
+  EXPECT_NE(o.err.find("NetBEUI over SNA must be started before you can logon"), std::string::npos) << o.err;
+}
+
+TEST_F(MrvUnattended, RefusedValuesKeepTheWorkstationsAndAreTold) {
+  Outcome o = run_rsp("TarboConnectTimeout = 10\r\nTarboLUName = 9LIVES\r\nTarboSessionLimit = 300 sessions\r\n");
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_NE(o.err.find("devadodu: C:\\CID\\TEST.RSP, line 1: TarboConnectTimeout \"10\" is not used. The value must be "
+                       "a number from 30 to 43200. The value \"120\" is kept."),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("line 2: TarboLUName \"9LIVES\" is not used."), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("line 3: TarboSessionLimit \"300 SESSIONS\" is read as 300; the rest (\" SESSIONS\") is not used."),
+            std::string::npos)
+      << o.err;
+  EXPECT_TRUE(has("C:\\VELTRO\\TARBO.INI", "\r\nConnectTimeout=120\r\n"));
+  EXPECT_TRUE(has("C:\\VELTRO\\TARBO.INI", "\r\nManagerLUName=NORDNET.CSLU01\r\n"));
+  EXPECT_TRUE(has("C:\\VELTRO\\TARBO.INI", "\r\nSessionLimit=300\r\n"));
+}
+
+TEST_F(MrvUnattended, AMissingResponseFileStillWritesTheWorkstationsConfiguration) {
+  Outcome o = run({"/XCIDMRV", "C:\\CID\\NONE.RSP"});
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_EQ(file("C:\\VELTRO\\TARBO.INI"), before_["C:\\VELTRO\\TARBO.INI"]);
+  EXPECT_NE(file("C:\\ZEKCOM\\PROTOCOL.TRB"), "<missing>");
+}
+
+TEST_F(MrvUnattended, MissingFileNameEndsWithOneAndChangesNothing) {
+  for (const char* option : {"/XCIDMRV", "/XCIDTRB"}) {
+    Outcome o = run({option});
+    EXPECT_EQ(o.exit_code, 1) << option;
+  }
+  for (const char* f : kFiles) EXPECT_EQ(file(f), before_[f]) << f;
+  EXPECT_EQ(file("C:\\CONFIG.TRB"), "<missing>");
+}
+
+TEST_F(MrvUnattended, AnIniFileThatCannotBeParsedIsToldAndLeftAlone) {
+  std::string broken = before_["C:\\ZEKLAN\\ZEKLAN.INI"] + "[unclosed\r\n";
+  demo_.put("C:\\ZEKLAN\\ZEKLAN.INI", broken);
+  Outcome o = run_rsp("TarboRUSize = 1024\r\n");
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_EQ(file("C:\\ZEKLAN\\ZEKLAN.INI"), broken);
+  EXPECT_NE(o.err.find("C:\\ZEKLAN\\ZEKLAN.INI file cannot be read: line 33 "), std::string::npos) << o.err;
+  EXPECT_TRUE(has("C:\\VELTRO\\TARBO.INI", "\r\nRUSize=1024\r\n"));
+}
+
+TEST_F(MrvUnattended, RemovalLeavesNothingThatLoadsOrStartsIt) {
+  demo_.put("C:\\CID\\TEST.RSP", "TarboAutostart = 1\r\n");
+  Outcome o = run({"/XTRBDEL", "C:\\CID\\TEST.RSP"});
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_FALSE(has("C:\\CONFIG.SYS", "MORVEL.KRV"));
+  EXPECT_FALSE(has("C:\\CONFIG.SYS", "LIBPATH=C:\\VELTRO"));
+  EXPECT_FALSE(has("C:\\STARTUP.CMD", "TARBO"));
+  EXPECT_FALSE(has("C:\\STARTUP.CMD", "TRBLINK"));
+  EXPECT_FALSE(has("C:\\ZEKCOM\\PROTOCOL.INI", "MORVEL"));
+  EXPECT_FALSE(has("C:\\ZEKCOM\\PROTOCOL.INI", "morvel$"));
+  EXPECT_FALSE(has("C:\\ZEKCOM\\PROTOCOL.INI", "TARBODLC"));
+  EXPECT_FALSE(has("C:\\ZEKLAN\\ZEKLAN.INI", "MORVEL$"));
+  EXPECT_TRUE(has("C:\\ZEKLAN\\ZEKLAN.INI", "  wrknets=net1\r\n"));
+  EXPECT_EQ(file("C:\\VELTRO\\TARBO.INI"), "<missing>");
+  EXPECT_EQ(file("C:\\VELTRO\\TARBO.TRB"), "<missing>");
+  for (auto [saved, backup] : {std::pair{"C:\\CONFIG.SYS", "C:\\CONFIG.TRB"}, std::pair{"C:\\STARTUP.CMD", "C:\\STARTUP.TRB"},
+                               std::pair{"C:\\ZEKCOM\\PROTOCOL.INI", "C:\\ZEKCOM\\PROTOCOL.TRB"},
+                               std::pair{"C:\\ZEKLAN\\ZEKLAN.INI", "C:\\ZEKLAN\\ZEKLAN.TRB"}})
+    EXPECT_EQ(file(backup), before_[saved]) << backup;
+}
+
+TEST_F(MrvUnattended, RemovalFollowedBySocketsRunsSocketsOnly) {
+  demo_.put("C:\\CID\\QLT.RSP", "QuilletAutostart = NO\r\n");
+  Outcome o = run({"/XTRBDEL", "/XCIDQLT", "C:\\CID\\QLT.RSP"});
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  for (const char* f : {"C:\\STARTUP.CMD", "C:\\VELTRO\\TARBO.INI", "C:\\ZEKCOM\\PROTOCOL.INI", "C:\\ZEKLAN\\ZEKLAN.INI"})
+    EXPECT_EQ(file(f), before_[f]) << f;
+}
+
+}  // namespace
