@@ -132,6 +132,7 @@ win::Answer mrv_show(win::Window owner, unsigned style, const std::string& text)
 
 void tell_write_failure(win::Window owner, std::string_view target) {
   std::string t(target);
+  WriteFailed = true;
   mrv_message(owner, kMrvErrorBox, kMsgWriteFailed, t.c_str(), t.c_str());
 }
 

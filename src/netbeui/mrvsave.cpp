@@ -70,6 +70,7 @@ int BackupINIFile(win::Window owner, std::string_view file_name, std::string_vie
   win::Answer a = mrv_message(owner, win::mb_yesno | win::mb_icon_question | win::mb_moveable, 3748, name.c_str(),
                               name.c_str());
   if (a == win::answer_yes) return 0;
+  WriteFailed = true;
   mrv_message(owner, kMrvErrorBox, 3749);
   return 1;
 }
@@ -80,6 +81,7 @@ int CreateFileCopy(win::Window owner, std::string_view file_name, std::string_vi
   if (find_general_ini_file(file_name, path, false) != 0) return 0;
   if (BackupFile(path, copy_name) == 0) return 0;
   std::string copy(copy_name);
+  WriteFailed = true;
   mrv_message(owner, kMrvErrorBox, 3779, copy.c_str());
   return 1;
 }

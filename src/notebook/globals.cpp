@@ -24,6 +24,7 @@ bool AddSnaGatewayPages = false;
 bool AddDevarPages = false;
 bool AddMorvelPages = false;
 bool closing = false;
+bool WriteFailed = false;
 std::string CIDFilename;
 
 std::string bin_directory;
@@ -84,6 +85,7 @@ void reset_globals() {
   ProcessingDevarPostScriptCID = ProcessingMorvelPostScriptCID = false;
   AddQuilletPages = AddSnaGatewayPages = AddDevarPages = AddMorvelPages = false;
   closing = false;
+  WriteFailed = false;
   CIDFilename.clear();
   bin_directory.clear();
   quillet_bin_directory.clear();

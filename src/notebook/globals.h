@@ -33,6 +33,10 @@ extern bool AddSnaGatewayPages;
 extern bool AddDevarPages;
 extern bool AddMorvelPages;
 extern bool closing;
+// A file could not be written as the run asked (the user was told): an unattended run then
+// ends with exit code 1, so an installation procedure sees that the configuration is not in
+// place.
+extern bool WriteFailed;
 
 // Response-file name after an unattended switch, exactly as typed.
 extern std::string CIDFilename;

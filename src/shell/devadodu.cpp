@@ -126,5 +126,5 @@ int devadodu_main(int argc, char** argv) {
   close_main_window();
   win::destroy_message_queue();
   win::terminate();
-  return 0;
+  return !Interactive && WriteFailed ? 1 : 0;
 }

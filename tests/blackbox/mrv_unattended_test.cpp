@@ -169,3 +169,18 @@ TEST_F(MrvUnattended, RemovalFollowedBySocketsRunsSocketsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A system file that cannot be backed up is left as it was, and the installation procedure
+// learns it from the exit code, not only from standard error.
+TEST_F(MrvUnattended, ASystemFileThatCannotBeBackedUpEndsTheRunWithCodeOne) {
+  std::string example = slurp(std::string(DEVADODU_SOURCE_DIR) + "/examples/responses/MRV.RSP");
+  demo_.make_dir("C:\\CONFIG.TRB");  // a directory on the backup's name
+  Outcome o = run_rsp(example);
+  EXPECT_EQ(o.exit_code, 1) << o.err;
+  EXPECT_NE(o.err.find("CONFIG.SYS"), std::string::npos) << o.err;
+  EXPECT_EQ(file("C:\\CONFIG.SYS"), before_["C:\\CONFIG.SYS"]);
+}
+
+}  // namespace

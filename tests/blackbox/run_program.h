@@ -39,6 +39,7 @@ class DemoCopy {
   std::string host(const std::string& ws) const { return ws_.host(ws); }  // "C:\CONFIG.SYS" -> <root>/C/CONFIG.SYS
   std::string get(const std::string& ws) const { return ws_.get(ws).value_or("<missing>"); }
   void put(const std::string& ws, const std::string& bytes) const { ws_.put(ws, bytes); }
+  void make_dir(const std::string& ws) const { ws_.make_dir(ws); }
 
  private:
   testsupport::ScratchRoot ws_{""};
