@@ -94,13 +94,16 @@ std::array<std::string, 4> node_words(std::string_view rest) {
 std::optional<std::string> node_word_reason(std::size_t i, const std::string& w, const std::string& mask,
                                             std::string_view address_kind) {
   if (w.empty()) return std::nullopt;
-  if (auto r = word_reason(w, kNodeWordChars[i])) return r;
+  if (w.size() > kNodeWordChars[i]) return res::format(text(kTooLong), static_cast<int>(kNodeWordChars[i]));
+  std::optional<std::string> r;
   switch (i) {
-    case 0: return validator_reason([&] { return valid_ip_address(0, w, address_kind, false, true); });
-    case 1: return validator_reason([&] { return valid_subnet_mask(0, w, false, true); });
-    case 2: return validator_reason([&] { return valid_template(0, w, mask, false, true); });
-    default: return validator_reason([&] { return valid_network_name(0, w, false, true); });
+    case 0: r = validator_reason([&] { return valid_ip_address(0, w, address_kind, false, true); }); break;
+    case 1: r = validator_reason([&] { return valid_subnet_mask(0, w, false, true); }); break;
+    case 2: r = validator_reason([&] { return valid_template(0, w, mask, false, true); }); break;
+    default: r = validator_reason([&] { return valid_network_name(0, w, false, true); }); break;
   }
+  if (r) return r;
+  return word_reason(w, kNodeWordChars[i]);
 }
 
 void store_local_node(const CidValue& v) {
