@@ -4,11 +4,10 @@
 #include <new>
 
 #include "platform/files/files.h"
+#include "text/ascii.h"
 
 namespace dv {
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Numbers the entries from `from` to the end, continuing from its predecessor. Appending
 // touches only the new line, so reading a long file stays linear.
@@ -30,9 +29,7 @@ File_Entry* unlink(File_Description& fd, File_Entry* e) {
 
 File_Description::~File_Description() { Clear_File_Description(*this); }
 
-bool Is_Whitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool Is_Whitespace(char c) { return ascii::is_space(c); }
 
 void Initialize_File_Description(File_Description& fd) {
   // A description handed in with lines still attached must not leak them.
@@ -124,13 +121,13 @@ bool Line_Matches(std::string_view line, std::string_view key) {
       while (j < n && Is_Whitespace(line[j])) ++j;
       bool drop = i == 0 || (j == n && has_equals) || line[i - 1] == '=' || line[j] == '=';
       if (!drop) {
-        if (upper(c) != upper(key[k])) return false;
+        if (ascii::upper(c) != ascii::upper(key[k])) return false;
         ++k;
       }
       i = j;
       continue;
     }
-    if (upper(c) != upper(key[k])) return false;
+    if (ascii::upper(c) != ascii::upper(key[k])) return false;
     ++k;
     ++i;
   }
@@ -152,7 +149,7 @@ std::string Normalized_Form(std::string_view line) {
       i = j;
       continue;
     }
-    out += upper(c);
+    out += ascii::upper(c);
     ++i;
   }
   return out;
@@ -284,7 +281,7 @@ void Strip_Whitespace(std::string& text, std::size_t equals) {
 }
 
 void Upper_Case(std::string& text) {
-  for (char& c : text) c = upper(c);
+  for (char& c : text) c = ascii::upper(c);
 }
 
 }  // namespace dv

@@ -4,15 +4,10 @@
 #include <new>
 #include <utility>
 
+#include "text/ascii.h"
+
 namespace dv::ini_model {
 namespace {
-
-// The C locale's whitespace; our own test so that bytes above 127 are never whitespace.
-bool is_ws(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -23,17 +18,17 @@ IniResult parse_entry(std::string_view line, std::size_t i, ProtocolIniLine& out
   if (eq == std::string_view::npos) {
     // A bare word: the rest of the line goes.
     std::size_t we = i;
-    while (we < line.size() && !is_ws(line[we])) ++we;
+    while (we < line.size() && !ascii::is_space(line[we])) ++we;
     out.key = std::string(line.substr(i, we - i));
     out.no_value = true;
     return ini_rc::ok;
   }
   std::size_t end = line.size();
-  while (end > eq + 1 && is_ws(line[end - 1])) --end;
+  while (end > eq + 1 && ascii::is_space(line[end - 1])) --end;
   std::size_t ks = eq;
-  while (ks > i && is_ws(line[ks - 1])) --ks;
+  while (ks > i && ascii::is_space(line[ks - 1])) --ks;
   std::size_t vs = eq + 1;
-  while (vs < end && is_ws(line[vs])) ++vs;
+  while (vs < end && ascii::is_space(line[vs])) ++vs;
   out.key = std::string(line.substr(i, ks - i));
   std::string_view value = line.substr(vs, end - vs);
   if (value.empty()) {
@@ -75,15 +70,15 @@ bool value_writable(std::string_view value, bool written_quoted) {
   // Read back, the blanks at the value's edges go; what is left must not open a quote
   // that never closes.
   std::size_t b = 0;
-  while (b < value.size() && is_ws(value[b])) ++b;
+  while (b < value.size() && ascii::is_space(value[b])) ++b;
   std::string_view seen = value.substr(b);
-  while (!seen.empty() && is_ws(seen.back())) seen.remove_suffix(1);
+  while (!seen.empty() && ascii::is_space(seen.back())) seen.remove_suffix(1);
   return seen.empty() || seen.front() != '"' || seen.find('"', 1) != std::string_view::npos;
 }
 
 bool key_writable(std::string_view key) {
   if (key.empty() || has_line_break(key) || key.find('=') != std::string_view::npos) return false;
-  return !is_ws(key.front()) && !is_ws(key.back()) && key.front() != ';' && key.front() != '[';
+  return !ascii::is_space(key.front()) && !ascii::is_space(key.back()) && key.front() != ';' && key.front() != '[';
 }
 
 // A value-less entry is written as its bare key, except where the bare key would read back
@@ -91,7 +86,7 @@ bool key_writable(std::string_view key) {
 bool bare_key_keeps_meaning(std::string_view key) {
   if (key.empty()) return false;
   for (char c : key)
-    if (is_ws(c)) return false;
+    if (ascii::is_space(c)) return false;
   return true;
 }
 
@@ -101,12 +96,7 @@ bool section_writable(std::string_view name) {
 
 }  // namespace
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
+bool same_name(std::string_view a, std::string_view b) { return ascii::equal_ignoring_case(a, b); }
 
 IniResult parse(std::string_view bytes, ProtocolIniFile& model, unsigned long* line_count) {
   unsigned long n = 0;
@@ -129,7 +119,7 @@ IniResult parse(std::string_view bytes, ProtocolIniFile& model, unsigned long* l
       }
       ++n;
       std::size_t i = 0;
-      while (i < line.size() && is_ws(line[i])) ++i;
+      while (i < line.size() && ascii::is_space(line[i])) ++i;
       if (i == line.size() || line[i] == ';') {
         ProtocolIniLine l;
         l.value = std::string(line);

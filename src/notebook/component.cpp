@@ -40,6 +40,13 @@ bool any_component_first_page() {
   return false;
 }
 
+namespace {
+win::Window g_failed_field = 0;
+}  // namespace
+
+win::Window failed_leave_field() { return g_failed_field; }
+void set_failed_leave_field(win::Window field) { g_failed_field = field; }
+
 void turn_back(LeaveContext& ctx) {
   if (ctx.notification == nullptr) return;
   ctx.notification->selected = ctx.notification->left;

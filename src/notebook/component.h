@@ -37,12 +37,18 @@ struct LeaveContext {
   win::PageSelected* notification = nullptr;
   win::Window left_page = 0;      // dialog window of the page left
   win::Window selected_page = 0;  // dialog window of the page selected (0: not one of ours)
+  int faulty_control = 0;         // set by a failed check: the control whose message is shown
 };
 using LeaveCheck = Leave (*)(LeaveContext& ctx);
 
 // Records the left page as the selected one and turns the notebook back to it without a
 // notification. Leave checks call it before re-running their checks with report.
 void turn_back(LeaveContext& ctx);
+
+// The field whose failed check last turned the notebook back, while the turn is being
+// handled (0 otherwise): the page keeps the focus there instead of moving it.
+win::Window failed_leave_field();
+void set_failed_leave_field(win::Window field);
 
 struct LeaveRow {
   int slot = 0;
@@ -85,6 +91,14 @@ struct Component {
   void (*after_page_inserted)(int slot) = nullptr;
   void (*after_pages)() = nullptr;    // when pages_wanted, after the last page
 
+  // The section page's own moments, for IntroPanelConfigProc; nullptr: nothing to do.
+  void (*section_entered)() = nullptr;               // entered (creation: after_page_inserted)
+  bool (*section_done_allowed)(win::Window page) = nullptr;  // Quit pressed: may the run close?
+  void (*section_closed)() = nullptr;                // the section page is destroyed
+
+  // The section's program-wide state back to its start (a fresh run; tests run several).
+  void (*reset_state)() = nullptr;
+
   // Closing hooks.
   void (*close_request)() = nullptr;  // brings the change flags up to date before the test
   bool (*save_step)() = nullptr;      // "Save changes and exit": false keeps the notebook open
@@ -121,4 +135,8 @@ void center_dialog_box(win::Window w);
 // A section page with nothing of its own: on page entered it gives way to the first working
 // page of the section on top; Esc is swallowed.
 win::Result DoNothingProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
+// A section page with texts only (Sockets over SNA, NetBEUI over SNA): its Quit button (2408)
+// sends the close request when the section allows it; creation, entry and destruction are
+// told to the section's hooks; Esc is swallowed.
+win::Result IntroPanelConfigProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
 }  // namespace dv

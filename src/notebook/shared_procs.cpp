@@ -21,12 +21,18 @@ void ShowCursor() {
   int focus_id = row->focus_of != nullptr ? row->focus_of() : row->focus;
   win::Window field = win::window_from_id(page, focus_id);
   if (field == 0) return;
-  win::set_focus(field);
   if (row->cursor == notebook::kSameAsFocus) {
     win::show_text_cursor(field);
+    return;
   }
-  // A cursor in another control than the focus cannot be shown without moving the focus
-  // there, and the focus row wins.
+  win::set_focus(field);
+  if (row->cursor == notebook::kNoCursor) return;
+  // The text cursor waits at the end of its field's text while the focus is elsewhere, so
+  // typing there after a Tab or a click starts where the user expects.
+  if (win::Window entry = win::window_from_id(page, row->cursor)) {
+    int end = static_cast<int>(win::get_text(entry, 1024).size());
+    win::set_selection(entry, end, end);
+  }
 }
 
 void center_dialog_box(win::Window w) {
@@ -54,6 +60,43 @@ win::Result DoNothingProc(win::Window w, win::Msg m, win::Param p1, win::Param p
       if (k.is_virtual() && k.vk == win::vk_esc) return 1;  // a page is never dismissed
       return win::default_dialog_proc(w, m, p1, p2);
     }
+    default:
+      return win::default_dialog_proc(w, m, p1, p2);
+  }
+}
+
+namespace {
+const notebook::Component* section_of(win::Window w) {
+  notebook::PageRef ref = notebook::find_window(w);
+  return ref ? ref.component : nullptr;
+}
+}  // namespace
+
+win::Result IntroPanelConfigProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  const notebook::Component* c = section_of(w);
+  switch (m) {
+    case win::msg_init_dialog:
+      return 1;  // not in its section's table yet: the section hears of it from after_page_inserted
+    case UM_PAGE_ENTERED:
+      if (c != nullptr && c->section_entered) c->section_entered();
+      return 0;
+    case win::msg_command:
+      if (static_cast<int>(p1) == 2408) {
+        if (c == nullptr || c->section_done_allowed == nullptr || c->section_done_allowed(w))
+          win::send_message(hwndMainWindow, win::msg_close);
+        return 0;
+      }
+      return win::default_dialog_proc(w, m, p1, p2);
+    case win::msg_key: {
+      win::KeyEvent k = win::decode_key(p1, p2);
+      if (k.is_virtual() && k.vk == win::vk_esc) return 1;  // a page is never dismissed
+      return win::default_dialog_proc(w, m, p1, p2);
+    }
+    case win::msg_query_keys_help:
+      return 10;
+    case win::msg_destroy:
+      if (c != nullptr && c->section_closed) c->section_closed();
+      return win::default_dialog_proc(w, m, p1, p2);
     default:
       return win::default_dialog_proc(w, m, p1, p2);
   }

@@ -1,34 +1,26 @@
 #include "response/cidread.h"
 
 #include <array>
-#include <cctype>
 
 #include "platform/files/files.h"
 #include "response/cid_devar.h"
+#include "response/cid_morvel.h"
 #include "response/cid_quillet.h"
+#include "text/ascii.h"
 
 namespace dv {
 namespace {
 
 bool is_cid_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-bool keyword_matches(std::string_view upper_line, std::string_view keyword) {
-  if (upper_line.size() < keyword.size()) return false;
-  for (size_t i = 0; i < keyword.size(); ++i) {
-    if (upper_line[i] != upper(keyword[i])) return false;
-  }
-  return true;
-}
-
 // Every component the reader knows. A new component adds its rows in a file of its own and
 // one entry here; "Quillet" and "SnaGateway" both name the Sockets over SNA rows.
-const std::array<CidTable, 3>& tables() {
-  static const std::array<CidTable, 3> t{{
+const std::array<CidTable, 4>& tables() {
+  static const std::array<CidTable, 4> t{{
       {"Devar", devar_cid_keywords(), devar_cid_begin},
       {"Quillet", quillet_cid_keywords(), quillet_cid_begin},
       {"SnaGateway", quillet_cid_keywords(), quillet_cid_begin},
+      {"Morvel", morvel_cid_keywords(), morvel_cid_begin},
   }};
   return t;
 }
@@ -63,10 +55,11 @@ std::string cid_normalize(std::string_view piece) {
 }
 
 bool cid_apply_line(const CidTable& table, std::string_view piece, unsigned long line_no) {
-  std::string line = cid_normalize(piece);
-  for (char& c : line) c = upper(c);
+  // Values are read in upper case, ASCII letters only: a byte above 127 is the same on every
+  // workstation, whatever its locale.
+  const std::string line = ascii::upper(cid_normalize(piece));
   for (const CidKeyword& row : table.rows) {
-    if (!keyword_matches(line, row.keyword)) continue;
+    if (!ascii::starts_with_ignoring_case(line, row.keyword)) continue;
     // Separator: one blank, one "=", one blank, each only if present.
     std::string_view rest = std::string_view(line).substr(row.keyword.size());
     if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
@@ -90,6 +83,14 @@ bool cid_apply_line(const CidTable& table, std::string_view piece, unsigned long
         v.whole = std::string(rest.substr(b, n));
         v.cut = n > row.max_chars;
         v.text = v.cut ? v.whole.substr(0, row.max_chars) : v.whole;
+        break;
+      }
+      case CidRule::yes_no: {
+        size_t e = 0;
+        while (e < rest.size() && rest[e] != ' ') ++e;
+        v.whole = std::string(rest.substr(0, e));
+        // Only the first letter counts, so a long word ("YESSIR") is no fault.
+        v.text = !v.whole.empty() && v.whole.front() == 'Y' ? "YES" : "NO";
         break;
       }
       case CidRule::digit:

@@ -7,19 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "notebook/fields.h"
 #include "platform/files/files.h"
 
 namespace dv {
 
 // Longest piece read as one line; a longer line is read as several pieces, each a line.
 inline constexpr size_t kCidPieceChars = 258;
-
-enum class CidRule {
-  word,   // up to the next blank or the end, at most max_chars
-  token,  // blanks and "=" skipped first, then up to the next blank or "=", at most max_chars
-  digit,  // the first character's code minus the code of "0"
-  rest,   // the whole remainder after the separator; the row's store function splits it
-};
 
 struct CidKeyword;
 

@@ -5,12 +5,17 @@
 #include <utility>
 #include <vector>
 
+#include "netbeui/mrvconfig.h"
+#include "netbeui/mrvdata.h"
+#include "netbeui/mrvini.h"
 #include "platform/files/files.h"
 #include "resources/strings.h"
+#include "response/cid_morvel.h"
 #include "response/cid_devar.h"
 #include "response/cid_quillet.h"
 #include "response/cidread.h"
 #include "notebook/globals.h"
+#include "sip/sipfields.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
 #include "sockets/snaini.h"
@@ -62,24 +67,51 @@ void devar_unattended_run() {
   for (const auto& st : sip_statements()) {
     const DevarNote& note = devar_notes()[st.var];
     if (note.line_no == 0) continue;
+    const SipField& row = sip_field_row(st.var);
     std::string& value = sip_field(*sip_data, st.var);
     std::optional<std::string> problem;
     if (note.cut) {
-      problem = res::format(res::load_string(kTooLong), static_cast<int>(st.max_chars));
+      problem = res::format(res::load_string(kTooLong), static_cast<int>(row.max_chars));
     } else {
       problem = sip_value_problem(st.var, value);
     }
     if (!problem) continue;
     std::string keyword(note.keyword);
     std::string text = res::format(res::load_string(kValueNotUsed), devar_cid_path().c_str(), note.line_no,
-                                   keyword.c_str(), note.word.c_str(), problem->c_str(), st.default_value);
+                                   keyword.c_str(), note.word.c_str(), problem->c_str(), row.default_value);
     told.emplace_back(note.line_no, std::move(text));
-    value = st.default_value;
+    value = row.default_value;
   }
   std::stable_sort(told.begin(), told.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [line, text] : told) std::fprintf(stderr, "devadodu: %s\n", text.c_str());
   // An empty value passes: it means the statement is not wanted, and the writer drops it.
   write_config_sys_file(win::kDesktop, *sip_data);
 }
+
+void morvel_unattended_run() {
+  mrv_title();
+  Init_Morvel_Data(morvel);
+  Read_MORVEL_Configuration_Data(win::kDesktop, morvel);
+  global_central_services_present = Is_Central_Services_Present() != 0;
+  ReadCidFile("Morvel", CIDFilename);
+  morvel_cid_finish();
+  for (const auto& [line, text] : morvel_cid_notes()) std::fprintf(stderr, "devadodu: %s\n", text.c_str());
+
+  if (std::optional<std::string> dir = files::env("SUNDOFILEDIR")) {
+    std::string path = res::format("%s%cVELTROB.DLL", dir->c_str(), '\\');
+    if (path.size() <= kPathChars) {
+      morvel.veltro_netbios_path = path;
+    } else {
+      // The record holds no longer path; the one it has stays.
+      std::fprintf(stderr, "devadodu: %s\n",
+                   res::format(res::load_string(3797), path.c_str(), static_cast<int>(kPathChars),
+                               morvel.veltro_netbios_path.c_str())
+                       .c_str());
+    }
+  }
+  Write_MORVEL_Configuration(win::kDesktop);
+}
+
+void morvel_removal_run() { Write_MORVEL_Configuration(win::kDesktop); }
 
 }  // namespace dv

@@ -20,4 +20,14 @@ void quillet_unattended_run();
 // Tells on standard error that the last response file read could not be read, if so.
 void tell_unreadable_response_file();
 
+// "/XCIDMRV" and "/XCIDTRB": the NetBEUI over SNA record is reset and filled from the
+// workstation, the response file CIDFilename is applied on top with the "Morvel" keywords
+// (values the pages would refuse keep the workstation's, told on standard error),
+// SUNDOFILEDIR names the Veltro NetBIOS library, and the whole configuration is written.
+void morvel_unattended_run();
+
+// "/XTRBDEL": the record the set-up read, with the removal rule applied, is written; no
+// response file is read.
+void morvel_removal_run();
+
 }  // namespace dv

@@ -6,6 +6,7 @@
 
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
+#include "text/ascii.h"
 
 namespace dv {
 namespace {
@@ -60,17 +61,11 @@ const SwitchRow* find_switch(const std::string& upper) {
   return nullptr;  // anything else: the scan goes on
 }
 
-std::string to_upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 }  // namespace
 
 ScanResult scan_command_line(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
-    const SwitchRow* row = find_switch(to_upper(args[i]));
+    const SwitchRow* row = find_switch(ascii::upper(args[i]));
     if (row == nullptr) continue;
     if (row->clears == Clears::page_flags)
       AddQuilletPages = AddSnaGatewayPages = AddDevarPages = AddMorvelPages = false;
@@ -87,10 +82,34 @@ ScanResult scan_command_line(const std::vector<std::string>& args) {
   return ScanResult::ok;
 }
 
-ScanResult scan_command_line(int argc, char** argv) {
+namespace {
+std::vector<std::string> arguments(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
-  return scan_command_line(args);
+  return args;
 }
+}  // namespace
+
+ScanResult scan_command_line(int argc, char** argv) { return scan_command_line(arguments(argc, argv)); }
+
+std::vector<std::string> known_switches() {
+  std::vector<std::string> names;
+  for (const SwitchRow& row : switch_table())
+    for (const char* name : row.names)
+      if (name != nullptr) names.emplace_back(name);
+  return names;
+}
+
+// Anywhere on the line, also where the scan would take it for a response-file name: nobody
+// names a response file "--help", and whoever asks for help should get it.
+LongOption find_long_option(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--help") return LongOption::help;
+    if (a == "--version") return LongOption::version;
+  }
+  return LongOption::none;
+}
+
+LongOption find_long_option(int argc, char** argv) { return find_long_option(arguments(argc, argv)); }
 
 }  // namespace dv

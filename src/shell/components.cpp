@@ -10,6 +10,7 @@
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
 #include "response/unattended.h"
+#include "netbeui/mrv_component.h"
 #include "sip/sip_component.h"
 #include "sockets/snaini.h"
 #include "sockets/sockets_component.h"
@@ -42,14 +43,9 @@ std::vector<Component> default_components() {
   list.push_back(sip_component());
   list.back().pages_wanted = sip_pages_wanted;
 
-  // NetBEUI over SNA: section page 14206 and pages 13001..13018 come with their issue.
-  list.push_back(Component{
-      .name = "NetBEUI over SNA",
-      .ids = ulPageMrvId.data(),
-      .windows = hwndPageMrv.data(),
-      .slots = kPageSlots,
-      .pages_wanted = morvel_pages_wanted,
-  });
+  // NetBEUI over SNA: its entry is filled by its own layer.
+  list.push_back(netbeui_component());
+  list.back().pages_wanted = morvel_pages_wanted;
   return list;
 }
 
@@ -65,8 +61,8 @@ std::vector<UnattendedAction> default_unattended_actions() {
   return {
       {.name = "Sockets over SNA", .applies = quillet_flags, .run = quillet_unattended_run},
       {.name = "SNA over TCP/IP", .applies = devar_flags, .run = devar_unattended_run},
-      {.name = "NetBEUI over SNA removal", .applies = deleting_flag},
-      {.name = "NetBEUI over SNA", .applies = morvel_flag},
+      {.name = "NetBEUI over SNA removal", .applies = deleting_flag, .run = morvel_removal_run},
+      {.name = "NetBEUI over SNA", .applies = morvel_flag, .run = morvel_unattended_run},
   };
 }
 
@@ -78,6 +74,14 @@ std::vector<UnattendedAction>& unattended_actions() {
 }  // namespace dv::shell
 
 namespace dv::shell {
+
+using notebook::Component;
+
+void reset_program_state() {
+  reset_globals();
+  for (const Component& c : default_components())
+    if (c.reset_state != nullptr) c.reset_state();
+}
 
 void install_default_sections() {
   if (notebook::components().empty()) notebook::components() = default_components();

@@ -63,6 +63,21 @@ void run_unattended_action() {
   }
 }
 
+// A run that covers no component says so on a page of its own instead of showing an empty
+// notebook.
+void show_nothing_to_configure() {
+  constexpr int kNothingDialog = 99;
+  constexpr int kNothingTab = 105;
+  win::PageId id = win::nb_insert_page(hwndNotebook, page_kind(PageType::section));
+  if (id == 0) return;
+  win::nb_set_tab_text(hwndNotebook, id, res::load_string(kNothingTab));
+  win::Window dlg = win::load_dialog(hwndMainWindow, hwndMainWindow, DoNothingProc, kNothingDialog);
+  if (dlg == 0 || !win::nb_set_page_window(hwndNotebook, id, dlg)) {
+    if (dlg != 0) win::destroy_window(dlg);
+    win::nb_delete_page(hwndNotebook, id);
+  }
+}
+
 void set_up() {
   if (!win::nb_set_major_tab_size(hwndNotebook, 90, 30) || !win::nb_set_minor_tab_size(hwndNotebook, 140, 30) ||
       !win::nb_set_page_button_size(hwndNotebook, 25, 25))
@@ -79,7 +94,10 @@ void set_up() {
   }
 
   SNA_any_change = SIP_any_change = CID_any_change = false;
-  if (Interactive) return;
+  if (Interactive) {
+    if (win::nb_pages(hwndNotebook).empty()) show_nothing_to_configure();
+    return;
+  }
   run_unattended_action();
   closing = true;
   win::post_quit();
@@ -122,8 +140,22 @@ void skip_section_page(win::PageId left, win::PageId selected) {
   if (target != 0) win::nb_turn_to_page(hwndNotebook, target, true);
 }
 
+// However the user tried to leave (mouse, tab, keys, mnemonic), a failed check leaves its
+// message in the status line and the focus, with the text selected, in the faulty field.
+void keep_user_on_fault(const notebook::LeaveContext& ctx, win::PageId left) {
+  if (ctx.faulty_control == 0 || ctx.left_page == 0) return;
+  win::Window field = win::window_from_id(ctx.left_page, ctx.faulty_control);
+  if (field == 0) return;
+  std::string message = win::nb_status_text(hwndNotebook, left);
+  win::set_focus(field);
+  win::set_selection(field, 0, static_cast<int>(win::get_text(field, 1024).size()));
+  win::nb_set_status_text(hwndNotebook, left, message);
+  notebook::set_failed_leave_field(field);
+}
+
 // Returns true when the handling ended with a turn back.
 bool page_selected(win::PageSelected* ps) {
+  notebook::set_failed_leave_field(0);
   notebook::LeaveContext ctx;
   ctx.notification = ps;
   ctx.left_page = win::nb_page_window(ps->notebook, ps->left);
@@ -133,7 +165,10 @@ bool page_selected(win::PageSelected* ps) {
   notebook::Leave outcome = notebook::Leave::accept;
   if (const notebook::LeaveRow* row = leave_row(notebook::find_page(left)); row != nullptr && row->check != nullptr)
     outcome = row->check(ctx);
-  if (outcome == notebook::Leave::turned_back) return true;
+  if (outcome == notebook::Leave::turned_back) {
+    keep_user_on_fault(ctx, left);
+    return true;
+  }
   if (outcome == notebook::Leave::accept) {
     if (ctx.left_page != 0) win::send_message(ctx.left_page, UM_PAGE_LEFT);
     if (ctx.selected_page != 0) win::send_message(ctx.selected_page, UM_PAGE_ENTERED);

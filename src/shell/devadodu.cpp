@@ -60,6 +60,11 @@ bool open_main_window() {
 }
 
 void close_main_window() {
+  // Each section saves what it has to in notebook order while its pages still exist; then
+  // the windows go, and the pages only release what they hold.
+  if (hwndMainWindow != 0)
+    for (const notebook::Component& c : notebook::components())
+      if (c.end_of_run != nullptr) c.end_of_run();
   if (hwndMainWindow != 0) win::destroy_window(hwndMainWindow);
   hwndMainWindow = 0;
   hwndNotebook = 0;
@@ -71,6 +76,15 @@ void close_main_window() {
 
 int devadodu_main(int argc, char** argv) {
   using namespace dv;
+
+  // The long options answer before anything else is looked at: they need no workstation and
+  // no display.
+  if (LongOption option = find_long_option(argc, argv); option != LongOption::none) {
+    std::string text = option == LongOption::help ? usage_text() : version_text();
+    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
+      return host_failure("standard output cannot be written.");
+    return 0;
+  }
 
   // The scan only sets flags, so a missing response-file name is answered before anything
   // else is looked at.

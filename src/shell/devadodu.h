@@ -8,8 +8,9 @@
 
 #include "platform/window/window.h"
 
-// Process entry (called by main.cpp). Exit codes: 0 normal end, 1 unattended switch without
-// its file name, 2 the workstation (KORVO_ROOT), the display or the window system is unusable.
+// Process entry (called by main.cpp). Exit codes: 0 normal end (also after --help and
+// --version), 1 unattended switch without its file name, 2 the workstation (KORVO_ROOT), the
+// display or the window system is unusable, or --help/--version cannot write their text.
 //
 // KORVO_QUIT_AFTER_SHOW=1 makes an interactive run end right after the main window has been
 // shown and given its focus, as if the user had closed it at once without changes (start-up
@@ -26,6 +27,20 @@ enum class ScanResult { ok, missing_file_name };
 // fresh run (reset_globals()).
 ScanResult scan_command_line(const std::vector<std::string>& args);
 ScanResult scan_command_line(int argc, char** argv);
+
+// Every switch the scan knows, in table order (the usage text and the manual list them all).
+std::vector<std::string> known_switches();
+
+// The program's own long options that end the run at once. They are looked for in every
+// argument, spelled exactly so; the first one found wins. The scan ignores them.
+enum class LongOption { none, help, version };
+LongOption find_long_option(const std::vector<std::string>& args);
+LongOption find_long_option(int argc, char** argv);
+
+// What --help and --version print (usage.cpp): a short form of the manual, and
+// "devadodu <version>" with the version the build was given.
+std::string usage_text();
+std::string version_text();
 
 // ---- Installed checks (the owner window is not used) ----------------------------------
 bool quillet_is_installed(win::Window owner = 0);
@@ -53,7 +68,8 @@ std::string program_directory(std::string_view program_path);
 // shows the window, enters it in the window list, skips a section page on top and sets the
 // focus. false when the main window cannot be loaded.
 bool open_main_window();
-// Destroys the main window (its pages save here unless told to discard) and the help facility.
+// Runs each section's end-of-run step (saving unless told to discard), then destroys the main
+// window and the help facility.
 void close_main_window();
 
 // ---- Controller and utilities --------------------------------------------------------

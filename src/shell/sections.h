@@ -9,6 +9,10 @@ namespace dv::shell {
 // The sections in notebook order: response file, Sockets over SNA, SNA over TCP/IP, NetBEUI
 // over SNA.
 std::vector<notebook::Component> default_components();
+// Every section's program-wide state and the program state back to the start of a run (the
+// run-mode flags, page tables, change flags and texts); every test fixture starts with it.
+void reset_program_state();
+
 // Puts the default sections and unattended actions in place when none are installed yet.
 void install_default_sections();
 

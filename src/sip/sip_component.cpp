@@ -4,50 +4,22 @@
 #include "notebook/component.h"
 #include "sip/sip_component.h"
 #include "notebook/globals.h"
+#include "sip/sipfields.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
-#include "validation/validators.h"
 
 namespace dv {
 namespace {
 
 using namespace notebook;
 
-// Fields are read as the controller reads them, at most 100 characters; the suffix is read
-// whole, so the part of a long suffix beyond 100 characters is checked too.
-constexpr size_t kLeaveReadChars = 100;
-
-std::string text_of(const LeaveContext& ctx, int id, size_t chars = kLeaveReadChars) {
-  return win::get_item_text(ctx.left_page, id, chars);
-}
-
-Leave turned_back(LeaveContext& ctx) {
+// A page's fields checked as the controller does, from the field table; a fault turns back.
+template <int Slot>
+Leave leave_page(LeaveContext& ctx) {
+  ctx.faulty_control = leave_fault(sip_fields(), Slot, ctx.left_page);
+  if (ctx.faulty_control == 0) return Leave::accept;
   turn_back(ctx);
   return Leave::turned_back;
-}
-
-Leave leave_basic(LeaveContext& ctx) {
-  if (valid_snasuffix(text_of(ctx, ID_SIP_SUFFIX, kSipSuffixLimit))) return Leave::accept;
-  return turned_back(ctx);
-}
-
-// A number field of 1..65535; its own message pair on failure.
-bool number_ok(const LeaveContext& ctx, int id, int message) {
-  return valid_number(text_of(ctx, id), 65535, 1, ctx.left_page, message);
-}
-
-Leave leave_advanced(LeaveContext& ctx) {
-  if (valid_wk_port(text_of(ctx, ID_SIP_PORT)) && number_ok(ctx, ID_SIP_TCPWAIT, 2108) &&
-      number_ok(ctx, ID_SIP_CONNWAIT, 2102) && number_ok(ctx, ID_SIP_CONNRETRY, 2122))
-    return Leave::accept;
-  return turned_back(ctx);
-}
-
-Leave leave_continued(LeaveContext& ctx) {
-  if (number_ok(ctx, ID_SIP_UNACKED, 2111) && number_ok(ctx, ID_SIP_UNSENT, 2114) &&
-      number_ok(ctx, ID_SIP_INACTIVITY, 2119))
-    return Leave::accept;
-  return turned_back(ctx);
 }
 
 // Once per run: the program's directory, the settings at their defaults and, in a run that
@@ -76,12 +48,14 @@ notebook::Component sip_component() {
       {.slot = 2, .tab_string = 0, .type = PageType::continuation, .dialog = kSipContinuedDialog,
        .proc = Page3SIPDlgProc},
   };
-  c.leave_checks = {{0, leave_basic}, {1, leave_advanced}, {2, leave_continued}};
+  c.leave_checks = {{0, leave_page<0>}, {1, leave_page<1>}, {2, leave_page<2>}};
   c.focus = {{.slot = 0, .focus = ID_SIP_SUFFIX}, {.slot = 1, .focus = ID_SIP_PORT}, {.slot = 2, .focus = ID_SIP_UNACKED}};
   c.skip_section_page = true;
   c.discard_slot = 0;
   c.model_setup = sip_model_setup;
   c.save_step = sip_save_step;
+  c.end_of_run = sip_end_of_run;
+  c.reset_state = reset_sip_state;
   return c;
 }
 

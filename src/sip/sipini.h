@@ -3,7 +3,7 @@
 // statements. This header holds the record, its defaults, the statement table shared by the
 // CONFIG.SYS reader and writer, the pages and the response-file reader, and the reader.
 #include <array>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,12 +40,12 @@ enum SipVar : int {
   sip_var_count
 };
 
+// A setting's CONFIG.SYS statement; its width and default are in the field table
+// (sipfields.h).
 struct SipStatement {
   SipVar var;
   const char* name;          // the variable, "SNASUFFIX"
   const char* prefix;        // "SET SNASUFFIX=", compared with the canonical upper-case line
-  size_t max_chars;          // field width without the end mark
-  const char* default_value;
   std::string SipSettings::*field;
   int duplicate_question;    // string id of the "second statement" question
 };
@@ -58,10 +58,27 @@ inline std::string& sip_field(SipSettings& s, SipVar v) { return s.*(sip_stateme
 inline const std::string& sip_field(const SipSettings& s, SipVar v) { return s.*(sip_statement(v).field); }
 
 // ---- Program-wide state ------------------------------------------------------------
-extern std::unique_ptr<SipSettings> sip_data;  // created at set-up, released with the Basic page
-extern std::unique_ptr<SipSettings> working_sip1, working_sip2, working_sip3;
-extern std::string base_directory;            // the program's directory, like bin_directory
-extern bool BackupWritten;                    // the numbered CONFIG.SYS backup of this run exists
+// Everything SNA over TCP/IP keeps for a run, in one record; reset_sip_state() starts afresh.
+struct SipState {
+  std::optional<SipSettings> data;                  // created at set-up, released at the end
+  std::array<std::optional<SipSettings>, 3> working;  // each page's copy for Undo and Defaults
+  std::array<bool, 3> page_changed{};               // a page holds edits since it was filled
+  bool save_at_end = true;                          // cleared by "Exit without saving"
+  bool written = false;                             // the end-of-run write has happened
+  bool initialized = false;                         // the Basic page gives the suffix the focus
+  bool backup_written = false;                      // the numbered CONFIG.SYS backup exists
+  std::string base_directory;                       // the program's directory, like bin_directory
+};
+extern SipState sip_state;
+void reset_sip_state();
+
+// The names the rest of the program knows them by.
+inline std::optional<SipSettings>& sip_data = sip_state.data;
+inline std::optional<SipSettings>& working_sip1 = sip_state.working[0];
+inline std::optional<SipSettings>& working_sip2 = sip_state.working[1];
+inline std::optional<SipSettings>& working_sip3 = sip_state.working[2];
+inline std::string& base_directory = sip_state.base_directory;
+inline bool& BackupWritten = sip_state.backup_written;
 
 // Sets chBootDrive, bin_directory and base_directory from the workstation.
 void get_general_sip_info();

@@ -4,129 +4,114 @@
 // when it is destroyed at the end of the run.
 #include "sip/sippages.h"
 
-#include <cstdio>
 
-#include "platform/window/help.h"
-#include "resources/strings.h"
 #include "notebook/component.h"
 #include "notebook/globals.h"
-#include "validation/filters.h"
-#include "validation/validators.h"
+#include "notebook/kit.h"
+#include "platform/window/help.h"
+#include "resources/strings.h"
+#include "sip/sipfields.h"
+#include "text/ascii.h"
 
 namespace dv {
 
-bool sip_page_changed[3] = {false, false, false};
-bool sip_save_at_end = true;
-bool sip_written = false;
-bool Initialized = false;
 SipResponseWriter sip_response_writer = nullptr;
 
 namespace {
 
-constexpr int kOverflowMessage = 1001;   // "You can't enter more than %.0i characters ..."
 constexpr int kNotSavedMessage = 2144;   // the settings had errors at the end of the run
-constexpr int kKeysHelpPanel = 10;
 
-struct FieldInfo {
-  int id;
-  int hint;
-  int limit;
-};
+using ascii::upper;
 
 struct PageInfo {
   int dialog;
-  int help_panel;
-  int first_field;                 // gets the focus when the page is entered
-  std::unique_ptr<SipSettings>* working;
   void (*init)(win::Window, const SipSettings&);
   bool (*retain)(win::Window, SipSettings&, bool);
-  void (*copy)(const SipSettings&, SipSettings&);
-  void (*defaults)(SipSettings&);
-  std::initializer_list<FieldInfo> fields;
 };
 
 const PageInfo kPages[3] = {
-    {kSipBasicDialog, 12500, ID_SIP_SUFFIX, &working_sip1, cfg_sip1_init, cfg_sip1_retain, init_working_sip1,
-     init_1st_sip_screen_defaults, {{ID_SIP_SUFFIX, 2124, kSipSuffixLimit}}},
-    {kSipAdvancedDialog, 12501, ID_SIP_CONNWAIT, &working_sip2, cfg_sip2_init, cfg_sip2_retain, init_working_sip2,
-     init_2nd_sip_screen_defaults,
-     {{ID_SIP_PORT, 2104, kSipNumberLimit},
-      {ID_SIP_TCPWAIT, 2107, kSipNumberLimit},
-      {ID_SIP_CONNWAIT, 2101, kSipNumberLimit},
-      {ID_SIP_CONNRETRY, 2121, kSipNumberLimit}}},
-    {kSipContinuedDialog, 12501, ID_SIP_UNACKED, &working_sip3, cfg_sip3_init, cfg_sip3_retain, init_working_sip3,
-     init_3rd_sip_screen_defaults,
-     {{ID_SIP_UNACKED, 2110, kSipNumberLimit},
-      {ID_SIP_UNSENT, 2113, kSipNumberLimit},
-      {ID_SIP_INACTIVITY, 2118, kSipNumberLimit}}},
+    {kSipBasicDialog, cfg_sip1_init, cfg_sip1_retain},
+    {kSipAdvancedDialog, cfg_sip2_init, cfg_sip2_retain},
+    {kSipContinuedDialog, cfg_sip3_init, cfg_sip3_retain},
 };
 
-const FieldInfo* field_info(int page, int id) {
-  for (const FieldInfo& f : kPages[page].fields)
-    if (f.id == id) return &f;
-  return nullptr;
+int index_of(win::Window page) {
+  for (int i = 0; i < 3; ++i)
+    if (hwndPageSip[static_cast<size_t>(i)] == page) return i;
+  return -1;
 }
 
-void show_status(win::Window page, const std::string& text) {
-  MessageString = text;
-  show_page_status(page, MessageString);
+void undo(win::Window w);
+void defaults(win::Window w);
+
+// The kit's view of a page: its entry fields from the field table, its buttons and flags.
+notebook::PageKit make_kit(int index) {
+  notebook::PageKit kit;
+  kit.help_panel = index == 0 ? 12500 : 12501;
+  for (const SipField& row : sip_fields()) {
+    if (row.page != index || row.control == 0) continue;
+    if (kit.first_field == 0) kit.first_field = row.control;
+    kit.fields.push_back({row.control, row.limit, row.hint, row.filter});
+  }
+  if (index == 1) kit.first_field = ID_SIP_CONNWAIT;  // the page's first field on entry
+  if (index == 0) kit.choices = {ID_SIP_CRIT_YES, ID_SIP_CRIT_NO};
+  kit.changed = &sip_state.page_changed[static_cast<size_t>(index)];
+  kit.any_change = &SIP_any_change;
+  kit.make_changes = &SIP_make_changes;
+  kit.undo = undo;
+  kit.defaults = defaults;
+  kit.keys_to_first_field = index == 0;
+  return kit;
 }
 
-std::string field_text(win::Window page, int id, size_t limit) { return win::get_item_text(page, id, limit); }
-
-void set_field(win::Window page, int id, int limit, const std::string& value) {
-  win::Window f = win::window_from_id(page, id);
-  win::set_text_limit(f, limit);
-  win::set_text(f, value.substr(0, static_cast<size_t>(limit)));
+const notebook::PageKit& kit_of(int index) {
+  static const notebook::PageKit kits[3] = {make_kit(0), make_kit(1), make_kit(2)};
+  return kits[index];
 }
 
-void enable_undo(win::Window page, bool on) { win::enable(win::window_from_id(page, ID_SIP_UNDO), on); }
-
-void mark_changed(int page, win::Window w) {
-  sip_page_changed[page] = true;
-  SIP_any_change = true;
-  enable_undo(w, true);
+void undo(win::Window w) {
+  int index = index_of(w);
+  if (index < 0) return;
+  auto& working = sip_state.working[static_cast<size_t>(index)];
+  if (!sip_state.page_changed[static_cast<size_t>(index)] || !working || !sip_data) return;
+  notebook::copy_page(sip_fields(), index, *sip_data, *working);
+  kPages[index].init(w, *working);
+  notebook::kit_filled(kit_of(index), w);
 }
 
-// Reads a number field as the pages hold it: at most five characters.
-std::string number_field(win::Window page, int id) { return field_text(page, id, kSipNumberLimit); }
-
-bool check_number(const std::string& value, win::Window page, int message) {
-  return valid_number(value, 65535, 1, page, message);
-}
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
+void defaults(win::Window w) {
+  int index = index_of(w);
+  if (index < 0) return;
+  auto& working = sip_state.working[static_cast<size_t>(index)];
+  if (!working || !sip_data) return;
+  // What the page showed goes into the settings first, so Undo brings it back.
+  kPages[index].retain(w, *sip_data, false);
+  notebook::default_page(sip_fields(), index, *working);
+  kPages[index].init(w, *working);
+  notebook::kit_mark_changed(kit_of(index), w);
 }
 
 void page_created(int index, win::Window w) {
-  const PageInfo& p = kPages[index];
-  if (!*p.working && sip_data) {
-    *p.working = std::make_unique<SipSettings>();
-    p.copy(*sip_data, **p.working);
-    for (const FieldInfo& f : p.fields) {
-      win::Window field = win::window_from_id(w, f.id);
-      install_filter(field, f.id == ID_SIP_SUFFIX ? check_suffix_field_proc : check_number_field_proc);
-    }
+  auto& working = sip_state.working[static_cast<size_t>(index)];
+  if (!working && sip_data) {
+    working.emplace();
+    notebook::copy_page(sip_fields(), index, *sip_data, *working);
+    notebook::kit_install_fields(kit_of(index), w);
   }
-  if (sip_data) p.init(w, *sip_data);
+  if (sip_data) kPages[index].init(w, *sip_data);
   center_dialog_box(w);
   // Filling the fields looked like edits; the page holds none yet.
-  sip_page_changed[index] = false;
+  notebook::kit_filled(kit_of(index), w);
   SIP_any_change = false;
   SIP_make_changes = false;
-  enable_undo(w, false);
   help::set_active_window(w);
-  if (index == 0) Initialized = true;
+  if (index == 0) sip_state.initialized = true;
 }
 
 void page_entered(int index, win::Window w) {
-  sip_page_changed[index] = false;
-  enable_undo(w, false);
+  notebook::kit_filled(kit_of(index), w);
   help::set_active_window(w);
-  win::Window first = win::window_from_id(w, kPages[index].first_field);
+  win::Window first = win::window_from_id(w, kit_of(index).first_field);
   win::set_focus(first);
   if (index > 0) win::show_text_cursor(first);
 }
@@ -135,25 +120,6 @@ void page_left(int index, win::Window w) {
   if (!SIP_make_changes || !sip_data) return;
   kPages[index].retain(w, *sip_data, true);
   SIP_make_changes = false;
-}
-
-void undo(int index, win::Window w) {
-  const PageInfo& p = kPages[index];
-  if (!sip_page_changed[index] || !*p.working || !sip_data) return;
-  p.copy(*sip_data, **p.working);
-  p.init(w, **p.working);
-  sip_page_changed[index] = false;
-  enable_undo(w, false);
-}
-
-void defaults(int index, win::Window w) {
-  const PageInfo& p = kPages[index];
-  if (!*p.working || !sip_data) return;
-  // What the page showed goes into the settings first, so Undo brings it back.
-  p.retain(w, *sip_data, false);
-  p.defaults(**p.working);
-  p.init(w, **p.working);
-  mark_changed(index, w);
 }
 
 // The edits of every page that still exists, taken into the settings.
@@ -166,33 +132,14 @@ bool retain_all_pages(bool strict) {
   return ok;
 }
 
-void end_of_run(win::Window w) {
-  if (SIP_make_changes && sip_save_at_end && SIP_any_change) retain_all_pages(true);
-  if (!sip_written && sip_save_at_end && SIP_any_change && sip_data) {
-    if (!cfg_sip_errors()) {
-      if (ProcessingCID) {
-        if (sip_response_writer) sip_response_writer(w);
-      } else {
-        write_config_sys_file(w, *sip_data);
-      }
-    } else {
-      // Only a close that skipped the save checks gets here; say that nothing was written
-      // rather than end as if it had been.
-      MessageString = res::load_string(kNotSavedMessage);
-      win::message_box(win::kDesktop, MessageString, res::load_string(100), win::mb_ok | win::mb_icon_warning);
-    }
-    sip_written = true;
-  }
-  sip_data.reset();
-  working_sip1.reset();
-}
-
 win::Result page_proc(int index, win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  if (index == 0 && Initialized && m != win::msg_init_dialog) {
-    Initialized = false;
+  if (index == 0 && sip_state.initialized && m != win::msg_init_dialog) {
+    sip_state.initialized = false;
     win::set_focus(win::window_from_id(w, ID_SIP_SUFFIX));
   }
+  const notebook::PageKit& kit = kit_of(index);
   win::Result result = 0;
+  if (notebook::page_kit(kit, w, m, p1, p2, result)) return result;
   switch (m) {
     case win::msg_init_dialog:
       page_created(index, w);
@@ -207,96 +154,51 @@ win::Result page_proc(int index, win::Window w, win::Msg m, win::Param p1, win::
       break;
 
     case UM_DISCARD:
-      sip_save_at_end = false;
+      sip_state.save_at_end = false;
       break;
 
-    case win::msg_control: {
-      const int id = win::control_id(p1);
-      switch (win::control_code(p1)) {
-        case win::en_setfocus:
-          if (const FieldInfo* f = field_info(index, id)) show_status(w, res::load_string(f->hint));
-          break;
-        case win::en_overflow:
-          if (const FieldInfo* f = field_info(index, id)) {
-            win::beep(1000, 70);
-            show_status(w, res::format(res::load_string(kOverflowMessage), f->limit));
-          }
-          break;
-        case win::en_change:
-          if (field_info(index, id)) mark_changed(index, w);
-          break;
-        case win::bn_clicked:
-          if (index == 0 && (id == ID_SIP_CRIT_YES || id == ID_SIP_CRIT_NO)) mark_changed(index, w);
-          break;
-        default:
-          break;
-      }
-      break;
-    }
-
+    case win::msg_control:
     case win::msg_command:
-      switch (static_cast<int>(p1)) {
-        case ID_SIP_UNDO:
-          undo(index, w);
-          break;
-        case ID_SIP_DEFAULTS:
-          defaults(index, w);
-          break;
-        case ID_SIP_HELP:
-          help::show_panel(kPages[index].help_panel);
-          break;
-        case ID_SIP_SAVE:
-          win::send_message(hwndMainWindow, win::msg_close);
-          break;
-        default:
-          break;
-      }
-      break;
-
-    case win::msg_key: {
-      win::KeyEvent k = win::decode_key(p1, p2);
-      if (k.is_virtual() && k.vk == win::vk_esc) {
-        result = 1;  // a page is never dismissed
-      } else if (k.is_virtual() && k.vk == win::vk_pagedown && (k.flags & win::kc_alt)) {
-        result = win::default_dialog_proc(w, m, p1, p2);
-        // When the notebook turned away, the page now on top has been given its focus.
-        if (win::is_window(w) && hwndNotebook != 0 && win::nb_top_page(hwndNotebook) == ulPageSipId[index])
-          win::set_focus(win::window_from_id(w, kPages[index].first_field));
-      } else if (index == 0) {
-        win::set_focus(win::window_from_id(w, ID_SIP_SUFFIX));
-        result = 1;
-      } else {
-        result = win::default_dialog_proc(w, m, p1, p2);
-      }
-      break;
-    }
-
-    case win::msg_query_keys_help:
-      return kKeysHelpPanel;
+      break;  // nothing else of the page's controls needs handling
 
     case win::msg_destroy:
-      if (index == 0) {
-        end_of_run(w);
-      } else {
-        if (SIP_make_changes && sip_save_at_end && SIP_any_change && sip_data)
-          kPages[index].retain(w, *sip_data, true);
-        kPages[index].working->reset();
-      }
+      // The end of the run has saved already; the page only releases what it holds.
+      sip_state.working[static_cast<size_t>(index)].reset();
       return win::default_dialog_proc(w, m, p1, p2);
 
     default:
       return win::default_dialog_proc(w, m, p1, p2);
   }
-  if (sip_page_changed[index]) SIP_make_changes = true;
+  notebook::kit_after(kit);
   return result;
 }
 
 }  // namespace
 
+void sip_end_of_run() {
+  if (SIP_make_changes && sip_state.save_at_end && SIP_any_change) retain_all_pages(true);
+  if (!sip_state.written && sip_state.save_at_end && SIP_any_change && sip_data) {
+    if (!cfg_sip_errors()) {
+      if (ProcessingCID) {
+        if (sip_response_writer) sip_response_writer(hwndPageSip[0]);
+      } else {
+        write_config_sys_file(hwndPageSip[0], *sip_data);
+      }
+    } else {
+      // Only a close that skipped the save checks gets here; say that nothing was written
+      // rather than end as if it had been.
+      MessageString = res::load_string(kNotSavedMessage);
+      win::message_box(win::kDesktop, MessageString, res::load_string(100), win::mb_ok | win::mb_icon_warning);
+    }
+    sip_state.written = true;
+  }
+  sip_data.reset();
+}
+
 // ---- Fill and retain -------------------------------------------------------------------
 
 void cfg_sip1_init(win::Window page, const SipSettings& s) {
-  set_field(page, ID_SIP_SUFFIX, kSipSuffixLimit, s.snasuffix);
+  notebook::fill_page(sip_fields(), 0, page, s);
   // The page shows what the settings say, so a critical workstation stays one when saved;
   // CONFIG.SYS may spell it in lower case.
   bool yes = upper(s.critical_ws.substr(0, 3)) == "YES";
@@ -305,48 +207,30 @@ void cfg_sip1_init(win::Window page, const SipSettings& s) {
 }
 
 bool cfg_sip1_retain(win::Window page, SipSettings& s, bool strict) {
-  s.snasuffix = upper(field_text(page, ID_SIP_SUFFIX, kSipSuffixLimit));
+  notebook::take_page(sip_fields(), 0, page, s);
+  s.snasuffix = upper(s.snasuffix);
   s.critical_ws = win::checked(win::window_from_id(page, ID_SIP_CRIT_NO)) ? "NO" : "YES";
   return valid_snasuffix(s.snasuffix) || !strict;
 }
 
-void cfg_sip2_init(win::Window page, const SipSettings& s) {
-  set_field(page, ID_SIP_PORT, kSipNumberLimit, s.mptn_well_known_port);
-  set_field(page, ID_SIP_TCPWAIT, kSipNumberLimit, s.tcpwait_mins);
-  set_field(page, ID_SIP_CONNWAIT, kSipNumberLimit, s.connwait_secs);
-  set_field(page, ID_SIP_CONNRETRY, kSipNumberLimit, s.conn_retry_secs);
-}
-
-bool cfg_sip2_retain(win::Window page, SipSettings& s, bool strict) {
-  s.mptn_well_known_port = number_field(page, ID_SIP_PORT);
-  s.tcpwait_mins = number_field(page, ID_SIP_TCPWAIT);
-  s.connwait_secs = number_field(page, ID_SIP_CONNWAIT);
-  s.conn_retry_secs = number_field(page, ID_SIP_CONNRETRY);
+namespace {
+// Takes the page's fields and checks them all, in the close-time order, so the last fault
+// found is the one in the status line.
+bool retain_checked(int index, win::Window page, SipSettings& s, bool strict) {
+  notebook::take_page(sip_fields(), index, page, s);
   bool ok = true;
-  // All of them, so the last fault found is the one in the status line.
-  ok = check_number(s.connwait_secs, page, 2102) && ok;
-  ok = check_number(s.conn_retry_secs, page, 2122) && ok;
-  ok = check_number(s.tcpwait_mins, page, 2108) && ok;
-  ok = valid_wk_port(s.mptn_well_known_port) && ok;
+  for (SipVar v : sip_check_order()) {
+    const SipField& row = sip_field_row(v);
+    if (row.page == index) ok = notebook::run_check(row.check, row.get(s), page) && ok;
+  }
   return ok || !strict;
 }
+}  // namespace
 
-void cfg_sip3_init(win::Window page, const SipSettings& s) {
-  set_field(page, ID_SIP_UNACKED, kSipNumberLimit, s.unacked_dg_retry_secs);
-  set_field(page, ID_SIP_UNSENT, kSipNumberLimit, s.unsent_dg_retry_secs);
-  set_field(page, ID_SIP_INACTIVITY, kSipNumberLimit, s.inactivity_timer_secs);
-}
-
-bool cfg_sip3_retain(win::Window page, SipSettings& s, bool strict) {
-  s.unacked_dg_retry_secs = number_field(page, ID_SIP_UNACKED);
-  s.unsent_dg_retry_secs = number_field(page, ID_SIP_UNSENT);
-  s.inactivity_timer_secs = number_field(page, ID_SIP_INACTIVITY);
-  bool ok = true;
-  ok = check_number(s.unacked_dg_retry_secs, page, 2111) && ok;
-  ok = check_number(s.unsent_dg_retry_secs, page, 2114) && ok;
-  ok = check_number(s.inactivity_timer_secs, page, 2119) && ok;
-  return ok || !strict;
-}
+void cfg_sip2_init(win::Window page, const SipSettings& s) { notebook::fill_page(sip_fields(), 1, page, s); }
+bool cfg_sip2_retain(win::Window page, SipSettings& s, bool strict) { return retain_checked(1, page, s, strict); }
+void cfg_sip3_init(win::Window page, const SipSettings& s) { notebook::fill_page(sip_fields(), 2, page, s); }
+bool cfg_sip3_retain(win::Window page, SipSettings& s, bool strict) { return retain_checked(2, page, s, strict); }
 
 // ---- The save step of the close dialog ---------------------------------------------------
 
@@ -394,16 +278,6 @@ win::Result Page2SIPDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param
 }
 win::Result Page3SIPDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
   return page_proc(2, w, m, p1, p2);
-}
-
-void reset_sip_state() {
-  sip_page_changed[0] = sip_page_changed[1] = sip_page_changed[2] = false;
-  sip_save_at_end = true;
-  sip_written = false;
-  Initialized = false;
-  working_sip1.reset();
-  working_sip2.reset();
-  working_sip3.reset();
 }
 
 }  // namespace dv

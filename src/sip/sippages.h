@@ -80,13 +80,11 @@ bool sip_save_step();
 using SipResponseWriter = void (*)(win::Window basic_page);
 extern SipResponseWriter sip_response_writer;
 
-// ---- Page state ---------------------------------------------------------------------
-extern bool sip_page_changed[3];
-extern bool sip_save_at_end;
-extern bool sip_written;
-extern bool Initialized;
+// The end of the run (before the windows are destroyed): takes what the pages hold and,
+// unless told to discard, checks and writes the settings once; then releases them.
+void sip_end_of_run();
 
-// Resets the page state for a fresh run (tests run several).
-void reset_sip_state();
+// The standard text-to-integer conversion: blanks, a sign, digits; saturating.
+long sip_to_integer(std::string_view text);
 
 }  // namespace dv

@@ -7,6 +7,7 @@
 
 #include "resources/strings.h"
 #include "notebook/globals.h"
+#include "text/ascii.h"
 #include "validation/validators.h"
 
 namespace dv {
@@ -22,10 +23,6 @@ constexpr int kModesSlot = 4;
 
 // Field texts are read whole: judging a cut-off text could let an invalid value through.
 constexpr size_t kWholeText = std::string::npos;
-
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-unsigned char upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
 
 bool is_our_filter(win::WindowProc p) {
   return p == check_number_field_proc || p == check_address_field_proc || p == check_network_name_proc ||
@@ -54,6 +51,15 @@ win::Window status_page_of(win::Window field) {
 win::Result pass(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
   if (prevWindowProc == nullptr || is_our_filter(prevWindowProc)) return win::default_window_proc(field, m, p1, p2);
   return prevWindowProc(field, m, p1, p2);
+}
+
+// Passes the key on and marks the component changed only when the field's text changed: a
+// cursor key or a key release is no edit, and must not make the run rewrite its files.
+win::Result pass_marking(win::Window field, win::Msg m, win::Param p1, win::Param p2, bool& changed) {
+  const std::string before = win::get_text(field, kWholeText);
+  win::Result r = pass(field, m, p1, p2);
+  if (win::get_text(field, kWholeText) != before) changed = true;
+  return r;
 }
 
 win::Result refuse_text(win::Window field, const std::string& text) {
@@ -113,7 +119,7 @@ win::Result char_set_filter(win::Window field, win::Msg m, win::Param p1, win::P
   if (k.space) return refuse(field, 3101);
   if (k.typed) {
     if (Refused(k.k.ch)) return refuse_text(field, res::format(res::load_string(3650), static_cast<int>(k.k.ch)));
-    p2 = win::with_char(p2, upper(k.k.ch));
+    p2 = win::with_char(p2, ascii::upper(k.k.ch));
   }
   return pass(field, m, p1, p2);
 }
@@ -154,6 +160,8 @@ constexpr NumberRow kOtherNumberField{0, 0, 32767, 1456};  // "For port:" of Add
 
 }  // namespace
 
+bool path_character_refused(unsigned char c) { return refused_in_path(c); }
+
 win::WindowProc install_filter(win::Window field, win::WindowProc filter) {
   win::WindowProc current = win::window_proc(field);
   if (current == filter) return current;
@@ -175,7 +183,7 @@ win::Result check_number_field_proc(win::Window field, win::Msg m, win::Param p1
   Keys k = classify(p1, p2);
   if (k.space) return refuse(field, 3101);
   if (k.typed) {
-    if (!is_digit(k.k.ch)) return refuse(field, 3001);
+    if (!ascii::is_digit(k.k.ch)) return refuse(field, 3001);
     const std::string text = win::get_text(field, kWholeText);
     const win::Selection s = win::get_selection(field);
     const size_t a = std::min(static_cast<size_t>(std::max(s.start, 0)), text.size());
@@ -191,9 +199,8 @@ win::Result check_address_field_proc(win::Window field, win::Msg m, win::Param p
   if (m != win::msg_key) return pass(field, m, p1, p2);
   Keys k = classify(p1, p2);
   if (k.space) return refuse(field, 3101);
-  if (k.typed && !is_digit(k.k.ch) && k.k.ch != '.') return refuse(field, 3001);
-  if (k.neither) SNA_any_change = true;
-  return pass(field, m, p1, p2);
+  if (k.typed && !ascii::is_digit(k.k.ch) && k.k.ch != '.') return refuse(field, 3001);
+  return pass_marking(field, m, p1, p2, SNA_any_change);
 }
 
 win::Result check_network_name_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
@@ -204,16 +211,15 @@ win::Result check_network_name_proc(win::Window field, win::Msg m, win::Param p1
   if (k.space) return refuse(field, 3101);
   if (k.press_vk && (k.k.vk == win::vk_delete || k.k.vk == win::vk_backspace)) {
     int c = new_first_char(field, k.k.vk);
-    if (c >= 0 && is_digit(static_cast<unsigned char>(c))) return refuse(field, first_digit);
+    if (c >= 0 && ascii::is_digit(static_cast<char>(c))) return refuse(field, first_digit);
   }
   if (k.typed) {
-    const unsigned char c = upper(k.k.ch);
-    if (!is_upper(c) && !is_digit(c) && c != '@' && c != '#' && c != '$') return refuse(field, 1401);
-    if (is_digit(c) && win::get_selection(field).start == 0) return refuse(field, first_digit);
+    const unsigned char c = ascii::upper(k.k.ch);
+    if (!ascii::is_upper(c) && !ascii::is_digit(c) && c != '@' && c != '#' && c != '$') return refuse(field, 1401);
+    if (ascii::is_digit(c) && win::get_selection(field).start == 0) return refuse(field, first_digit);
     p2 = win::with_char(p2, c);
   }
-  if (k.neither) SNA_any_change = true;
-  return pass(field, m, p1, p2);
+  return pass_marking(field, m, p1, p2, SNA_any_change);
 }
 
 win::Result check_template_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
@@ -222,11 +228,11 @@ win::Result check_template_field_proc(win::Window field, win::Msg m, win::Param 
   if (k.space) return refuse(field, 3101);
   if (k.press_vk && (k.k.vk == win::vk_delete || k.k.vk == win::vk_backspace)) {
     int c = new_first_char(field, k.k.vk);
-    if (c >= 0 && (is_digit(static_cast<unsigned char>(c)) || c == '.')) return refuse(field, 1301);
+    if (c >= 0 && (ascii::is_digit(static_cast<char>(c)) || c == '.')) return refuse(field, 1301);
   }
   if (k.typed) {
-    const unsigned char c = upper(k.k.ch);
-    if (!is_upper(c) && !is_digit(c) && c != '@' && c != '#' && c != '$' && c != '.') return refuse(field, 1302);
+    const unsigned char c = ascii::upper(k.k.ch);
+    if (!ascii::is_upper(c) && !ascii::is_digit(c) && c != '@' && c != '#' && c != '$' && c != '.') return refuse(field, 1302);
     const win::Selection s = win::get_selection(field);
     if (c != '.') {
       win::Window dlg = dialog_of_field(field);
@@ -244,25 +250,22 @@ win::Result check_template_field_proc(win::Window field, win::Msg m, win::Param 
         return refuse(field, 1303);
       }
     }
-    if (s.start == 0 && (is_digit(c) || c == '.')) return refuse(field, 1301);
+    if (s.start == 0 && (ascii::is_digit(c) || c == '.')) return refuse(field, 1301);
     p2 = win::with_char(p2, c);
-    SNA_any_change = true;
   }
-  if (k.neither) SNA_any_change = true;
-  return pass(field, m, p1, p2);
+  return pass_marking(field, m, p1, p2, SNA_any_change);
 }
 
 win::Result check_suffix_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
   if (m != win::msg_key) return pass(field, m, p1, p2);
-  SIP_any_change = true;
   Keys k = classify(p1, p2);
   if (k.space) return refuse(field, 3101);
   if (k.typed) {
-    const unsigned char c = upper(k.k.ch);
-    if (!is_upper(c) && c != '.' && c != '-') return refuse(field, 2001);
+    const unsigned char c = ascii::upper(k.k.ch);
+    if (!ascii::is_upper(c) && c != '.' && c != '-') return refuse(field, 2001);
     p2 = win::with_char(p2, c);
   }
-  return pass(field, m, p1, p2);
+  return pass_marking(field, m, p1, p2, SIP_any_change);
 }
 
 win::Result check_filename_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {

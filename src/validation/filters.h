@@ -24,6 +24,10 @@ win::Result check_suffix_field_proc(win::Window field, win::Msg m, win::Param p1
 win::Result check_filename_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2);
 win::Result check_pathname_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2);
 
+// A character the path filter refuses in a path field (a response file's paths are held to
+// the same set).
+bool path_character_refused(unsigned char c);
+
 // The largest value and the message of the number filter for `field` (found by the
 // template number of its dialog and its control id; the Add Mode port row otherwise).
 struct NumberFieldLimit {

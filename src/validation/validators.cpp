@@ -7,6 +7,7 @@
 
 #include "resources/strings.h"
 #include "notebook/globals.h"
+#include "text/ascii.h"
 
 namespace dv {
 
@@ -14,11 +15,12 @@ std::uint16_t TemplateCharacters = 8;
 
 namespace {
 
-// Character classes are plain ASCII: the window system runs under the user's locale, and a
-// locale must never widen what a configuration field accepts.
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_hex(char c) { return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+// Character classes are plain ASCII (text/ascii.h): a locale must never widen what a
+// configuration field accepts.
+using ascii::is_digit;
+using ascii::is_hex_digit;
+using ascii::is_letter;
+
 int hex_value(char c) {
   if (is_digit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -131,7 +133,7 @@ bool valid_subnet_mask(win::Window field, std::string_view text, bool beep, bool
   // The hexadecimal form is refused silently, whatever the switches say.
   if (text.size() != 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
   for (size_t i = 2; i < 10; ++i)
-    if (!is_hex(text[i])) return false;
+    if (!is_hex_digit(text[i])) return false;
   return true;
 }
 
@@ -210,7 +212,7 @@ bool valid_network_name(win::Window field, std::string_view text, bool beep, boo
 
 long double leading_number(std::string_view t) {
   size_t i = 0;
-  while (i < t.size() && (t[i] == ' ' || (t[i] >= '\t' && t[i] <= '\r'))) ++i;
+  while (i < t.size() && ascii::is_space(t[i])) ++i;
   bool negative = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
   size_t start = i;
@@ -296,7 +298,7 @@ int ip_char_to_ul(std::string_view t, std::uint32_t& value) {
 int ip_hex_to_ul(std::string_view t, std::uint32_t& value) {
   if (t.size() < 2 || t[0] != '0' || (t[1] != 'x' && t[1] != 'X')) return -1;
   std::uint64_t v = 0;
-  for (size_t i = 2; i < t.size() && is_hex(t[i]); ++i) {
+  for (size_t i = 2; i < t.size() && is_hex_digit(t[i]); ++i) {
     v = v * 16 + static_cast<std::uint64_t>(hex_value(t[i]));
     if (v > 0xFFFFFFFFull) v = 0xFFFFFFFFull;
   }

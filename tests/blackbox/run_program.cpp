@@ -45,6 +45,11 @@ std::string scratch_dir(const char* prefix) {
 
 Outcome run_program(const std::vector<std::string>& args,
                     const std::map<std::string, std::optional<std::string>>& env) {
+  return run_program_at(DEVADODU_BINARY, args, env);
+}
+
+Outcome run_program_at(const std::string& program, const std::vector<std::string>& args,
+                       const std::map<std::string, std::optional<std::string>>& env) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e != nullptr; ++e) {
     const char* eq = std::strchr(*e, '=');
@@ -60,7 +65,7 @@ Outcome run_program(const std::vector<std::string>& args,
   for (std::string& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
 
-  std::vector<std::string> argv_strings = {DEVADODU_BINARY};
+  std::vector<std::string> argv_strings = {program};
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& s : argv_strings) argv.push_back(s.data());

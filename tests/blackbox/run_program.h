@@ -17,6 +17,9 @@ struct Outcome {
 // A run still going after a minute is stopped (a hung run fails the test, it does not hang it).
 Outcome run_program(const std::vector<std::string>& args,
                     const std::map<std::string, std::optional<std::string>>& env);
+// The same with another copy of the program, at the host path `program`.
+Outcome run_program_at(const std::string& program, const std::vector<std::string>& args,
+                       const std::map<std::string, std::optional<std::string>>& env);
 
 // Every file and directory under `host_dir` with its bytes, permission bits and change time.
 std::map<std::string, std::string> snapshot(const std::string& host_dir);

@@ -2,6 +2,7 @@
 // events into the two message parameters.
 #include <QKeyEvent>
 
+#include "platform/qt/side.h"
 #include "window_test_env.h"
 
 namespace wt {

@@ -8,12 +8,14 @@
 #include <sstream>
 #include <string>
 
+#include "shell/sections.h"
 #include "platform/files/files.h"
 #include "platform/window/window.h"
 #include "response/cid_devar.h"
 #include "response/cidread.h"
 #include "response/unattended.h"
 #include "notebook/globals.h"
+#include "sip/sipfields.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
 
@@ -35,8 +37,7 @@ class CidWorkstation : public ::testing::Test {
       unsetenv(v);
     std::string error;
     ASSERT_TRUE(files::init_workstation(&error)) << error;
-    dv::reset_globals();
-    dv::reset_sip_state();
+    dv::shell::reset_program_state();
     dv::init_sip_data();
     win::clear_message_box_log();
     win::script_answers({});
@@ -151,6 +152,26 @@ TEST_F(CidWorkstation, EveryKeywordSetsItsVariable) {
   for (auto [v, value] : want) EXPECT_EQ(field(v), value) << dv::sip_statement(v).name;
 }
 
+// The writer's lines come from the same table as the reader's rows: what it writes, in the
+// order the response file lists the keywords, reads back into the same settings.
+TEST_F(CidWorkstation, WriterLinesReadBackIntoTheSameSettings) {
+  dv::SipSettings s;
+  const std::pair<SipVar, const char*> values[] = {
+      {dv::sip_snasuffix, "A.B-C.D1"},       {dv::sip_critical_ws, "YES"},
+      {dv::sip_mptn_well_known_port, "2001"}, {dv::sip_tcpwait_mins, "1"},
+      {dv::sip_connwait_secs, "65535"},       {dv::sip_conn_retry_secs, "7"},
+      {dv::sip_unacked_dg_retry_secs, "8"},   {dv::sip_unsent_dg_retry_secs, "9"},
+      {dv::sip_inactivity_timer_secs, "10"},
+  };
+  for (auto [v, value] : values) dv::sip_field(s, v) = value;
+  std::string text;
+  for (const dv::SipField& row : dv::sip_fields()) text += dv::notebook::keyword_line(row, row.get(s));
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "DevarSNANetname = A.B-C.D1\n");
+  EXPECT_NE(text.find("\nDevarCriticalWS = YES\nDevarMPTNWKPort = 2001\n"), std::string::npos) << text;
+  read(text);
+  for (auto [v, value] : values) EXPECT_EQ(field(v), value) << dv::sip_statement(v).name;
+}
+
 TEST_F(CidWorkstation, MissingFileOrOtherComponentReadsNothing) {
   EXPECT_EQ(dv::ReadCidFile("Devar", "C:\\CID\\NONE.RSP"), 0);
   put("C/CID/SIP.RSP", "DevarTCPWaitMins = 5\n");
@@ -205,12 +226,13 @@ TEST_P(DevarBadValues, KeptAtDefaultAndTold) {
   const BadCase& c = GetParam();
   std::string err = run("FILE = C:\\VELTRO\n" + c.line + "\n");
   const dv::SipStatement& st = dv::sip_statement(c.var);
+  const char* default_value = dv::sip_field_row(c.var).default_value;
   std::string config = get("C/CONFIG.SYS");
-  EXPECT_NE(config.find(std::string(st.prefix) + st.default_value + "\r\n"), std::string::npos) << config;
+  EXPECT_NE(config.find(std::string(st.prefix) + default_value + "\r\n"), std::string::npos) << config;
   EXPECT_NE(err.find("C:\\CID\\SIP.RSP, line 2: "), std::string::npos) << err;
   EXPECT_NE(err.find(std::string(dv::devar_keyword(c.var))), std::string::npos) << err;
   EXPECT_NE(err.find(c.said), std::string::npos) << err;
-  EXPECT_NE(err.find(std::string("The default value ") + st.default_value + " is kept."), std::string::npos) << err;
+  EXPECT_NE(err.find(std::string("The default value ") + default_value + " is kept."), std::string::npos) << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -176,10 +176,14 @@ TEST_F(Controller, ASectionPageSwallowsEsc) {
   EXPECT_EQ(top_template(), 2508);
 }
 
-TEST_F(Controller, NoSectionsNoPages) {
+TEST_F(Controller, ARunWithoutSectionsSaysSoOnAPageOfItsOwn) {
   ASSERT_TRUE(open());
-  EXPECT_TRUE(win::nb_pages(dv::hwndNotebook).empty());
-  EXPECT_EQ(win::nb_top_page(dv::hwndNotebook), 0u);
+  ASSERT_EQ(win::nb_pages(dv::hwndNotebook).size(), 1u);
+  EXPECT_EQ(top_template(), 99);
+  EXPECT_EQ(win::nb_tab_text(dv::hwndNotebook, win::nb_top_page(dv::hwndNotebook)), "~Veltro");
+  // Nothing to change: the close request ends the run at once.
+  win::send_message(dv::hwndMainWindow, win::msg_close);
+  EXPECT_TRUE(dv::closing);
 }
 
 TEST_F(Controller, UnattendedSetUpRunsTheFirstActionThatAppliesAndEnds) {

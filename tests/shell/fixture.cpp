@@ -43,7 +43,7 @@ void ShellWorkstation::SetUp() {
   ::setenv("KORVO_ROOT", root_.c_str(), 1);
   put("C:\\CONFIG.SYS", kConfigSys);
   reinit();
-  dv::reset_globals();
+  dv::shell::reset_program_state();
   dv::notebook::components() = dv::shell::default_components();
   dv::shell::unattended_actions() = dv::shell::default_unattended_actions();
   dv::bin_directory = dv::program_directory(files::program_path());
@@ -57,7 +57,7 @@ void ShellWorkstation::TearDown() {
   dv::DestroyHelpInstance();
   win::process_pending();
   win::script_answers({});
-  dv::reset_globals();
+  dv::shell::reset_program_state();
   dv::notebook::components() = dv::shell::default_components();
   std::error_code ec;
   fs::remove_all(root_, ec);
@@ -101,7 +101,7 @@ void ShellWorkstation::put_help_library() const {
 }
 
 bool scan(const std::vector<std::string>& args) {
-  dv::reset_globals();
+  dv::shell::reset_program_state();
   return dv::scan_command_line(args) == dv::ScanResult::ok;
 }
 

@@ -1,3 +1,4 @@
+#include "shell/sections.h"
 #include "sip/sip_fixture.h"
 
 #include <cstdlib>
@@ -42,8 +43,7 @@ void SipWorkstation::SetUp() {
   std::string error;
   ASSERT_TRUE(files::init_workstation(&error)) << error;
   files::clear_faults();
-  dv::reset_globals();
-  dv::reset_sip_state();
+  dv::shell::reset_program_state();
   dv::sip_data.reset();
   dv::BackupWritten = false;
   win::clear_message_box_log();

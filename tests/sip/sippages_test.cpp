@@ -53,7 +53,7 @@ class SipNotebook : public SipWorkstation {
     put_help_library();
     std::string error;
     ASSERT_TRUE(files::init_workstation(&error)) << error;
-    dv::reset_globals();
+    dv::shell::reset_program_state();
     dv::Interactive = true;
     dv::AddDevarPages = true;  // "/SIP": the SNA over TCP/IP pages whether installed or not
     dv::notebook::components() = dv::shell::default_components();
@@ -70,7 +70,7 @@ class SipNotebook : public SipWorkstation {
     dv::close_main_window();
     dv::DestroyHelpInstance();
     win::process_pending();
-    dv::reset_globals();
+    dv::shell::reset_program_state();
     SipWorkstation::TearDown();
   }
 
@@ -345,7 +345,7 @@ TEST_F(SipNotebook, SaveShowsTheFaultyPageWhenItIsNotOnTop) {
   // A value read from CONFIG.SYS that the pages refuse, on a page the user never left.
   dv::close_main_window();
   put("C:\\CONFIG.SYS", "SET INACTIVITY_TIMER_SECS=0\r\n");
-  dv::reset_globals();
+  dv::shell::reset_program_state();
   dv::Interactive = true;
   dv::AddDevarPages = true;
   ASSERT_TRUE(dv::open_main_window());
@@ -399,12 +399,16 @@ TEST_F(SipNotebook, KeysAndHelp) {
   win::send_message(f, win::msg_key, a1, a2);
   EXPECT_EQ(top(), 1);
   EXPECT_EQ(win::focus_window(), field(1, dv::ID_SIP_PORT));
-  // A turn refused by the leave check keeps the page, and the focus goes to its first field.
+  // A turn refused by the leave check keeps the page; its message stays in the status line
+  // and the focus goes to the faulty field with its text selected.
   win::set_text(field(1, dv::ID_SIP_PORT), "398");
   win::set_focus(field(1, dv::ID_SIP_CONNRETRY));
   win::send_message(field(1, dv::ID_SIP_CONNRETRY), win::msg_key, a1, a2);
   EXPECT_EQ(top(), 1);
-  EXPECT_EQ(win::focus_window(), field(1, dv::ID_SIP_CONNWAIT));
+  EXPECT_EQ(win::focus_window(), field(1, dv::ID_SIP_PORT));
+  EXPECT_EQ(win::nb_status_text(dv::hwndNotebook, dv::ulPageSipId[1]), dv::res::load_string(2125));
+  EXPECT_EQ(win::get_selection(field(1, dv::ID_SIP_PORT)).start, 0);
+  EXPECT_EQ(win::get_selection(field(1, dv::ID_SIP_PORT)).end, 3);
   win::set_text(field(1, dv::ID_SIP_PORT), "397");
   turn(0);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(win::send_message(page(i), win::msg_query_keys_help), 10);
@@ -432,6 +436,36 @@ TEST_F(SipNotebook, PagesRenderOffscreen) {
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->isVisible()) << i;
   }
+}
+
+// What a keyboard user finds on the Basic page, with real Qt key events.
+TEST_F(SipNotebook, KeyboardUsersReachEveryControlAndHelpOnTheBasicPage) {
+  QWidget* suffix = win::widget_of(field(0, dv::ID_SIP_SUFFIX));
+  ASSERT_NE(suffix, nullptr);
+  win::set_focus(field(0, dv::ID_SIP_SUFFIX));
+
+  // F1 opens the focused field's help.
+  QTest::keyClick(suffix, Qt::Key_F1);
+  EXPECT_EQ(help::last_panel(), 2513);
+
+  // Tab leaves the suffix field for the critical-workstation choice; Shift+Tab from the
+  // suffix goes round to the last button of the page.
+  QTest::keyClick(suffix, Qt::Key_Tab);
+  EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_CRIT_YES));
+  win::set_focus(field(0, dv::ID_SIP_SUFFIX));
+  QTest::keyClick(suffix, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_SAVE));
+}
+
+TEST_F(SipNotebook, CursorKeysAloneAreNoChange) {
+  QWidget* suffix = win::widget_of(field(0, dv::ID_SIP_SUFFIX));
+  ASSERT_NE(suffix, nullptr);
+  win::set_focus(field(0, dv::ID_SIP_SUFFIX));
+  for (Qt::Key k : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End}) QTest::keyClick(suffix, k);
+  EXPECT_FALSE(dv::SIP_any_change);
+  // A real edit is one.
+  QTest::keyClick(suffix, Qt::Key_X);
+  EXPECT_TRUE(dv::SIP_any_change);
 }
 
 }  // namespace

@@ -432,21 +432,23 @@ TEST_F(Filters, ChangeFlagsPerFilterAndEvent) {
     bool sna, sip;
   };
   const std::vector<Row> rows = {
-      {&Pages::local, 2411, '1', 'x', Ev::press_char, false, false},
-      {&Pages::local, 2411, '1', 'x', Ev::release, true, false},
+      // Only a key that changes the text marks a change: a refused key, a cursor key or a
+      // release does not, or a run would rewrite its files though nothing was edited.
+      {&Pages::local, 2411, '1', 'x', Ev::press_char, true, false},
+      {&Pages::local, 2411, '1', 'x', Ev::release, false, false},
       {&Pages::local, 2411, '1', 'x', Ev::vk_press, false, false},
       {&Pages::local, 2411, '1', 'x', Ev::vk_release, false, false},
-      {&Pages::local, 2413, 'A', '-', Ev::press_char, false, false},
-      {&Pages::local, 2413, 'A', '-', Ev::release, true, false},
-      {&Pages::add_mode, 2472, 'A', '-', Ev::release, true, false},
+      {&Pages::local, 2413, 'A', '-', Ev::press_char, true, false},
+      {&Pages::local, 2413, 'A', '-', Ev::release, false, false},
+      {&Pages::add_mode, 2472, 'A', '-', Ev::release, false, false},
       {&Pages::local, 2414, 'A', '-', Ev::press_char, true, false},
       {&Pages::local, 2414, 'A', '-', Ev::press_bad, false, false},
-      {&Pages::local, 2414, 'A', '-', Ev::release, true, false},
+      {&Pages::local, 2414, 'A', '-', Ev::release, false, false},
       {&Pages::local, 2414, 'A', '-', Ev::vk_press, false, false},
       {&Pages::sip1, 2513, 'A', '1', Ev::press_char, false, true},
-      {&Pages::sip1, 2513, 'A', '1', Ev::press_bad, false, true},
-      {&Pages::sip1, 2513, 'A', '1', Ev::space, false, true},
-      {&Pages::sip1, 2513, 'A', '1', Ev::vk_release, false, true},
+      {&Pages::sip1, 2513, 'A', '1', Ev::press_bad, false, false},
+      {&Pages::sip1, 2513, 'A', '1', Ev::space, false, false},
+      {&Pages::sip1, 2513, 'A', '1', Ev::vk_release, false, false},
       {&Pages::start, 2437, '1', 'x', Ev::press_char, false, false},
       {&Pages::start, 2437, '1', 'x', Ev::release, false, false},
       {&Pages::cid, 3301, 'a', '-', Ev::release, false, false},
@@ -467,11 +469,11 @@ TEST_F(Filters, ChangeFlagsPerFilterAndEvent) {
   EXPECT_TRUE(dv::SNA_any_change && dv::SIP_any_change);
 }
 
-TEST_F(Filters, RefusedSuffixKeyStillMarksTheSettingsChanged) {
+TEST_F(Filters, ARefusedSuffixKeyIsNoChange) {
   vt::type(field(&Pages::sip1, 2513), "1");
   EXPECT_EQ(win::get_text(field(&Pages::sip1, 2513), 10), "");
   EXPECT_EQ(b.status(b.sip1), "You can enter only A-Z, -, and . in this field.");
-  EXPECT_TRUE(dv::SIP_any_change);
+  EXPECT_FALSE(dv::SIP_any_change);
   EXPECT_FALSE(dv::SNA_any_change);
 }
 

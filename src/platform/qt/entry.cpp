@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "platform/window/records.h"
+#include "platform/qt/side.h"
 
 namespace win::detail {
 namespace {

@@ -5,15 +5,15 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/window/bridge.h"
+#include "platform/qt/side.h"
 
-namespace win::detail::qtw {
+namespace win::detail {
 namespace {
 QString from_host(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
 }  // namespace
 
-std::optional<std::string> file_dialog(Window owner, const std::string& title, const std::string& host_dir,
-                                       const std::string& name, bool pattern) {
+std::optional<std::string> QtSide::file_dialog(Window owner, const std::string& title, const std::string& host_dir,
+                                               const std::string& name, bool pattern) {
   QWidget* parent = widget_of(owner);
   QFileDialog dlg(parent ? parent->window() : nullptr, QString::fromLatin1(title.c_str()), from_host(host_dir));
   dlg.setOption(QFileDialog::DontUseNativeDialog);  // native dialogs would leave the workstation
@@ -38,4 +38,4 @@ std::optional<std::string> file_dialog(Window owner, const std::string& title, c
   return std::string(chosen.constData(), static_cast<size_t>(chosen.size()));
 }
 
-}  // namespace win::detail::qtw
+}  // namespace win::detail

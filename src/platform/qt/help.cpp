@@ -8,9 +8,9 @@
 #include <QWidget>
 
 #include "platform/window/help.h"
-#include "platform/window/bridge.h"
+#include "platform/qt/side.h"
 
-namespace win::detail::qtw {
+namespace win::detail {
 namespace {
 
 QWidget* g_window = nullptr;
@@ -42,7 +42,7 @@ void make_window(const std::string& title) {
 
 }  // namespace
 
-void help_show(const std::string& window_title, const std::string& html, const std::string& panel_title, bool make) {
+void QtSide::help_show(const std::string& window_title, const std::string& html, const std::string& panel_title, bool make) {
   if (g_window == nullptr) {
     if (!make) return;
     make_window(window_title);
@@ -54,12 +54,12 @@ void help_show(const std::string& window_title, const std::string& html, const s
   g_window->activateWindow();
 }
 
-bool help_visible() { return g_window != nullptr && g_window->isVisible(); }
+bool QtSide::help_visible() { return g_window != nullptr && g_window->isVisible(); }
 
-void help_close() {
+void QtSide::help_close() {
   delete g_window;  // the help window has no parent
   g_window = nullptr;
   g_browser = nullptr;
 }
 
-}  // namespace win::detail::qtw
+}  // namespace win::detail

@@ -1,7 +1,7 @@
 // Qt key events as the key events window procedures see.
 #include <QKeyEvent>
 
-#include "platform/window/records.h"
+#include "platform/qt/side.h"
 
 namespace win::detail {
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/window/bridge.h"
+#include "platform/qt/side.h"
 
 namespace win::detail {
 namespace {
@@ -78,27 +78,25 @@ std::unique_ptr<Application> g_app;
 
 }  // namespace
 
-namespace qtw {
+bool QtSide::application_exists() { return QCoreApplication::instance() != nullptr; }
 
-bool application_exists() { return QCoreApplication::instance() != nullptr; }
-
-void start(int& argc, char** argv) {
+void QtSide::start(int& argc, char** argv) {
   g_app = std::make_unique<Application>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);  // closing goes through msg_close
 }
 
-void stop() {
+void QtSide::stop() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   g_app.reset();
 }
 
-void qt_wake_queue() {
+void QtSide::wake_queue() {
   if (g_wake_pending || !QCoreApplication::instance()) return;
   g_wake_pending = true;
   QMetaObject::invokeMethod(QCoreApplication::instance(), &drain, Qt::QueuedConnection);
 }
 
-void qt_run_loop() {
+void QtSide::run_loop() {
   if (g_quit) {
     g_quit = false;
     return;
@@ -106,18 +104,18 @@ void qt_run_loop() {
   QEventLoop loop;
   QEventLoop* outer = g_main_loop;
   g_main_loop = &loop;
-  qt_wake_queue();  // what was posted before the loop started
+  wake_queue();  // what was posted before the loop started
   loop.exec();
   g_main_loop = outer;
   g_quit = false;
 }
 
-void qt_exit_loops() {
+void QtSide::exit_loops() {
   for (auto& [h, loop] : g_modal) loop->exit(0);
   if (g_main_loop) g_main_loop->exit(0);
 }
 
-int qt_run_modal(Record& dlg) {
+int QtSide::run_modal(Record& dlg) {
   Window h = dlg.handle;
   if (QWidget* w = dlg.widget; w && w->isWindow()) {
     // Modality must be set while the window is hidden.
@@ -125,33 +123,32 @@ int qt_run_modal(Record& dlg) {
       w->hide();
       w->setWindowModality(Qt::ApplicationModal);
     }
-    qtw::qt_show_dialog(dlg);
+    show_dialog(dlg);
   }
   Record* r = find(h);
   if (!r || r->dismissed) return r ? r->result : answer_cancel;
   QEventLoop loop;
   g_modal[h] = &loop;
-  qt_wake_queue();
+  wake_queue();
   loop.exec(QEventLoop::DialogExec);
   g_modal.erase(h);
   r = find(h);
   return r ? r->result : answer_cancel;
 }
 
-void qt_end_modal(Record& dlg) {
+void QtSide::end_modal(Record& dlg) {
   if (auto it = g_modal.find(dlg.handle); it != g_modal.end()) it->second->exit(0);
 }
 
-void qt_beep() { QApplication::beep(); }
+void QtSide::beep(int hz, int ms) { QApplication::beep(); }
 
-void qt_process_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtSide::process_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void set_pointer(Pointer p) {
+void QtSide::set_pointer(Pointer p) {
   // One shape at a time: the arrow is no override at all.
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   if (p == Pointer::wait) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   else if (p == Pointer::text) QApplication::setOverrideCursor(QCursor(Qt::IBeamCursor));
 }
 
-}  // namespace qtw
 }  // namespace win::detail

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/window/bridge.h"
+#include "platform/qt/side.h"
 
 namespace win::detail {
 namespace {
@@ -36,9 +36,7 @@ std::vector<Choice> choices_of(unsigned style) {
 
 }  // namespace
 
-namespace qtw {
-
-Answer qt_message_box(Window owner, const std::string& text, const std::string& title, unsigned style) {
+Answer QtSide::message_box(Window owner, const std::string& text, const std::string& title, unsigned style) {
   QWidget* parent = widget_of(owner);
   if (parent) parent = parent->window();
   QMessageBox box(icon_of(style), latin1(title), latin1(text), QMessageBox::NoButton, parent);
@@ -59,5 +57,4 @@ Answer qt_message_box(Window owner, const std::string& text, const std::string& 
   return choices.back().answer;
 }
 
-}  // namespace qtw
 }  // namespace win::detail

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/window/notebook.h"
-#include "platform/window/bridge.h"
+#include "platform/qt/side.h"
 
 namespace win::detail {
 namespace {
@@ -249,12 +249,10 @@ class NotebookWidget : public QFrame {
 
 QWidget* make_notebook_widget(Window h, QWidget* parent) { return new NotebookWidget(h, parent); }
 
-namespace qtw {
-void qt_sync_notebook(Record& nb) {
+void QtSide::sync_notebook(Record& nb) {
   if (auto* w = dynamic_cast<NotebookWidget*>(nb.widget); w && nb.nb) w->rebuild(nb);
 }
 
-void qt_attach_page(Record& nb, Record& page) { qtw::qt_sync_notebook(nb); }
+void QtSide::attach_page(Record& nb, Record& page) { sync_notebook(nb); }
 
-}  // namespace qtw
 }  // namespace win::detail

@@ -14,7 +14,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "platform/window/bridge.h"
+#include "platform/qt/side.h"
 
 namespace win {
 namespace detail {
@@ -170,15 +170,13 @@ void sync_frame_texts(Record& r) {
 
 }  // namespace
 
-namespace qtw {
-
-void qt_char_box(int& avg_width, int& height) {
+void QtSide::char_box(int& avg_width, int& height) {
   QFontMetrics fm(QApplication::font());
   avg_width = std::max(1, fm.averageCharWidth());
   height = std::max(1, fm.height());
 }
 
-void qt_create_dialog_widgets(Record& dlg) {
+void QtSide::create_dialog_widgets(Record& dlg) {
   if (!interactive() || dlg.widget) return;
   QWidget* parent = nullptr;
   Qt::WindowFlags flags = Qt::Widget;
@@ -204,14 +202,14 @@ void qt_create_dialog_widgets(Record& dlg) {
     if (!w) continue;
     bind(w, *r);
     w->setGeometry(r->px.x, r->px.y, r->px.cx, r->px.cy);
-    qtw::qt_sync(*r);
+    sync(*r);
   }
   link_labels(dlg);
   d->setEnabled(dlg.enabled);
   sync_frame_texts(dlg);  // shown by load_dialog once the procedure has set it up
 }
 
-void qt_sync(Record& r) {
+void QtSide::sync(Record& r) {
   QWidget* w = r.widget;
   if (!w) return;
   w->setEnabled(r.enabled);
@@ -221,7 +219,7 @@ void qt_sync(Record& r) {
       // A notebook page is shown by the notebook.
       if (!in_notebook(r)) {
         if (!r.visible) w->hide();
-        else if (!w->isVisible()) qtw::qt_show_dialog(r);
+        else if (!w->isVisible()) show_dialog(r);
       }
       return;
     case Kind::ltext:
@@ -273,7 +271,7 @@ void qt_sync(Record& r) {
       break;
     }
     case Kind::notebook:
-      qtw::qt_sync_notebook(r);
+      sync_notebook(r);
       break;
     default:
       break;
@@ -281,25 +279,25 @@ void qt_sync(Record& r) {
   if (!in_notebook(r)) w->setVisible(r.visible);
 }
 
-void qt_set_focus(Record& r) {
+void QtSide::set_focus(Record& r) {
   if (!r.widget) return;
   if (r.kind == Kind::entry || is_button(r.kind) || r.kind == Kind::listbox || r.kind == Kind::mle ||
       r.kind == Kind::frame || r.kind == Kind::notebook)
     r.widget->setFocus(Qt::OtherFocusReason);
 }
 
-void qt_destroy(Record& r) {
+void QtSide::destroy(Record& r) {
   QWidget* w = r.widget;
   if (!w) return;
   r.widget = nullptr;
   w->setProperty(kHandleProperty, QVariant());
-  qtw::qt_end_modal(r);
+  end_modal(r);
   w->hide();
   // Later, not now: the widget may be the sender of the signal that led here.
   w->deleteLater();
 }
 
-void qt_show_dialog(Record& dlg) {
+void QtSide::show_dialog(Record& dlg) {
   QWidget* w = dlg.widget;
   if (!w) return;
   w->show();
@@ -309,25 +307,24 @@ void qt_show_dialog(Record& dlg) {
   }
 }
 
-Rect qt_window_rect(const Record& r) {
+Rect QtSide::window_rect(const Record& r) {
   QWidget* w = r.widget;
   if (!w) return r.px;
   QRect g = w->isWindow() ? w->frameGeometry() : w->geometry();
   return {g.x(), g.y(), g.width(), g.height()};
 }
 
-void qt_move(Record& r, int x, int y) {
+void QtSide::move(Record& r, int x, int y) {
   if (r.widget) r.widget->move(x, y);
 }
 
-Rect qt_screen_rect() {
+Rect QtSide::screen_rect() {
   QScreen* s = QGuiApplication::primaryScreen();
   if (!s) return {};
   QRect g = s->geometry();
   return {g.x(), g.y(), g.width(), g.height()};
 }
 
-}  // namespace qtw
 
 std::string qt_mnemonic(const std::string& text) {
   std::string out;

@@ -1,22 +1,19 @@
 // Starting and ending the window system. Headless runs load no Qt at all: the Qt side is
-// loaded from beside the executable when an interactive run starts, unless it is linked in.
-#include <dlfcn.h>
+// loaded from beside the executable, or from the installed module directory, when an
+// interactive run starts, unless it is linked in.
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "platform/window/bridge.h"
-
-// Defined only where the Qt side is linked in (tests, tools); the program itself has none.
-extern "C" const win::detail::QtBridge* devadodu_qt_bridge() __attribute__((weak));
+#include "platform/window/widget_side.h"
 
 namespace win {
 namespace {
 Mode g_mode = Mode::headless;
 bool g_app = false;  // the Qt side holds an application object of ours
-const detail::QtBridge* g_bridge = nullptr;
 int g_argc = 1;      // Qt keeps a reference to it for the application's lifetime
 char g_name[] = "devadodu";
 char* g_default_argv[] = {g_name, nullptr};
@@ -30,34 +27,37 @@ std::string program_directory() {
   return cut == std::string::npos ? "." : path.substr(0, cut);
 }
 
-const detail::QtBridge* load_bridge(std::string& why) {
-  if (const detail::QtBridge* b = detail::qt_bridge()) return b;
-  std::string path = program_directory() + "/libdevadodu-qt.so";
-  // Never closed: Qt cannot be unloaded once it ran. Bound lazily, as Qt's thousands of
-  // functions were when the program linked it; all it needs of ours is exported (-rdynamic).
-  void* lib = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-  if (!lib) {
-    const char* e = dlerror();
-    why = e ? e : path + " cannot be loaded";
-    return nullptr;
+// Where an installed program keeps its Qt module, relative to its own directory; the build
+// gives the real one (bin -> lib/<multiarch>/devadodu).
+#ifndef DEVADODU_QT_MODULE_DIR
+#define DEVADODU_QT_MODULE_DIR "../lib/devadodu"
+#endif
+constexpr const char* kModule = "libdevadodu-qt.so";
+
+// Beside the program (the build tree), else where the package puts it. Both are found from
+// the program's own location, never from a search path, so a copy of the program never
+// picks up another build's module. Empty, and `why` says where it looked, when there is none.
+std::string module_path(std::string& why) {
+  const std::string dir = program_directory();
+  const std::string beside = dir + "/" + kModule;
+  const std::string installed = dir + "/" DEVADODU_QT_MODULE_DIR "/" + kModule;
+  for (const std::string* p : {&beside, &installed}) {
+    char real[PATH_MAX];
+    if (access(p->c_str(), F_OK) == 0) return realpath(p->c_str(), real) ? std::string(real) : *p;
   }
-  auto entry = reinterpret_cast<const detail::QtBridge* (*)()>(dlsym(lib, "devadodu_qt_bridge"));
-  const detail::QtBridge* b = entry ? entry() : nullptr;
-  if (!b || b->size != sizeof(detail::QtBridge)) {
-    why = path + " was not built with this program";
-    return nullptr;
-  }
-  g_bridge = b;
-  return b;
+  why = std::string(kModule) + " is neither in " + dir + " nor in " + dir + "/" DEVADODU_QT_MODULE_DIR;
+  return {};
+}
+
+detail::WidgetSide* load_widget_side(std::string& why) {
+  if (detail::WidgetSide* b = detail::widget_side()) return b;
+  std::string path = module_path(why);
+  if (path.empty()) return nullptr;
+  return detail::open_widget_side(path, why);
 }
 }  // namespace
 
 namespace detail {
-const QtBridge* qt_bridge() {
-  if (!g_bridge && devadodu_qt_bridge) g_bridge = devadodu_qt_bridge();
-  return g_bridge;
-}
-
 // Tests switch a process between the modes: a headless phase makes no widgets even while
 // the application object lives on.
 bool interactive() { return g_app && g_mode == Mode::interactive; }
@@ -69,7 +69,7 @@ bool initialize(Mode mode, int argc, char** argv) {
     return true;
   }
   std::string why;
-  const detail::QtBridge* qt = load_bridge(why);
+  detail::WidgetSide* qt = load_widget_side(why);
   if (!qt) {
     std::fprintf(stderr, "devadodu: the Qt window system cannot be loaded: %s\n", why.c_str());
     return false;
@@ -92,7 +92,7 @@ Mode mode() { return g_mode; }
 
 void terminate() {
   if (g_app) {
-    g_bridge->stop();
+    detail::widget_side()->stop();
     g_app = false;
   }
   g_mode = Mode::headless;

@@ -2,7 +2,7 @@
 // the widget when there is one.
 #include <algorithm>
 
-#include "platform/window/records.h"
+#include "platform/window/widget_side.h"
 
 namespace win {
 namespace detail {
@@ -17,7 +17,7 @@ void notify_list_select(Record& r) { notify_owner(r, ln_select, r.handle); }
 // character height down; without widgets a character box of 8 by 16 pixels stands in.
 Rect units_to_pixels(const Record& dlg, Rect u) {
   int cw = 8, ch = 16;
-  if (interactive()) qt_char_box(cw, ch);
+  if (interactive()) widget_side()->char_box(cw, ch);
   return {u.x * cw / 4, u.y * ch / 8, u.cx * cw / 4, u.cy * ch / 8};
 }
 }  // namespace detail
@@ -36,7 +36,7 @@ void set_text(Window w, std::string_view text) {
     return;
   }
   r->text = std::string(text);
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
 }
 
 std::string get_text(Window w, size_t max_chars) {
@@ -54,7 +54,7 @@ void enable(Window w, bool on) {
   Record* r = find(w);
   if (!r || r->enabled == on) return;
   r->enabled = on;
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
 }
 bool is_enabled(Window w) {
   Record* r = find(w);
@@ -65,7 +65,7 @@ void show(Window w, bool on) {
   Record* r = find(w);
   if (!r) return;
   r->visible = on;
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
 }
 bool is_visible(Window w) {
   Record* r = find(w);
@@ -76,13 +76,13 @@ void set_checked(Window button, int state) {
   Record* r = find(button);
   if (!r || (r->kind != Kind::checkbox && r->kind != Kind::radiobutton)) return;
   r->check = state ? 1 : 0;
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
   // One radio button of a group is checked at a time, however it got checked.
   if (r->kind == Kind::radiobutton && r->check)
     for (Window o : radio_group(*r))
       if (Record* x = find(o); x && o != button && x->check) {
         x->check = 0;
-        if (x->widget) qt_sync(*x);
+        if (x->widget) widget_side()->sync(*x);
       }
 }
 
@@ -106,7 +106,7 @@ int list_insert(Window list, int index, std::string_view text) {
   if (index < 0 || index > n) index = n;
   r->items.insert(r->items.begin() + index, std::string(text));
   r->selected.insert(r->selected.begin() + index, false);
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
   return index;
 }
 
@@ -115,7 +115,7 @@ bool list_delete(Window list, int index) {
   if (!r || index < 0 || index >= static_cast<int>(r->items.size())) return false;
   r->items.erase(r->items.begin() + index);
   r->selected.erase(r->selected.begin() + index);
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
   return true;
 }
 
@@ -124,7 +124,7 @@ void list_clear(Window list) {
   if (!r) return;
   r->items.clear();
   r->selected.clear();
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
 }
 
 int list_count(Window list) {
@@ -142,7 +142,7 @@ void list_set_item_text(Window list, int index, std::string_view text) {
   Record* r = find(list);
   if (!r || index < 0 || index >= static_cast<int>(r->items.size())) return;
   r->items[index] = std::string(text);
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
 }
 
 void list_select(Window list, int index, bool on) {
@@ -152,7 +152,7 @@ void list_select(Window list, int index, bool on) {
   if (on && !r->multisel) std::fill(r->selected.begin(), r->selected.end(), false);
   r->selected[index] = on;
   if (r->selected == before) return;
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
   notify_list_select(*r);
 }
 
@@ -167,7 +167,7 @@ int list_selection(Window list, int after) {
 Rect window_rect(Window w) {
   Record* r = find(w);
   if (!r) return {};
-  if (r->widget) return qt_window_rect(*r);
+  if (r->widget) return widget_side()->window_rect(*r);
   return r->px;
 }
 
@@ -176,14 +176,14 @@ void move_window(Window w, int x, int y) {
   if (!r) return;
   r->px.x = x;
   r->px.y = y;
-  if (r->widget) qt_move(*r, x, y);
+  if (r->widget) widget_side()->move(*r, x, y);
 }
 
 void set_window_list_title(Window frame, std::string_view title) {
   Record* r = find(frame);
   if (!r) return;
   r->list_title = std::string(title);
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
 }
 
 }  // namespace win

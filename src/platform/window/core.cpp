@@ -6,7 +6,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "platform/window/records.h"
+#include "platform/window/widget_side.h"
 
 namespace win {
 namespace detail {
@@ -247,18 +247,18 @@ Result send_message(Window w, Msg m, Param p1, Param p2) {
 bool post_message(Window w, Msg m, Param p1, Param p2) {
   if (w != 0 && !find(w)) return false;
   queue().push_back({w, m, p1, p2});
-  if (interactive()) qt_wake_queue();
+  if (interactive()) widget_side()->wake_queue();
   return true;
 }
 
 void post_quit() {
   queue().push_back({0, msg_quit, 0, 0});
-  if (interactive()) qt_wake_queue();
+  if (interactive()) widget_side()->wake_queue();
 }
 
 void run_message_loop() {
   if (interactive()) {
-    qt_run_loop();
+    widget_side()->run_loop();
     return;
   }
   // Without widgets only posted messages can arrive: the loop ends at the quit message or
@@ -269,12 +269,12 @@ void run_message_loop() {
 }
 
 void process_pending() {
-  if (interactive()) qt_wake_queue();
+  if (interactive()) widget_side()->wake_queue();
   bool quit = false;
   for (int guard = 0; guard < 100000 && dispatch_one(&quit); ++guard) {
     if (quit) {
       post_quit();  // keep it for the loop that waits for it
-      if (interactive()) qt_wake_queue();
+      if (interactive()) widget_side()->wake_queue();
       break;
     }
   }
@@ -349,7 +349,7 @@ void dismiss_dialog(Window dlg, int result) {
   r->dismissed = true;
   r->result = result;
   show(dlg, false);
-  if (interactive()) qt_end_modal(*r);
+  if (interactive()) widget_side()->end_modal(*r);
 }
 
 void destroy_window(Window w) {
@@ -371,7 +371,7 @@ void destroy_window(Window w) {
   for (Window x : order) {
     Record* r = find(x);
     if (!r) continue;
-    if (r->widget) qt_destroy(*r);
+    if (r->widget) widget_side()->destroy(*r);
     forget_focus(x);
     if (Record* p = find(r->parent)) std::erase(p->children, x);
     records().erase(x);
@@ -415,7 +415,7 @@ bool set_focus(Window w) {
   Record* r = find(w);
   if (!r) return false;
   note_focus(w);
-  if (r->widget) qt_set_focus(*r);
+  if (r->widget) widget_side()->set_focus(*r);
   return true;
 }
 

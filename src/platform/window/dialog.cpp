@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "platform/window/dialog_template.h"
-#include "platform/window/records.h"
+#include "platform/window/widget_side.h"
 
 namespace win {
 using namespace detail;
@@ -84,12 +84,12 @@ Window load_dialog(Window parent, Window owner, WindowProc proc, int tid, void* 
     r.limit = c.limit;
   }
   Record* d = find(h);
-  if (interactive()) qt_create_dialog_widgets(*d);
+  if (interactive()) widget_side()->create_dialog_widgets(*d);
   Result focus_set = send_message(h, msg_init_dialog, 0, reinterpret_cast<Param>(create_param));
   d = find(h);
   if (!d) return 0;  // destroyed itself while starting
   if (d->visible) {
-    if (d->widget) qt_show_dialog(*d);
+    if (d->widget) widget_side()->show_dialog(*d);
     if (!focus_set && parent == kDesktop) focus_first(*d);
   }
   return h;
@@ -105,7 +105,7 @@ int process_dialog(Window dlg) {
   } else if (interactive()) {
     if (dialog_of(focus_window()) != dlg) focus_first(*r);
     show(dlg, true);
-    result = (r = find(dlg)) ? qt_run_modal(*r) : answer_cancel;
+    result = (r = find(dlg)) ? widget_side()->run_modal(*r) : answer_cancel;
   } else {
     if (dialog_of(focus_window()) != dlg) focus_first(*r);
     show(dlg, true);

@@ -2,7 +2,7 @@
 // so both modes behave alike. Filters sit in front of it in the procedure chain.
 #include <algorithm>
 
-#include "platform/window/records.h"
+#include "platform/window/widget_side.h"
 
 namespace win {
 namespace detail {
@@ -35,14 +35,14 @@ void after_edit(Window w, const std::string& before) {
   Record* r = find(w);
   if (!r) return;
   clamp(*r);
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
   if (r->text != before) notify_owner(*r, en_change, w);
 }
 
 void move_caret(Record& r, int to, bool extend) {
   r.caret = std::clamp(to, 0, len(r));
   if (!extend) r.anchor = r.caret;
-  if (r.widget) qt_sync(r);
+  if (r.widget) widget_side()->sync(r);
 }
 
 Result insert_char(Window w, Record& r, unsigned char c) {
@@ -136,7 +136,7 @@ void entry_replace_text(Record& r, std::string text) {
   r.text = std::move(text);
   r.anchor = r.caret = 0;
   Window w = r.handle;
-  if (r.widget) qt_sync(r);
+  if (r.widget) widget_side()->sync(r);
   if (r.text != before) notify_owner(r, en_change, w);
 }
 
@@ -177,7 +177,7 @@ void set_text_limit(Window entry, int limit) {
   Record* r = find(entry);
   if (!r || limit < 0) return;
   r->limit = limit;
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
 }
 
 int text_limit(Window entry) {
@@ -192,7 +192,7 @@ void set_selection(Window entry, int start, int end) {
   r->caret = end < 0 ? len(*r) : end;
   if (start < 0) r->anchor = len(*r);
   clamp(*r);
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
 }
 
 Selection get_selection(Window entry) {
@@ -210,14 +210,14 @@ void set_read_only(Window entry, bool ro) {
   Record* r = find(entry);
   if (!r) return;
   r->read_only = ro;
-  if (r->widget) qt_sync(*r);
+  if (r->widget) widget_side()->sync(*r);
 }
 
 void show_text_cursor(Window entry) {
   Record* r = find(entry);
   if (!r) return;
   set_focus(entry);
-  if ((r = find(entry)) && r->widget) qt_sync(*r);
+  if ((r = find(entry)) && r->widget) widget_side()->sync(*r);
 }
 
 }  // namespace win

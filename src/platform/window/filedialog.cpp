@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "platform/files/files.h"
-#include "platform/window/bridge.h"
+#include "platform/window/widget_side.h"
 
 namespace win {
 namespace {
@@ -40,7 +40,7 @@ std::string shown(Window owner, const std::string& title, const Initial& in, boo
     if (error) *error = true;
     return {};
   }
-  std::optional<std::string> chosen = detail::qt_bridge()->file_dialog(owner, title, *host, in.name, in.pattern);
+  std::optional<std::string> chosen = detail::widget_side()->file_dialog(owner, title, *host, in.name, in.pattern);
   if (!chosen) return {};
   std::optional<std::string> ws = files::workstation_path(*chosen);
   if (!ws) {

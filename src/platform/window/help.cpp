@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/files/files.h"
-#include "platform/window/bridge.h"
+#include "platform/window/widget_side.h"
 #include "resources/embedded.h"
 
 namespace help {
@@ -208,7 +208,7 @@ CreateStatus create_instance(std::string_view window_title, std::string_view lib
 void destroy_instance() {
   if (!g_instance) return;
   win::set_help_hook(nullptr);
-  if (const win::detail::QtBridge* qt = win::detail::qt_bridge()) qt->help_close();
+  if (win::detail::WidgetSide* qt = win::detail::widget_side()) qt->help_close();
   g_instance.reset();
 }
 
@@ -229,7 +229,7 @@ bool show_panel(int number) {
   if (!g_instance) return false;
   g_last_panel = number;
   const Panel* p = g_instance->lib.find(number);
-  if (const win::detail::QtBridge* qt = win::detail::qt_bridge()) {
+  if (win::detail::WidgetSide* qt = win::detail::widget_side()) {
     std::string html = p != nullptr ? panel_html(*p)
                                     : "<p>No help is available for this item (panel " + std::to_string(number) + ").</p>";
     // A help window is made only interactively; one made before goes on showing panels.
@@ -271,7 +271,7 @@ int show_keys_help() {
 int last_panel() { return g_last_panel; }
 
 bool help_window_visible() {
-  const win::detail::QtBridge* qt = win::detail::qt_bridge();
+  win::detail::WidgetSide* qt = win::detail::widget_side();
   return g_instance && qt && qt->help_visible();
 }
 

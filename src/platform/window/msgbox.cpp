@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <deque>
 
-#include "platform/window/records.h"
+#include "platform/window/widget_side.h"
 
 namespace win {
 namespace {
@@ -109,7 +109,7 @@ Answer message_box(Window owner, std::string_view text_v, std::string_view title
     }
   }
   bool shown = detail::interactive() && !scripted;
-  if (shown) a = detail::qt_message_box(owner, text, title, style);
+  if (shown) a = detail::widget_side()->message_box(owner, text, title, style);
   else if (!scripted) a = automatic(style);
   if (!shown) write_block(title, text, style, a);
   g_log.push_back({title, text, style, a});

@@ -1,5 +1,6 @@
 // The notebook's pages as records: order, top page, tab and status texts, attached dialogs.
 #include "platform/window/notebook.h"
+#include "platform/window/widget_side.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ void update_page_visibility(Record& nb) {
 
 void resync(Record& nb) {
   update_page_visibility(nb);
-  if (nb.widget) qt_sync_notebook(nb);
+  if (nb.widget) widget_side()->sync_notebook(nb);
 }
 }  // namespace
 
@@ -83,7 +84,7 @@ bool set_size(Window nb, int cx, int cy, int Notebook::*x, int Notebook::*y) {
   if (!r || cx < 0 || cy < 0) return false;
   r->nb.get()->*x = cx;
   r->nb.get()->*y = cy;
-  if (r->widget) qt_sync_notebook(*r);
+  if (r->widget) widget_side()->sync_notebook(*r);
   return true;
 }
 }  // namespace
@@ -126,7 +127,7 @@ bool nb_set_tab_text(Window nb, PageId page, std::string_view text) {
   NbPage* p = r ? r->nb->find(page) : nullptr;
   if (!p) return false;
   p->tab = std::string(text);
-  if (r->widget) qt_sync_notebook(*r);
+  if (r->widget) widget_side()->sync_notebook(*r);
   return true;
 }
 
@@ -141,7 +142,7 @@ bool nb_set_status_text(Window nb, PageId page, std::string_view text) {
   NbPage* p = r ? r->nb->find(page) : nullptr;
   if (!p || !(p->kind & page_status_line)) return false;
   p->status = std::string(text);
-  if (r->widget) qt_sync_notebook(*r);
+  if (r->widget) widget_side()->sync_notebook(*r);
   return true;
 }
 
@@ -163,7 +164,7 @@ bool nb_set_page_window(Window nb, PageId page, Window dlg) {
     d->parent = nb;
     r->children.push_back(dlg);
   }
-  if (r->widget && d->widget) qt_attach_page(*r, *d);
+  if (r->widget && d->widget) widget_side()->attach_page(*r, *d);
   resync(*r);
   return true;
 }

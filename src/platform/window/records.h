@@ -1,7 +1,8 @@
 #pragma once
-// Inside the window layer: the window records that both modes share, and the bridge to the
-// Qt widgets that mirror them interactively. Tests include this to reach widgets
-// (widget_of) and records; the rest of the program uses platform/window.h only.
+// Inside the window layer: the window records that both modes share (the Qt widgets that
+// mirror them interactively are reached through platform/window/widget_side.h). Tests
+// include this to reach widgets (widget_of) and records; the rest of the program uses
+// platform/window.h only.
 //
 // The record is the source of truth for every state the API exposes (text, limit,
 // selection, check state, list items, flags, notebook pages); a widget, when there is one,
@@ -13,7 +14,6 @@
 #include "platform/window/window.h"
 
 class QWidget;
-class QKeyEvent;
 
 namespace win {
 
@@ -134,40 +134,8 @@ void notify_list_select(Record& r);   // ln_select to the list box's owner
 // pixels, so 2 pixels a unit both ways).
 Rect units_to_pixels(const Record& dlg, Rect units);
 
-// ---- Qt bridge (bridge.h); every call is a no-op without a widget or without Qt. ---
-// The application font's average character width and character height in pixels.
-void qt_char_box(int& avg_width, int& height);
-Rect qt_screen_rect();
-void qt_create_dialog_widgets(Record& dlg);  // dialog and all its controls
-void qt_sync(Record& r);                     // mirror text, flags, selection, items, checks
-void qt_sync_notebook(Record& nb);           // rebuild tabs, stack, status line
-void qt_attach_page(Record& nb, Record& page);
-void qt_set_focus(Record& r);
-void qt_destroy(Record& r);                  // hides and schedules deletion
-void qt_show_dialog(Record& dlg);
-int qt_run_modal(Record& dlg);               // nested loop until dismissed
-void qt_end_modal(Record& dlg);
-void qt_wake_queue();                        // dispatch posted messages from the Qt loop
-void qt_run_loop();
-void qt_exit_loops();
-Rect qt_window_rect(const Record& r);
-void qt_move(Record& r, int x, int y);
-void qt_beep();
-void qt_process_events();
-Answer qt_message_box(Window owner, const std::string& text, const std::string& title, unsigned style);
 // Forgets the scripted answers; the next box reads KORVO_ANSWERS again (tests).
 void reread_answer_env();
-
-// The Qt side's own (platform/qt/), linked in or loaded with it.
-QWidget* make_entry_widget(Window h, QWidget* parent);
-void sync_entry_widget(Record& r);
-QWidget* make_notebook_widget(Window h, QWidget* parent);
-// Text for a Qt label: "~" marks the mnemonic ("&"), a literal "&" doubles.
-std::string qt_mnemonic(const std::string& text);
-std::string without_mnemonic(const std::string& text);
-// Key events of one Qt key event (a character key may carry several characters; characters
-// outside Latin-1 give none).
-std::vector<KeyEvent> keys_from_qt(const QKeyEvent& e, bool release);
 
 }  // namespace detail
 }  // namespace win

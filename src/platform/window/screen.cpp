@@ -1,5 +1,5 @@
 // The screen and the mouse pointer.
-#include "platform/window/bridge.h"
+#include "platform/window/widget_side.h"
 
 namespace win {
 namespace {
@@ -8,7 +8,7 @@ Pointer g_pointer = Pointer::arrow;
 
 Rect screen_rect() {
   if (detail::interactive()) {
-    Rect r = detail::qt_screen_rect();
+    Rect r = detail::widget_side()->screen_rect();
     if (r.cx > 0 && r.cy > 0) return r;
   }
   return {0, 0, 1024, 768};  // without a display: a screen that dialogs fit on
@@ -16,7 +16,7 @@ Rect screen_rect() {
 
 void set_pointer(Pointer p) {
   g_pointer = p;
-  if (detail::interactive()) detail::qt_bridge()->set_pointer(p);
+  if (detail::interactive()) detail::widget_side()->set_pointer(p);
 }
 
 Pointer pointer() { return g_pointer; }

@@ -1,5 +1,5 @@
 // The warning beep: counted for tests, the system bell interactively.
-#include "platform/window/records.h"
+#include "platform/window/widget_side.h"
 
 namespace win {
 namespace {
@@ -7,7 +7,7 @@ int g_beeps = 0;
 }
 void beep(int hz, int ms) {
   ++g_beeps;
-  if (detail::interactive()) detail::qt_beep();
+  if (detail::interactive()) detail::widget_side()->beep(hz, ms);
 }
 int beep_count() { return g_beeps; }
 void reset_beep_count() { g_beeps = 0; }

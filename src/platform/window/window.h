@@ -7,7 +7,7 @@
 // Two modes:
 //  - interactive: Qt Widgets on the display Qt finds; every window has a widget;
 //  - headless (unattended runs, and tests that need no widgets): no QApplication is created
-//    (the program does not even load Qt: see platform/window/bridge.h), no display is needed, windows
+//    (the program does not even load Qt: see platform/window/widget_side.h), no display is needed, windows
 //    are plain records that keep their texts and states, and message boxes are written to
 //    standard error and answered automatically.
 //

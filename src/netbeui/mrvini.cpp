@@ -1,0 +1,133 @@
+#include "netbeui/mrvini.h"
+
+#include <new>
+
+#include "ini/inihelp.h"
+#include "notebook/globals.h"
+#include "platform/files/files.h"
+
+namespace dv {
+namespace {
+
+constexpr int kMsgWriteFailed = 3767;
+constexpr int kMsgSyntaxReading = 3790;
+constexpr int kMsgSyntaxSaving = 3791;
+
+std::uint16_t get_code(IniResult rc) {
+  switch (rc) {
+    case ini_rc::ok: return inihelp_rc::ok;
+    case ini_rc::no_section:
+    case ini_rc::no_key: return inihelp_rc::missing;
+    case ini_rc::too_long: return inihelp_rc::too_long;
+    default: return inihelp_rc::failed;
+  }
+}
+
+}  // namespace
+
+MrvIniFile::MrvIniFile(std::string_view file_name, bool create) : name_(file_name) {
+  try {
+    if (find_general_ini_file(file_name, path_, create) != 0) {
+      open_rc_ = ini_rc::file_missing;
+      return;
+    }
+    // The bytes as they are, to tell at commit whether the edits change anything.
+    if (files::read_file(path_, original_) != files::FileError::none) {
+      open_rc_ = ini_rc::cannot_open;
+      return;
+    }
+    open_rc_ = OpenProtocolIni(path_, &handle_, &lines_, false);
+    if (open_rc_ != ini_rc::ok) handle_ = nullptr;
+  } catch (const std::bad_alloc&) {
+    open_rc_ = ini_rc::out_of_memory;
+  }
+}
+
+MrvIniFile::~MrvIniFile() {
+  if (handle_ == nullptr) return;
+  handle_->modified = false;  // dropped, never written
+  CloseProtocolIni(handle_);
+}
+
+std::uint16_t MrvIniFile::get(std::string_view section, std::string_view key, std::string& out,
+                              std::size_t max_len) const {
+  if (handle_ == nullptr) return inihelp_rc::failed;
+  return get_code(GetProtocolIniValue(handle_, section, key, out, max_len));
+}
+
+std::uint16_t MrvIniFile::write(std::string_view section, std::string_view key, std::string_view value) {
+  if (handle_ == nullptr) return inihelp_rc::failed;
+  return UpdateProtocolIniValue(handle_, section, key, value) == ini_rc::ok ? inihelp_rc::ok : inihelp_rc::failed;
+}
+
+std::uint16_t MrvIniFile::remove(std::string_view section, std::string_view key) {
+  if (handle_ == nullptr) return inihelp_rc::failed;
+  switch (DeleteProtocolIniValue(handle_, section, key)) {
+    case ini_rc::ok: return inihelp_rc::ok;
+    case ini_rc::no_section:
+    case ini_rc::no_key: return inihelp_rc::missing;
+    default: return inihelp_rc::failed;
+  }
+}
+
+std::uint16_t MrvIniFile::remove_section(std::string_view section) {
+  if (handle_ == nullptr) return inihelp_rc::failed;
+  auto& sections = handle_->sections;
+  for (auto it = sections.begin(); it != sections.end(); ++it) {
+    if (it->name && ini_model::same_name(*it->name, section)) {
+      sections.erase(it);
+      handle_->modified = true;
+      return inihelp_rc::ok;
+    }
+  }
+  return inihelp_rc::missing;
+}
+
+std::vector<std::string> MrvIniFile::keys(std::string_view section) const {
+  std::vector<std::string> out;
+  if (handle_ == nullptr) return out;
+  for (const auto& s : handle_->sections) {
+    if (!s.name || !ini_model::same_name(*s.name, section)) continue;
+    for (const auto& l : s.lines)
+      if (l.key) out.push_back(*l.key);
+    break;
+  }
+  return out;
+}
+
+std::uint16_t MrvIniFile::commit() {
+  if (handle_ == nullptr) return inihelp_rc::failed;
+  ProtocolIniFile* h = handle_;
+  handle_ = nullptr;
+  try {
+    // A file whose edits come to what it already holds is left alone.
+    if (h->modified && ini_model::serialize(*h) == original_) h->modified = false;
+  } catch (const std::bad_alloc&) {
+    h->modified = false;
+    CloseProtocolIni(h);
+    return inihelp_rc::failed;
+  }
+  return CloseProtocolIni(h) == ini_rc::ok ? inihelp_rc::ok : inihelp_rc::failed;
+}
+
+void tell_ini_syntax_error(win::Window owner, const MrvIniFile& file, bool saving) {
+  mrv_message(owner, kMrvErrorBox, saving ? kMsgSyntaxSaving : kMsgSyntaxReading, file.path().c_str(),
+              file.error_line());
+}
+
+const std::string& mrv_title() {
+  if (TitleString.empty()) TitleString = res::load_string(3747);
+  return TitleString;
+}
+
+win::Answer mrv_show(win::Window owner, unsigned style, const std::string& text) {
+  MessageString = text;
+  return win::message_box(owner, text, mrv_title(), style);
+}
+
+void tell_write_failure(win::Window owner, std::string_view target) {
+  std::string t(target);
+  mrv_message(owner, kMrvErrorBox, kMsgWriteFailed, t.c_str(), t.c_str());
+}
+
+}  // namespace dv

@@ -1,0 +1,187 @@
+#pragma once
+// A component's field table: one row per setting, the single place that says which control
+// shows it, on which page, with which limit, filter and hint, how its value is checked, and
+// under which response-file keyword it travels. The page kit, the controller's leave checks,
+// the close-time checks, the unattended value checks and the response-file rows are all
+// derived from it, so a rule or a message number is written once.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/window/window.h"
+
+namespace dv {
+
+// How the response-file reader takes a keyword's value.
+enum class CidRule {
+  word,   // up to the next blank or the end, at most max_chars
+  token,  // blanks and "=" skipped first, then up to the next blank or "=", at most max_chars
+  digit,  // the first character's code minus the code of "0"
+  rest,   // the whole remainder after the separator; the row's store function splits it
+  yes_no, // "YES" when the value begins with "Y", else "NO" (also when missing)
+};
+
+namespace notebook {
+
+// How a field's text is checked. An empty text passes every kind.
+struct Check {
+  enum Kind { none, number, custom } kind = none;
+  long double smallest = 0, largest = 0;
+  int too_large = 0;  // message of a number above `largest`; `too_large + 1` below `smallest`
+  // custom: the message of the first rule the text breaks, or 0.
+  int (*problem)(std::string_view text) = nullptr;
+  // custom: the window whose status line shows the message (the check's own page).
+  win::Window (*report_page)() = nullptr;
+  // Values from outside the pages (a response file): a rule checked before the others, for
+  // what the page's keystroke filter would have refused; the message number, or 0.
+  int (*outside_problem)(std::string_view text) = nullptr;
+};
+
+inline constexpr Check number_check(long double smallest, long double largest, int too_large) {
+  return Check{Check::number, smallest, largest, too_large, nullptr, nullptr, nullptr};
+}
+inline constexpr Check custom_check(int (*problem)(std::string_view), win::Window (*report_page)(),
+                                    int (*outside_problem)(std::string_view) = nullptr) {
+  return Check{Check::custom, 0, 0, 0, problem, report_page, outside_problem};
+}
+inline constexpr Check outside_check(int (*outside_problem)(std::string_view)) {
+  return Check{Check::none, 0, 0, 0, nullptr, nullptr, outside_problem};
+}
+
+// Runs a check on `text` as the pages do: a number check shows its message with the beep in
+// the status line of `page`; a custom check shows its message, without a beep, on its own
+// page. True when the text passes.
+bool run_check(const Check& check, std::string_view text, win::Window page);
+// The same check, silently: the message number of the fault, or 0.
+int check_problem(const Check& check, std::string_view text);
+
+// A value that came from outside the pages (a response file) held to the same rule; numbers
+// must also be 1 to `max_chars` digits, else message `not_number`. The reason as a text, or
+// none.
+std::optional<std::string> value_problem(const Check& check, std::string_view value, std::size_t max_chars,
+                                         int not_number);
+
+// One row of a component's field table. `Model` is the component's record; the row reaches
+// its setting through `get`/`set` so text, character and number settings fit alike.
+template <class Model>
+struct Field {
+  int var = -1;                   // the component's own index of the setting
+  int page = -1;                  // the page (slot) that shows it, -1: none
+  int control = 0;                // control id on that page, 0: none
+  int limit = 0;                  // text limit of an entry field, 0: not an entry field
+  win::WindowProc filter = nullptr;  // keystroke filter of the entry field
+  int hint = 0;                   // string shown in the status line on focus, 0: none
+  Check check{};
+  std::string (*get)(const Model&) = nullptr;
+  void (*set)(Model&, std::string_view) = nullptr;
+  const char* default_value = "";
+  std::string_view keyword{};     // response-file keyword, empty: none
+  CidRule rule = CidRule::word;
+  std::size_t max_chars = 0;      // longest value the reader takes
+  const char* write_format = nullptr;  // the writer's line, nullptr: "<keyword> = %s\n"
+};
+
+// The response-file line of a row for `value`: its writer's format with the value in place of
+// "%s" ("DevarMPTNWKPort = 397\n"), or "<keyword> = <value>\n"; empty for a row without a
+// keyword.
+template <class Model>
+std::string keyword_line(const Field<Model>& row, std::string_view value) {
+  if (row.keyword.empty()) return {};
+  if (row.write_format == nullptr) return std::string(row.keyword) + " = " + std::string(value) + "\n";
+  std::string line(row.write_format);
+  if (std::size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, value);
+  return line;
+}
+
+// ---- What the pages and the controller derive from the table ---------------------------
+
+// Leave checks read a field's text as the controller does: at least 100 characters, a longer
+// field whole.
+inline constexpr int kLeaveReadChars = 100;
+
+// The rows of `table` shown on `page`, in table order.
+template <class Model, class F>
+void for_each_on_page(std::span<const Field<Model>> table, int page, F f) {
+  for (const Field<Model>& row : table)
+    if (row.page == page) f(row);
+}
+
+template <class Model>
+const Field<Model>* field_by_control(std::span<const Field<Model>> table, int page, int control) {
+  for (const Field<Model>& row : table)
+    if (row.page == page && row.control == control) return &row;
+  return nullptr;
+}
+
+template <class Model>
+const Field<Model>* field_by_keyword(std::span<const Field<Model>> table, std::string_view keyword) {
+  for (const Field<Model>& row : table)
+    if (row.keyword == keyword) return &row;
+  return nullptr;
+}
+
+// Accessors for a text member, for the rows' get and set.
+template <class Model, std::string Model::*Member>
+std::string get_text(const Model& m) {
+  return m.*Member;
+}
+template <class Model, std::string Model::*Member>
+void set_text(Model& m, std::string_view v) {
+  m.*Member = std::string(v);
+}
+
+// The page's entry fields shown from `m`: limit and text.
+template <class Model>
+void fill_page(std::span<const Field<Model>> table, int page_slot, win::Window page, const Model& m) {
+  for_each_on_page(table, page_slot, [&](const Field<Model>& row) {
+    if (row.control == 0 || row.limit == 0) return;
+    win::Window f = win::window_from_id(page, row.control);
+    win::set_text_limit(f, row.limit);
+    win::set_text(f, row.get(m).substr(0, static_cast<std::size_t>(row.limit)));
+  });
+}
+
+// The page's entry fields taken into `m` (at most their limits).
+template <class Model>
+void take_page(std::span<const Field<Model>> table, int page_slot, win::Window page, Model& m) {
+  for_each_on_page(table, page_slot, [&](const Field<Model>& row) {
+    if (row.control == 0 || row.limit == 0) return;
+    row.set(m, win::get_item_text(page, row.control, static_cast<std::size_t>(row.limit)));
+  });
+}
+
+// The settings of a page copied from one record to another (Undo's working copies).
+template <class Model>
+void copy_page(std::span<const Field<Model>> table, int page_slot, const Model& from, Model& to) {
+  for_each_on_page(table, page_slot, [&](const Field<Model>& row) { row.set(to, row.get(from)); });
+}
+
+// The settings of a page set to their defaults.
+template <class Model>
+void default_page(std::span<const Field<Model>> table, int page_slot, Model& m) {
+  for_each_on_page(table, page_slot, [&](const Field<Model>& row) { row.set(m, row.default_value); });
+}
+
+// Every empty setting given its default.
+template <class Model>
+void complete_defaults(std::span<const Field<Model>> table, Model& m) {
+  for (const Field<Model>& row : table)
+    if (row.get(m).empty()) row.set(m, row.default_value);
+}
+
+// The controller's leave check of a page: each field's text, read from the page, checked in
+// table order up to the first fault (which shows its message). The faulty control, or 0 when
+// all pass.
+template <class Model>
+int leave_fault(std::span<const Field<Model>> table, int page_slot, win::Window page) {
+  for (const Field<Model>& row : table) {
+    if (row.page != page_slot || row.control == 0 || row.check.kind == Check::none) continue;
+    std::size_t chars = static_cast<std::size_t>(row.limit > kLeaveReadChars ? row.limit : kLeaveReadChars);
+    if (!run_check(row.check, win::get_item_text(page, row.control, chars), page)) return row.control;
+  }
+  return 0;
+}
+
+}  // namespace notebook
+}  // namespace dv

@@ -1,0 +1,149 @@
+// The page kit: the behaviour every working page shares (see kit.h).
+#include "notebook/kit.h"
+
+#include "notebook/globals.h"
+#include "platform/window/help.h"
+#include "resources/strings.h"
+#include "validation/filters.h"
+
+namespace dv::notebook {
+namespace {
+
+void show_status(win::Window page, const std::string& text) {
+  MessageString = text;
+  show_page_status(page, MessageString);
+}
+
+void enable_undo(win::Window page, bool on) { win::enable(win::window_from_id(page, kUndoButton), on); }
+
+bool is_choice(const PageKit& kit, int control) {
+  for (int c : kit.choices)
+    if (c == control) return true;
+  return false;
+}
+
+// A notification from one of the page's controls; false when the kit has nothing to do.
+bool control_notification(const PageKit& kit, win::Window page, win::Param p1) {
+  const int id = win::control_id(p1);
+  const KitField* f = kit_field(kit, id);
+  switch (win::control_code(p1)) {
+    case win::en_setfocus:
+      if (f == nullptr) return false;
+      if (f->hint != 0) show_status(page, res::load_string(f->hint));
+      return true;
+    case win::en_overflow:
+      if (f == nullptr) return false;
+      win::beep(1000, 70);
+      show_status(page, res::format(res::load_string(kOverflowMessage), f->limit));
+      return true;
+    case win::en_change:
+      if (f == nullptr) return false;
+      kit_mark_changed(kit, page);
+      return true;
+    case win::bn_clicked:
+      if (!is_choice(kit, id)) return false;
+      kit_mark_changed(kit, page);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool command(const PageKit& kit, win::Window page, int id) {
+  switch (id) {
+    case kUndoButton:
+      if (kit.undo == nullptr) return false;
+      kit.undo(page);
+      return true;
+    case kDefaultsButton:
+      if (kit.defaults == nullptr) return false;
+      kit.defaults(page);
+      return true;
+    case kHelpButton:
+      if (kit.help_panel == 0) return false;
+      help::show_panel(kit.help_panel);
+      return true;
+    case kSaveButton:
+      win::send_message(hwndMainWindow, win::msg_close);
+      return true;
+    default:
+      return false;
+  }
+}
+
+win::Result key(const PageKit& kit, win::Window page, win::Msg m, win::Param p1, win::Param p2) {
+  win::KeyEvent k = win::decode_key(p1, p2);
+  if (k.is_virtual() && k.vk == win::vk_esc) return 1;  // a page is never dismissed
+  if (k.is_virtual() && k.vk == win::vk_pagedown && (k.flags & win::kc_alt)) {
+    win::Result r = win::default_dialog_proc(page, m, p1, p2);
+    // When the notebook turned away, the page now on top has been given its focus.
+    // A failed check has put the focus on its field already.
+    if (win::is_window(page) && hwndNotebook != 0 &&
+        win::nb_page_window(hwndNotebook, win::nb_top_page(hwndNotebook)) == page &&
+        failed_leave_field() == 0)
+      win::set_focus(win::window_from_id(page, kit.first_field));
+    return r;
+  }
+  if (!kit.keys_to_first_field) return win::default_dialog_proc(page, m, p1, p2);
+  // Tab, Shift+Tab, F1, Enter and the Alt keys do what they do on every page; a key that
+  // would do nothing here puts the focus back on the first field.
+  win::Result r = win::default_dialog_proc(page, m, p1, p2);
+  if (r != 0 || k.is_release()) return r;
+  win::set_focus(win::window_from_id(page, kit.first_field));
+  return 1;
+}
+
+}  // namespace
+
+const KitField* kit_field(const PageKit& kit, int control) {
+  for (const KitField& f : kit.fields)
+    if (f.control == control) return &f;
+  return nullptr;
+}
+
+void kit_install_fields(const PageKit& kit, win::Window page) {
+  for (const KitField& f : kit.fields) {
+    win::Window field = win::window_from_id(page, f.control);
+    if (f.limit > 0) win::set_text_limit(field, f.limit);
+    if (f.filter != nullptr) install_filter(field, f.filter);
+  }
+}
+
+void kit_filled(const PageKit& kit, win::Window page) {
+  if (kit.changed) *kit.changed = false;
+  enable_undo(page, false);
+}
+
+void kit_mark_changed(const PageKit& kit, win::Window page) {
+  if (kit.changed) *kit.changed = true;
+  if (kit.any_change) *kit.any_change = true;
+  enable_undo(page, true);
+}
+
+void kit_after(const PageKit& kit) {
+  if (kit.changed && *kit.changed && kit.make_changes) *kit.make_changes = true;
+}
+
+bool page_kit(const PageKit& kit, win::Window page, win::Msg m, win::Param p1, win::Param p2, win::Result& result) {
+  result = 0;
+  switch (m) {
+    case win::msg_control:
+      if (!control_notification(kit, page, p1)) return false;
+      break;
+    case win::msg_command:
+      if (!command(kit, page, static_cast<int>(p1))) return false;
+      break;
+    case win::msg_key:
+      result = key(kit, page, m, p1, p2);
+      break;
+    case win::msg_query_keys_help:
+      result = kKeysHelpPanel;
+      return true;
+    default:
+      return false;
+  }
+  kit_after(kit);
+  return true;
+}
+
+}  // namespace dv::notebook

@@ -1,0 +1,63 @@
+#pragma once
+// Inside the Qt module: its one implementation of the widget side, whose members live in
+// the file of what they do (widgets, loop, notebook, message box, file dialog, help), and
+// the helpers those files share.
+#include <vector>
+
+#include "platform/window/widget_side.h"
+
+class QKeyEvent;
+
+namespace win::detail {
+
+class QtSide final : public WidgetSide {
+ public:
+  // loop.cpp: the application object, the loops and the bell.
+  bool application_exists() override;
+  void start(int& argc, char** argv) override;
+  void stop() override;
+  int run_modal(Record& dlg) override;
+  void end_modal(Record& dlg) override;
+  void wake_queue() override;
+  void run_loop() override;
+  void exit_loops() override;
+  void beep(int hz, int ms) override;
+  void process_events() override;
+  void set_pointer(Pointer p) override;
+
+  // widgets.cpp: the widgets of dialogs and controls.
+  void char_box(int& avg_width, int& height) override;
+  Rect screen_rect() override;
+  void create_dialog_widgets(Record& dlg) override;
+  void sync(Record& r) override;
+  void set_focus(Record& r) override;
+  void destroy(Record& r) override;
+  void show_dialog(Record& dlg) override;
+  Rect window_rect(const Record& r) override;
+  void move(Record& r, int x, int y) override;
+
+  // notebook.cpp
+  void sync_notebook(Record& nb) override;
+  void attach_page(Record& nb, Record& page) override;
+
+  // msgbox.cpp, filedialog.cpp, help.cpp
+  Answer message_box(Window owner, const std::string& text, const std::string& title, unsigned style) override;
+  std::optional<std::string> file_dialog(Window owner, const std::string& title, const std::string& host_dir,
+                                         const std::string& name, bool pattern) override;
+  void help_show(const std::string& window_title, const std::string& html, const std::string& panel_title,
+                 bool make) override;
+  bool help_visible() override;
+  void help_close() override;
+};
+
+QWidget* make_entry_widget(Window h, QWidget* parent);
+void sync_entry_widget(Record& r);
+QWidget* make_notebook_widget(Window h, QWidget* parent);
+// Text for a Qt label: "~" marks the mnemonic ("&"), a literal "&" doubles.
+std::string qt_mnemonic(const std::string& text);
+std::string without_mnemonic(const std::string& text);
+// Key events of one Qt key event (a character key may carry several characters; characters
+// outside Latin-1 give none).
+std::vector<KeyEvent> keys_from_qt(const QKeyEvent& e, bool release);
+
+}  // namespace win::detail

@@ -1,0 +1,28 @@
+#pragma once
+// The "Morvel" keywords: the NetBEUI over SNA record `morvel` in a response file. The lines
+// are applied on top of what the record holds (the workstation's configuration); a value the
+// pages would not take keeps the field's value, and the reader notes why.
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "response/cidread.h"
+
+namespace dv {
+
+// In the order the writer emits them.
+std::span<const CidKeyword> morvel_cid_keywords();
+void morvel_cid_begin(std::string_view path);
+
+// After the lines are applied: a Central Services LU name that the record cannot run with
+// (empty while an adapter is assigned to NetBEUI over SNA) goes back to what it was before
+// the line that set it, with a note.
+void morvel_cid_finish();
+
+// What the last "Morvel" read has to tell, each with its line: values not used, and numbers
+// read from a longer text with the part that was not used. In line order.
+std::vector<std::pair<unsigned long, std::string>> morvel_cid_notes();
+
+}  // namespace dv

@@ -1,0 +1,72 @@
+// What --help and --version print. The usage text is the short form of the manual page
+// (docs/man/devadodu.1.scd): keep the two telling the same.
+#include <string>
+
+#include "shell/devadodu.h"
+
+// Both come from the build (cmake/packaging.cmake), so the package, the manual and the
+// program name one version.
+#ifndef DEVADODU_VERSION
+#error "the build defines DEVADODU_VERSION"
+#endif
+#ifndef DEVADODU_DATA_DIR
+#error "the build defines DEVADODU_DATA_DIR"
+#endif
+
+namespace dv {
+
+std::string version_text() { return "devadodu " DEVADODU_VERSION "\n"; }
+
+std::string usage_text() {
+  return R"(Usage: devadodu [SWITCH [FILE]]
+       devadodu --help | --version
+
+Configures the Veltro networking components (Sockets over SNA, SNA over TCP/IP,
+NetBEUI over SNA) of the Korvo workstation whose drives are the directories
+under $KORVO_ROOT: interactively in a notebook window, or unattended from a
+response file.
+
+Interactive runs (a display is needed):
+  (none)              every installed component
+  /QLT /SGW /SIP      Sockets over SNA, its Gateway, SNA over TCP/IP only
+  /TRB /MRV           NetBEUI over SNA only
+  /LFWMGR /BOOKS /PSCRIPT   as no switch
+  /CIDQLT /CIDSGW /CIDSIPV1 /CIDSIPV2 /CIDMRV /CIDTRB
+                      create a response file for one component
+  /CIDLFW /CIDSGWBK /CIDQLTBK /CIDSIPBK /CIDMRVBK /CIDTRBBK
+  /CIDSGWPS /CIDQLTPS /CIDSIPPS /CIDMRVPS /CIDTRBPS
+                      create a documentation response file
+
+Unattended runs (no window, no display, no questions):
+  /XCIDQLT FILE, /XCIDSGW FILE   Sockets over SNA, or its Gateway
+  /XCIDSIP FILE                  SNA over TCP/IP
+  /XCIDMRV FILE, /XCIDTRB FILE   NetBEUI over SNA
+  /XTRBDEL                       remove NetBEUI over SNA
+  /X                             nothing
+
+Switches are compared without regard to case; the first switch that selects
+pages ends the scan. FILE is a workstation path (C:\CID\SIP.RSP, or relative to
+the workstation's current directory) or a host path beginning with "/".
+
+Options:
+  --help       print this text and exit
+  --version    print the version and exit
+
+Environment:
+  KORVO_ROOT         host directory holding the drives (required)
+  KORVO_BOOT_DRIVE   boot drive letter (C)
+  KORVO_PROGRAM      workstation path of the program (C:\VELTRO\DEVADODU.EXE)
+  KORVO_CWD          workstation's current directory (the program's directory)
+  KORVO_ENV_<NAME>   sets the workstation variable NAME (else from CONFIG.SYS)
+  KORVO_ANSWERS, KORVO_FAULTS, KORVO_QUIT_AFTER_SHOW   for tests
+
+Exit status: 0 every normal end, unattended runs whatever they found;
+1 an unattended switch without its FILE; 2 KORVO_ROOT or the display unusable.
+
+Every file rewritten keeps a backup: CONFIG.SYS the next of CONFIG.BK1 to .BK9.
+A demo workstation and example response files: )" DEVADODU_DATA_DIR R"(
+More in the manual: man devadodu
+)";
+}
+
+}  // namespace dv

@@ -1,0 +1,166 @@
+// What the notebook layer gives every section: the end-of-run step, the page kit, the focus
+// row's text cursor and the text-only section page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "notebook/component.h"
+#include "notebook/globals.h"
+#include "notebook/kit.h"
+#include "notebook_fixture.h"
+#include "resources/strings.h"
+#include "shell/devadodu.h"
+
+namespace shelltest {
+namespace {
+
+using Sections = NotebookTest;
+using dv::notebook::Component;
+
+std::vector<std::string> g_calls;
+
+Component& section_named(const char* name) {
+  for (Component& c : dv::notebook::components())
+    if (std::string(c.name) == name) return c;
+  return dv::notebook::components().front();
+}
+
+TEST_F(Sections, EndOfRunSavesInNotebookOrderWhileThePagesStillExist) {
+  want(true, true, true);
+  g_calls.clear();
+  // Each step notes whether its section's first page still exists when it runs.
+  section_named("alpha").end_of_run = [] {
+    g_calls.push_back(std::string("alpha ") + (win::is_window(dv::hwndPageSna[0]) ? "alive" : "gone"));
+  };
+  section_named("beta").end_of_run = [] {
+    g_calls.push_back(std::string("beta ") + (win::is_window(dv::hwndPageSip[0]) ? "alive" : "gone"));
+  };
+  section_named("gamma").end_of_run = [] {
+    g_calls.push_back(std::string("gamma ") + (win::is_window(dv::hwndPageMrv[0]) ? "alive" : "gone"));
+  };
+  ASSERT_TRUE(open());
+  win::Window first = window("beta", 0);
+  dv::close_main_window();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"alpha alive", "beta alive", "gamma alive"}));
+  EXPECT_FALSE(win::is_window(first));
+}
+
+TEST_F(Sections, AFocusRowPutsTheTextCursorInAnotherFieldThanTheFocus) {
+  want(false, false, true);
+  section_named("gamma").focus = {{.slot = 9, .focus = 61, .cursor = dv::notebook::kNoCursor},
+                                  {.slot = 0, .focus = 71, .cursor = 72}};
+  ASSERT_TRUE(open());
+  win::set_text(win::window_from_id(window("gamma", 0), 72), "LUNAME");
+  turn_to(page("gamma", 0));
+  EXPECT_EQ(focus_id(), 71);
+  win::Selection s = win::get_selection(win::window_from_id(window("gamma", 0), 72));
+  EXPECT_EQ(s.start, 6);
+  EXPECT_EQ(s.end, 6);
+}
+
+bool g_done_allowed = true;
+
+TEST_F(Sections, TheTextOnlySectionPageQuitsOnlyWhenItsSectionAllows) {
+  want(false, false, true);
+  Component& gamma = section_named("gamma");
+  gamma.pages[0].proc = dv::IntroPanelConfigProc;
+  gamma.section_entered = [] { g_calls.push_back("entered"); };
+  gamma.section_done_allowed = [](win::Window) { return g_done_allowed; };
+  g_calls.clear();
+  ASSERT_TRUE(open());
+  win::Window intro = window("gamma", 9);
+  win::send_message(intro, dv::UM_PAGE_ENTERED);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"entered"});
+
+  struct Case {
+    bool allowed;
+    bool closes;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    g_done_allowed = c.allowed;
+    dv::closing = false;
+    win::send_message(intro, win::msg_command, 2408);
+    EXPECT_EQ(dv::closing, c.closes) << c.allowed;  // nothing changed: the close request ends the run
+  }
+  // Esc never dismisses it.
+  auto [k1, k2] = win::encode_key({.flags = win::kc_virtualkey, .vk = win::vk_esc});
+  EXPECT_EQ(win::send_message(intro, win::msg_key, k1, k2), 1);
+}
+
+// A page driven by the kit alone: one entry field 51 (limit 3, hint 2124) and a choice 52.
+bool g_changed = false, g_any = false, g_make = false;
+int g_undos = 0;
+
+const dv::notebook::PageKit& kit() {
+  static dv::notebook::PageKit k = [] {
+    dv::notebook::PageKit kit;
+    kit.help_panel = 12500;
+    kit.first_field = 51;
+    kit.fields = {{.control = 51, .limit = 3, .hint = 2124}};
+    kit.choices = {53};
+    kit.changed = &g_changed;
+    kit.any_change = &g_any;
+    kit.make_changes = &g_make;
+    kit.undo = [](win::Window) { ++g_undos; };
+    return kit;
+  }();
+  return k;
+}
+
+win::Result kit_page_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  win::Result r = 0;
+  if (dv::notebook::page_kit(kit(), w, m, p1, p2, r)) return r;
+  if (m == win::msg_init_dialog) {
+    dv::notebook::kit_install_fields(kit(), w);
+    return 1;
+  }
+  return win::default_dialog_proc(w, m, p1, p2);
+}
+
+TEST_F(Sections, ThePageKitDoesWhatEveryPageShares) {
+  win::register_template(9599,
+                         "DIALOG 9599 \"\" 0 0 280 150\n"
+                         "ENTRY 51 \"\" 10 10 100 12\n"
+                         "ENTRY 52 \"\" 10 30 100 12\n"
+                         "RADIOBUTTON 53 \"~Yes\" 10 50 40 12 GROUP\n"
+                         "PUSHBUTTON 2402 \"~Undo\" 10 70 40 12\n"
+                         "END\n");
+  want(false, true, false);
+  Component& beta = section_named("beta");
+  beta.pages[1].dialog = 9599;
+  beta.pages[1].proc = kit_page_proc;
+  ASSERT_TRUE(open());
+  win::Window page = window("beta", 0);
+  win::Window field = win::window_from_id(page, 51);
+  win::PageId id = dv::ulPageSipId[0];
+  g_changed = g_any = g_make = false;
+
+  win::set_focus(win::window_from_id(page, 52));
+  win::set_focus(field);
+  EXPECT_EQ(win::nb_status_text(dv::hwndNotebook, id), dv::res::load_string(2124));
+
+  win::reset_beep_count();
+  win::set_text(field, "");
+  for (char c : std::string("1234")) {
+    auto [k1, k2] = win::encode_key({.flags = win::kc_char, .ch = static_cast<unsigned char>(c)});
+    win::send_message(field, win::msg_key, k1, k2);
+  }
+  EXPECT_EQ(win::get_text(field, 10), "123");
+  EXPECT_EQ(win::beep_count(), 1);
+  EXPECT_EQ(win::nb_status_text(dv::hwndNotebook, id), "You can't enter more than 3 characters in this field.");
+  EXPECT_TRUE(g_changed && g_any && g_make);
+  EXPECT_TRUE(win::is_enabled(win::window_from_id(page, 2402)));
+
+  dv::notebook::kit_filled(kit(), page);
+  g_make = false;
+  win::send_message(page, win::msg_control, win::control_param(53, win::bn_clicked));
+  EXPECT_TRUE(g_changed && g_make);
+
+  win::send_message(page, win::msg_command, 2402);
+  EXPECT_EQ(g_undos, 1);
+  EXPECT_EQ(win::send_message(page, win::msg_query_keys_help), dv::notebook::kKeysHelpPanel);
+}
+
+}  // namespace
+}  // namespace shelltest
