@@ -7,6 +7,7 @@
 #include "platform/window/help.h"
 #include "resources/strings.h"
 #include "sockets/snapages.h"
+#include "text/ascii.h"
 #include "validation/filters.h"
 #include "validation/validators.h"
 
@@ -150,7 +151,7 @@ std::string qlt_mode_item(const qlt_mode& m) { return std::to_string(m.port) + "
 
 void qlt_commit_modes_page(win::Window page) {
   if (!quillet || page == 0) return;
-  std::string text = win::get_item_text(page, ID_QLT_DEFAULT_MODE, kQltModeChars);
+  std::string text = ascii::upper(win::get_item_text(page, ID_QLT_DEFAULT_MODE, kQltModeChars));
   if (!text.empty())
     quillet->default_mode = text;
   else
@@ -185,7 +186,7 @@ win::Result AddModeDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param 
             return 0;  // the dialog stays
           }
           NewPort = static_cast<std::uint32_t>(port);
-          NewMode = win::get_item_text(w, ID_QLT_ADD_MODE, kQltModeChars);
+          NewMode = ascii::upper(win::get_item_text(w, ID_QLT_ADD_MODE, kQltModeChars));  // pasted text too
           win::dismiss_dialog(w, 1);
           return 0;
         }

@@ -339,7 +339,8 @@ win::Result TraceOptionsDlgProc(win::Window w, win::Msg m, win::Param p1, win::P
       for (const TraceGroup& g : trace_groups()) win::set_checked(item(w, g.box), 0);
       center_dialog_box(w);
       help::set_active_window(w);
-      return 0;
+      win::set_focus(option_box(w, 5));  // the first option, "Input"
+      return 1;
     }
     case win::msg_control: {
       if (win::control_code(p1) != win::bn_clicked) break;

@@ -36,9 +36,10 @@ void beep() { win::beep(1000, 70); }
 int fault(win::Window page, int id, int message, bool beep_on, bool report) {
   if (beep_on) beep();
   if (report) {
+    // The focus first: the message must outlast the field's hint.
+    win::set_focus(item(page, id));
     MessageString = res::load_string(message);
     show_page_status(page, MessageString);
-    win::set_focus(item(page, id));
   }
   return 1;
 }
@@ -48,7 +49,8 @@ void show_hint(win::Window page, int hint) {
   show_page_status(page, MessageString);
 }
 
-bool is_local(win::Window page) { return page == hwndPageSna[kQltLocalSlot]; }
+// By the template: while a page is being created it is not in the page table yet.
+bool is_local(win::Window page) { return win::template_id(page) == kQltLocalDialog; }
 int address_field(win::Window page) { return is_local(page) ? ID_QLT_IP_ADDRESS : ID_QLT_IP_NETWORK; }
 
 qlt_node& current_node() {
@@ -66,8 +68,21 @@ struct NodeTexts {
 };
 
 // The common part of cfg_qlt_retain and extra_qlt_retain.
+int retain_checked(win::Window page, const NodeTexts& t, std::string_view kind, bool beep_on, bool report,
+                   bool partial);
+
+// A check that reports moves the focus to the faulty field; that is no visit of the field.
 int retain_node(win::Window page, const NodeTexts& t, std::string_view kind, bool beep_on, bool report,
                 bool partial) {
+  const bool was = qlt_pages.reporting;
+  qlt_pages.reporting = was || report;
+  int r = retain_checked(page, t, kind, beep_on, report, partial);
+  qlt_pages.reporting = was;
+  return r;
+}
+
+int retain_checked(win::Window page, const NodeTexts& t, std::string_view kind, bool beep_on, bool report,
+                   bool partial) {
   const int addr_id = address_field(page);
   *t.address = text_of(page, addr_id, kQltAddressChars);
   *t.mask = text_of(page, ID_QLT_MASK, kQltAddressChars);
@@ -252,6 +267,7 @@ int retain_page(win::Window page, bool beep_on, bool report, bool partial) {
 // A field of either page gains the focus: the default mask, the template's length, the
 // field's check, the partial retain, then its hint.
 void field_focus(win::Window page, int slot, int id) {
+  if (qlt_pages.reporting) return;
   if (id == ID_QLT_MASK) insert_defaults(page, false);
   if (id == ID_QLT_TEMPLATE) {
     std::string mask = text_of(page, ID_QLT_MASK, kFocusReadChars);

@@ -22,6 +22,7 @@ struct QltPageState {
   bool not_discarded = true;               // "Exit without saving" was not chosen
   int node_index = 1;                      // 1-based position of the node on view
   bool filling = false;                    // the page's own texts are going in: no edit
+  bool reporting = false;                  // a check is telling a fault: its focus is no visit
   bool local_created = false, remote_created = false;
   // Undo of the Start options page and of its second page, taken when they are entered.
   std::string start_sessions, start_log_file, start_log_size;
