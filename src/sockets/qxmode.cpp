@@ -6,6 +6,7 @@
 #include "platform/files/files.h"
 #include "resources/strings.h"
 #include "sockets/snaini.h"
+#include "text/ascii.h"
 #include "validation/validators.h"
 
 namespace dv {
@@ -57,6 +58,24 @@ std::size_t number_extent(std::string_view t) {
     if (j > e) i = j;
   }
   return i;
+}
+
+// Whether the line's normalised, upper-case form begins with "SET QXMODE", without making
+// that form (a rewrite looks at every line of CONFIG.SYS).
+bool is_mode_statement(std::string_view line) {
+  auto match = [&](std::size_t& i, std::string_view word) {
+    for (char w : word) {
+      if (i >= line.size() || ascii::upper(line[i]) != w) return false;
+      ++i;
+    }
+    return true;
+  };
+  std::size_t i = 0;
+  while (i < line.size() && Is_Whitespace(line[i])) ++i;
+  if (!match(i, "SET")) return false;
+  std::size_t blanks = i;
+  while (i < line.size() && Is_Whitespace(line[i])) ++i;
+  return i > blanks && match(i, "QXMODE");
 }
 
 std::uint32_t port_of(long double v) {
@@ -147,12 +166,9 @@ bool write_quillet_config_info(win::Window owner) {
     }
   };
   if (old) {
-    std::string line, canonical;
+    std::string line;
     while (old->read_line(line)) {
-      canonical = line;
-      normalize_line(canonical);
-      Upper_Case(canonical);
-      if (canonical.starts_with(kPortPrefix)) continue;  // the default mode's statement too
+      if (is_mode_statement(line)) continue;  // the default mode's statement too
       put(line);
     }
   }

@@ -93,9 +93,10 @@ TEST_F(ModeStatements, RewritingMovesTheStatementsToTheEndAndKeepsEveryOtherLine
 }
 
 TEST_F(ModeStatements, NoModesRemovesTheStatements) {
-  put("C:\\CONFIG.SYS", crlf("A\nSET QXMODE_DEFAULT=X\nSET QXMODE5=Y\nB\n"));
+  put("C:\\CONFIG.SYS", crlf("A\nSET QXMODE_DEFAULT=X\nSET QXMODE5=Y\n \tset\t\tQxMode7=Z\nSETQXMODE1=K\n"
+                              "SET QXMOD=K\nREM SET QXMODE2=K\nB\n"));
   dv::write_quillet_config_info(win::kDesktop);
-  EXPECT_EQ(config(), crlf("A\nB\n"));
+  EXPECT_EQ(config(), crlf("A\nSETQXMODE1=K\nSET QXMOD=K\nREM SET QXMODE2=K\nB\n"));
 }
 
 TEST_F(ModeStatements, ALastLineWithoutItsEndGetsOne) {

@@ -268,6 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(c.sendbuf, 99);
                    EXPECT_EQ(c.dgtimeout, -5);
                  }},
+        ScanCase{"a log size is a whole number", "start quillet logfile 10.67",
+                 [](const qlt_config& c) { EXPECT_EQ(c.log_size, 10); }},
         ScanCase{"a value that is no number reads as 0", "start quillet sessions many sendbuf x",
                  [](const qlt_config& c) {
                    EXPECT_EQ(c.sessions, 0);
