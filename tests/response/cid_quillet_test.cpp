@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "QuilletRemoteNode  is not used. The line gives no values. Nothing is added.",
                     [](const qlt_config& c) { EXPECT_EQ(c.remote_nodes.size(), 1u); }},
         RefusedCase{"log file with a command separator", "QuilletLogfileName = C:\\Q.LOG&DEL",
-                    "QuilletLogfileName C:\\Q.LOG&DEL is not used. The value holds a character that a command file "
-                    "must not get from a value (a control character, &, |, <, >, ^ or %). The field stays empty.",
+                    "QuilletLogfileName C:\\Q.LOG&DEL is not used. The log file name is not valid. The field stays "
+                    "empty.",
                     [](const qlt_config& c) { EXPECT_EQ(c.log_file, ""); }},
         RefusedCase{"log file size below 1000", "QuilletLogFileSize = 999",
                     "QuilletLogFileSize 999 is not used. This value must be at least 1000. The value stays unset.",
