@@ -61,7 +61,9 @@ void BM_WriteFile(benchmark::State& st) {
   st.SetComplexityN(n);
 }
 
-// The statement writers' rewrite: numbered backup, old lines read back, each line written.
+// The statement writers' rewrite: the file and its directory locked, numbered backup (from the
+// tenth on with the rotation of the nine before it), old lines read back through the lock, each
+// line written, the commit.
 void BM_SafeRewrite(benchmark::State& st) {
   const int n = static_cast<int>(st.range(0));
   lay_out(n);
@@ -72,7 +74,7 @@ void BM_SafeRewrite(benchmark::State& st) {
     auto old = dv::open_read(0, "configuration data", pattern);
     std::string line;
     while (old && old->read_line(line)) dv::mywrite(h, line);
-    files::close_handle(h);
+    dv::close_write(h);
   }
   remove_backups();
   st.SetItemsProcessed(st.iterations() * n);

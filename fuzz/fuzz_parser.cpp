@@ -29,7 +29,7 @@
 #include "files/parser.h"
 #include "files/peltoutil.h"
 #include "platform/files/files.h"
-#include "scratch_workstation.h"
+#include "support/workstation.h"
 
 namespace {
 
@@ -211,9 +211,12 @@ std::string no_line_feeds(std::string s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::optional<std::string> drive = scratch_workstation("fuzz_parser");
-  if (!drive) fail("no scratch workstation");
-  g_drive = *drive;
+  // Drive C: of a scratch workstation that lives as long as the process (fuzz/run points
+  // TMPDIR at a directory of its own, so what a crash leaves behind is removed too).
+  static testsupport::ScratchRoot workstation("C");
+  std::string error;
+  if (!workstation.start(&error)) fail(("no scratch workstation: " + error).c_str());
+  g_drive = workstation.root() + "/C";
   return 0;
 }
 

@@ -24,7 +24,7 @@
 
 #include "ini/protpars.h"
 #include "platform/files/files.h"
-#include "scratch_workstation.h"
+#include "support/workstation.h"
 
 namespace {
 
@@ -75,9 +75,12 @@ std::string pick_name(FuzzedDataProvider& in, const std::vector<std::string>& kn
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::optional<std::string> drive = scratch_workstation("fuzz_protpars");
-  if (!drive) fail("no scratch workstation");
-  g_host_file = *drive + "/FUZZ.INI";
+  // Drive C: of a scratch workstation that lives as long as the process (fuzz/run points
+  // TMPDIR at a directory of its own, so what a crash leaves behind is removed too).
+  static testsupport::ScratchRoot workstation("C");
+  std::string error;
+  if (!workstation.start(&error)) fail(("no scratch workstation: " + error).c_str());
+  g_host_file = workstation.root() + "/C/FUZZ.INI";
   return 0;
 }
 

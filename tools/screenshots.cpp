@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "notebook/component.h"
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
+#include "text/ascii.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ namespace {
 std::string slug(const std::string& tab) {
   std::string out;
   for (char c : tab) {
-    if (std::isalnum(static_cast<unsigned char>(c)))
-      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ascii::is_alnum(c))
+      out += ascii::lower(c);
     else if (c != '~' && !out.empty() && out.back() != '-')
       out += '-';
   }

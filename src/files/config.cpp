@@ -1,5 +1,7 @@
 #include "files/config.h"
 
+#include <new>
+
 #include "files/peltoutil.h"
 #include "platform/files/files.h"
 
@@ -17,15 +19,56 @@ void Get_CONFIG_SYS_file_name(std::string& name) { name = CONFIG_SYS_file_name()
 
 void Read_CONFIG_SYS(File_Description& fd) { Read_File(fd, CONFIG_SYS_file_name()); }
 
+namespace {
+
+// The file's bytes as Write_File writes them: every line with a CR LF.
+std::string text_of(const File_Description& fd) {
+  std::size_t total = 0;
+  for (const File_Entry* e = fd.first_entry; e; e = e->next) total += e->text.size() + 2;
+  std::string bytes;
+  bytes.reserve(total);
+  for (const File_Entry* e = fd.first_entry; e; e = e->next) {
+    bytes += e->text;
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+}  // namespace
+
 int Write_System_File(File_Description& fd, const std::string& path, std::string_view sibling_backup,
                       bool replace) {
   fd.file_name = path;
-  if (replace) {
-    if (BackupFile(path, sibling_backup) != 0) return 1;
-  } else {
+  if (!replace) {
     Change_File_Extension(fd, "UPD");
+    return Write_File(fd);
   }
-  return Write_File(fd);
+  // The sibling backup and the new content under one lock: the backup holds exactly what the
+  // new content replaces, whoever else changes the file before or after.
+  files::RewriteOptions o;
+  o.need_old = true;
+  files::OpenResult r = files::open_rewrite(path, o);
+  if (r.handle <= 0) return 1;
+  if (files::had_old_content(r.handle)) {
+    std::size_t bs = path.rfind('\\');
+    std::string sibling = (bs == std::string::npos ? std::string() : path.substr(0, bs + 1)) + std::string(sibling_backup);
+    if (files::plan_backup(r.handle, sibling, true) != files::FileError::none) {
+      files::abort_handle(r.handle);
+      return 1;
+    }
+  }
+  std::string bytes;
+  try {
+    bytes = text_of(fd);
+  } catch (const std::bad_alloc&) {
+    files::abort_handle(r.handle);
+    return 1;
+  }
+  if (files::write_raw(r.handle, bytes) != files::FileError::none) {
+    files::abort_handle(r.handle);
+    return 1;
+  }
+  return files::close_handle(r.handle) == files::FileError::none ? 0 : 1;
 }
 
 int Write_CONFIG_SYS(File_Description& fd, bool replace) {

@@ -16,7 +16,8 @@ std::string CONFIG_SYS_file_name();
 
 // Appends the lines of CONFIG.SYS; a missing file gives no lines.
 void Read_CONFIG_SYS(File_Description& fd);
-// replace: back up to CONFIG.TRB and rewrite CONFIG.SYS; otherwise write CONFIG.UPD.
+// replace: back up to CONFIG.TRB and rewrite CONFIG.SYS, both under one lock on CONFIG.SYS (the
+// backup holds exactly what the rewrite replaces); otherwise write CONFIG.UPD.
 // 0 on success, 1 on failure (nothing written when the backup fails).
 int Write_CONFIG_SYS(File_Description& fd, bool replace);
 

@@ -1,6 +1,7 @@
 #include "files/peltoutil.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -31,10 +32,10 @@ void warning_beep() { win::beep(1000, 70); }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool refused(FileError e) { return e == FileError::access_denied || e == FileError::sharing_violation; }
-// Deleting a directory that stands where the backup should go is refused like a read-only
-// file: the user can move it away and retry.
-bool deletion_refused(FileError e) { return refused(e) || e == FileError::is_directory; }
 bool missing(FileError e) { return e == FileError::not_found || e == FileError::path_not_found; }
+
+constexpr const char* kNotAFile = "The file:\n\n\"%s\"\n\nis a %s, not an ordinary file, so it can be neither backed up nor rewritten.  Remove it or give it another name, then retry.\n\nDo you want to retry?";
+constexpr const char* kOutsideRoot = "The file:\n\n\"%s\"\n\nis reached through a symbolic link that leads out of the workstation, so it is neither read nor written.\n\nDo you want to retry?";
 
 // Paths are compared as the workstation does: full, without case.
 std::string key_of(std::string_view path) {
@@ -43,20 +44,26 @@ std::string key_of(std::string_view path) {
   return k;
 }
 
-// The contents a file had when open_write went on without a backup, served to open_read under
-// the backup name while the rewrite's handle is open; none when the file did not exist.
-struct Snapshot {
-  int handle = 0;
-  std::optional<files::TextLines> lines;
+// What the backup name of an open rewrite reads as, until the rewrite is committed.
+enum class OldLines {
+  backup,   // the old file, which the commit turns into the backup
+  current,  // no backup is made: the file's current content all the same
+  nothing,  // the file did not exist: there is nothing to copy
 };
 
-std::map<std::string, Snapshot>& snapshots() {
-  static std::map<std::string, Snapshot> s;
+struct Session {
+  std::string file;  // the file being rewritten
+  std::string backup_key;
+  OldLines source = OldLines::nothing;
+};
+
+std::map<int, Session>& sessions() {
+  static std::map<int, Session> s;
   return s;
 }
 
-void forget_finished_snapshots() {
-  std::erase_if(snapshots(), [](const auto& kv) { return !files::is_open_handle(kv.second.handle); });
+void forget_finished_sessions() {
+  std::erase_if(sessions(), [](const auto& kv) { return !files::is_open_handle(kv.first); });
 }
 
 std::string name_with(const std::string& pattern, std::size_t pos, char c) {
@@ -81,11 +88,62 @@ const std::string& message_title() {
   return MessageTitle;
 }
 
-}  // namespace
+bool unattended() { return !Interactive; }
 
-std::size_t get_backup_file_name(std::string& pattern) {
-  std::size_t pos = pattern.rfind('*');
-  if (pos == std::string::npos) return pos;
+// Why a run leaves a file alone, for the administrator who reads standard error.
+void tell(const std::string& text) { std::fprintf(stderr, "devadodu: %s\n", text.c_str()); }
+
+// The end of a run that could not rewrite a file safely: told as a failed write is, the file left
+// as it was.
+[[noreturn]] void end_run(int handle, int message, const std::string& why) {
+  if (handle > 0) files::abort_handle(handle);
+  warning_beep();
+  tell(why);
+  win::message_box(hwndMainWindow, res::load_string(message), message_title(),
+                   win::mb_ok | win::mb_icon_error | win::mb_moveable);
+  std::exit(1);
+}
+
+[[noreturn]] void end_unreadable(int handle, const std::string& file, FileError e) {
+  end_run(handle, kMsgCannotOpen,
+          file + " was left as it was: its content cannot be read (" + files::error_name(e) +
+              "), and a rewrite that cannot keep the old lines is never made.");
+}
+
+// The name of the next numbered backup and what must move to free it.
+struct BackupPlan {
+  std::size_t pos = std::string::npos;  // of the "*"
+  std::string name;                    // the backup name
+  std::vector<files::Move> moves;      // made at the commit, before the backup
+  bool rotates = false;
+  bool rotation_blocked = false;       // the backups cannot all be moved down
+  std::string blocker;                 // a file that keeps the plan from working ...
+  FileError error = FileError::none;   // ... and why
+};
+
+// The choice of the next backup name: the character after the greatest last character of the
+// matching files, and once 9 exists backup 1 dropped and 2 to 9 moved down. Nothing changes
+// here; every file the plan moves or drops is checked to be changeable first, so a plan that
+// cannot be carried out stops before the first step.
+BackupPlan plan_backup_name(const std::string& pattern, bool may_rotate) {
+  BackupPlan p;
+  p.pos = pattern.rfind('*');
+  auto clear_the_way = [&] {
+    if (files::kind_of(p.name).empty()) return;
+    // Whatever already has the name goes at the commit, if it may.
+    FileError c = files::changeable(p.name, "remove");
+    if (c == FileError::none) {
+      p.moves.push_back({p.name, ""});
+    } else if (!missing(c)) {
+      p.blocker = p.name;
+      p.error = c;
+    }
+  };
+  if (p.pos == std::string::npos) {  // the pattern is the backup name itself
+    p.name = pattern;
+    clear_the_way();
+    return p;
+  }
   std::vector<std::string> names = files::find_files(pattern);
   unsigned greatest = '0';
   if (!names.empty()) {
@@ -101,133 +159,256 @@ std::size_t get_backup_file_name(std::string& pattern) {
   };
   unsigned next = greatest + 1;
   while (next <= 0xFF && (!usable_name_char(next) || taken(next))) ++next;
-  if (greatest == '9' || next > 0xFF) {
+  if ((greatest == '9' || next > 0xFF) && may_rotate) {
     // Drop backup 1 and move 2..9 down by one; the new backup is 9.
-    for (char d = '2'; d <= '9'; ++d) {
-      files::remove_file(name_with(pattern, pos, static_cast<char>(d - 1)));
-      files::rename_file(name_with(pattern, pos, d), name_with(pattern, pos, static_cast<char>(d - 1)));
+    for (char d = '1'; d <= '9'; ++d) {
+      std::string n = name_with(pattern, p.pos, d);
+      FileError c = files::changeable(n, d == '1' ? "remove" : "rename");
+      if (c == FileError::none || missing(c)) continue;
+      p.name = name_with(pattern, p.pos, '9');  // where the backup would have gone
+      p.rotation_blocked = true;
+      p.blocker = n;
+      p.error = c;
+      return p;
     }
+    p.moves.push_back({name_with(pattern, p.pos, '1'), ""});
+    for (char d = '2'; d <= '9'; ++d)
+      p.moves.push_back({name_with(pattern, p.pos, d), name_with(pattern, p.pos, static_cast<char>(d - 1))});
+    p.rotates = true;
+    next = '9';
+  } else if (greatest == '9' || next > 0xFF) {
     next = '9';
   }
-  pattern[pos] = static_cast<char>(next);
-  return pos;
+  p.name = name_with(pattern, p.pos, static_cast<char>(next));
+  if (!p.rotates) clear_the_way();
+  return p;
+}
+
+// The free names after `name` that the numbering still allows (up to 9 after a digit), for an
+// unattended run whose chosen name is taken by something it may not remove.
+std::optional<std::string> next_free_name(const std::string& name, std::size_t pos) {
+  if (pos == std::string::npos) return std::nullopt;
+  unsigned c = static_cast<unsigned char>(name[pos]);
+  const unsigned last = c <= '9' ? '9' : 0xFF;
+  for (++c; c <= last; ++c) {
+    if (!usable_name_char(c)) continue;
+    std::string n = name_with(name, pos, static_cast<char>(c));
+    if (files::kind_of(n).empty() && files::find_files(n).empty()) return n;
+  }
+  return std::nullopt;
+}
+
+// Asks about a file that stands in the way (the one to rewrite or a backup), by what is wrong.
+win::Answer ask_about(win::Window owner, const std::string& path, FileError e, bool is_backup, bool may_cancel) {
+  const unsigned q = win::mb_yesno | win::mb_icon_error | win::mb_moveable;
+  // A FIFO, a device or a socket is told as what it is; a directory is told as the Part's own
+  // dialogs tell it (where the backup should go it is refused like a read-only file).
+  if (e == FileError::not_a_file) {
+    std::string kind = files::kind_of(path);
+    if (kind.empty() || kind == "file") kind = "special file";
+    return win::message_box(owner, res::format(kNotAFile, path.c_str(), kind.c_str()), kSaveTitle, q);
+  }
+  if (e == FileError::outside_root)
+    return win::message_box(owner, res::format(kOutsideRoot, path.c_str()), kSaveTitle, q);
+  if (refused(e) || (e == FileError::is_directory && is_backup))
+    return win::message_box(owner, res::format(is_backup ? kBackupReadOnly : kFileReadOnly, path.c_str()), kSaveTitle, q);
+  if (may_cancel)
+    return win::message_box(owner, res::format(kNotCreated, path.c_str()), kSaveTitle,
+                            win::mb_yesnocancel | win::mb_icon_error | win::mb_moveable);
+  return win::message_box(owner, res::format(kOpenError, path.c_str(), files::error_number(e)), kSaveTitle, q);
+}
+
+void tell_not_saved(win::Window owner, const std::string& desc) {
+  warning_beep();
+  win::message_box(owner, res::format(kNotSaved, desc.c_str()), kSaveTitle, win::mb_ok | win::mb_icon_warning);
+}
+
+// Step 1: the file locked for the whole rewrite. A handle, or 0 / -1 / -2 as open_write.
+int lock_file(win::Window owner, const std::string& file, const std::string& desc, bool with_backup, bool create) {
+  files::RewriteOptions o;
+  o.create = create;
+  o.need_old = with_backup;
+  o.keep_old = !create;
+  for (;;) {
+    files::OpenResult r = files::open_rewrite(file, o);
+    if (r.handle > 0) return r.handle;
+    if (!create && missing(r.error)) return kOpenNoFile;
+    if (r.unreadable) end_unreadable(0, file, r.error);
+    warning_beep();
+    // The dialogs name a refusal and what is no file; any other error is named here as well,
+    // since "could not be created" does not say why.
+    if (!refused(r.error) && r.error != FileError::outside_root && r.error != FileError::not_a_file)
+      tell(file + " cannot be opened for writing: " + files::error_name(r.error) + " (error " +
+           std::to_string(files::error_number(r.error)) + ").");
+    win::Answer a = ask_about(owner, file, r.error, false, create);
+    if (a == win::answer_yes) {
+      files::pause_before_retry();
+      continue;
+    }
+    if (a == win::answer_cancel) return kOpenCancelled;
+    tell_not_saved(owner, desc);
+    return kOpenGaveUp;
+  }
+}
+
+}  // namespace
+
+std::size_t get_backup_file_name(std::string& pattern) {
+  BackupPlan p = plan_backup_name(pattern, true);
+  // No "*", or a rotation that one of the backups keeps from being made.
+  if (p.pos == std::string::npos || p.rotation_blocked) return std::string::npos;
+  if (p.rotates && files::move_files(p.moves) != FileError::none) return std::string::npos;
+  pattern = p.name;
+  return p.pos;
 }
 
 int open_write(win::Window owner, std::string_view description, std::string_view path, std::string* backup,
                bool create) {
   const std::string file(path);
   const std::string desc(description);
-  std::string bname;
-  bool want_backup = false;
-  if (backup) {
-    get_backup_file_name(*backup);
-    bname = *backup;
-    forget_finished_snapshots();
-    snapshots().erase(key_of(bname));
-    // A backup name that is the file itself would destroy what it should keep.
-    want_backup = !bname.empty() && key_of(bname) != key_of(file);
+  forget_finished_sessions();
+  // A backup name that is the file itself would destroy what it should keep.
+  const bool with_backup = backup && !backup->empty() && key_of(*backup) != key_of(file);
+
+  int h = lock_file(owner, file, desc, with_backup, create);
+  if (h <= 0 || !backup) return h;
+  if (!with_backup) return h;
+
+  const std::string pattern = *backup;
+  if (!files::had_old_content(h)) {
+    // Nothing to back up: the name is only told, and reads as nothing while the rewrite is open.
+    *backup = plan_backup_name(pattern, false).name;
+    sessions()[h] = Session{file, key_of(*backup), OldLines::nothing};
+    return h;
   }
 
-  // Clear the way for the backup.
-  bool keep_backup = want_backup;
-  while (want_backup) {
-    FileError e = files::remove_file(bname);
-    if (!deletion_refused(e)) break;
-    win::Answer a = win::message_box(owner, res::format(kBackupReadOnly, bname.c_str()), kSaveTitle,
-                                     win::mb_yesno | win::mb_icon_error | win::mb_moveable);
-    if (a == win::answer_yes) continue;
+  // Under the lock, so that no other run picks the same name or moves the backups meanwhile.
+  std::optional<std::string> forced_name;  // an unattended run's way round a taken name
+  for (;;) {
+    files::forget_plan(h);
+    BackupPlan p = plan_backup_name(pattern, true);
+    if (forced_name) {
+      p.name = *forced_name;
+      p.moves.clear();
+      p.rotates = p.rotation_blocked = false;
+      p.blocker.clear();
+      p.error = FileError::none;
+    }
+    if (p.blocker.empty()) {
+      std::string failed;
+      FileError e = FileError::none;
+      for (const auto& m : p.moves)
+        if (e == FileError::none) e = files::plan_move(h, m.from, m.to);
+      if (e == FileError::none) e = files::plan_backup(h, p.name, false, &failed);
+      if (e == FileError::none) {
+        *backup = p.name;
+        sessions()[h] = Session{file, key_of(p.name), OldLines::backup};
+        return h;
+      }
+      // Making the backup failed. Only "nothing to back up" would have let the rewrite go on
+      // without one; a refusal is asked about, any other error named.
+      if (failed.empty()) failed = file;
+      warning_beep();
+      win::Answer a = ask_about(owner, failed, e, false, false);
+      if (a == win::answer_yes) {
+        files::pause_before_retry();
+        continue;
+      }
+      tell_not_saved(owner, desc);
+      if (unattended())
+        end_run(h, kMsgSystemError,
+                file + " was left as it was: its backup " + p.name + " cannot be made (" + files::error_name(e) +
+                    "), and an unattended run never rewrites it without one.");
+      files::abort_handle(h);
+      return kOpenGaveUp;
+    }
+    // Something at the backup name (or among the backups to move down) that may not go.
+    win::Answer a = ask_about(owner, p.blocker, p.error, true, false);
+    if (a == win::answer_yes) {
+      files::pause_before_retry();
+      continue;
+    }
+    if (unattended()) {
+      std::optional<std::string> other =
+          p.rotation_blocked || p.blocker != p.name ? std::nullopt : next_free_name(p.name, p.pos);
+      if (other) {
+        tell("the backup of " + file + " goes to " + *other + ", since " + p.blocker + " cannot be replaced (" +
+             files::error_name(p.error) + ").");
+        forced_name = other;
+        continue;
+      }
+      end_run(h, kMsgSystemError,
+              file + " was left as it was: no backup of it can be made, since " + p.blocker +
+                  " cannot be replaced (" + files::error_name(p.error) +
+                  "), and an unattended run never rewrites it without one.");
+    }
     warning_beep();
     win::message_box(owner, res::format(kNoBackup, desc.c_str()), kSaveTitle, win::mb_ok | win::mb_icon_warning);
-    keep_backup = false;
-    break;
-  }
-
-  // The backup is the old file under its new name; the file itself stays until the rewrite
-  // is committed.
-  bool backed_up = false;
-  while (keep_backup) {
-    FileError e = files::link_backup(file, bname);  // refused like the rename it stands for
-    if (e == FileError::none) {
-      backed_up = true;
-      break;
-    }
-    if (!refused(e)) break;  // usually: the file does not exist yet
-    warning_beep();
-    win::Answer a = win::message_box(owner, res::format(kFileReadOnly, file.c_str()), kSaveTitle,
-                                     win::mb_yesno | win::mb_icon_error | win::mb_moveable);
-    if (a == win::answer_yes) continue;
-    warning_beep();
-    win::message_box(owner, res::format(kNotSaved, desc.c_str()), kSaveTitle, win::mb_ok | win::mb_icon_warning);
-    return kOpenGaveUp;
-  }
-
-  // Without a backup the caller still reads the current contents under the backup name.
-  const bool need_snapshot = want_backup && !backed_up;
-
-  for (;;) {
-    std::optional<files::TextLines> snap;
-    FileError e = FileError::none;
-    if (need_snapshot) {
-      files::TextLines lines;
-      FileError r = files::read_lines(file, lines);
-      if (r == FileError::none) snap = std::move(lines);
-      else if (!missing(r)) e = r;  // never open for writing what could not be kept
-    }
-    if (e == FileError::none) {
-      files::OpenResult o = files::open_exclusive(file, create);
-      if (o.handle > 0) {
-        if (need_snapshot) snapshots()[key_of(bname)] = Snapshot{o.handle, std::move(snap)};
-        return o.handle;
-      }
-      e = o.error;
-      if (!create && missing(e)) return kOpenNoFile;
-    }
-    warning_beep();
-    win::Answer a;
-    if (refused(e)) {
-      a = win::message_box(owner, res::format(kFileReadOnly, file.c_str()), kSaveTitle,
-                           win::mb_yesno | win::mb_icon_error | win::mb_moveable);
-    } else if (create) {
-      a = win::message_box(owner, res::format(kNotCreated, file.c_str()), kSaveTitle,
-                           win::mb_yesnocancel | win::mb_icon_error | win::mb_moveable);
-    } else {
-      a = win::message_box(owner, res::format(kOpenError, file.c_str(), files::error_number(e)), kSaveTitle,
-                           win::mb_yesno | win::mb_icon_error | win::mb_moveable);
-    }
-    if (a == win::answer_yes) continue;
-    if (a == win::answer_cancel) return kOpenCancelled;
-    warning_beep();
-    win::message_box(owner, res::format(kNotSaved, desc.c_str()), kSaveTitle, win::mb_ok | win::mb_icon_warning);
-    return kOpenGaveUp;
+    *backup = p.name;
+    sessions()[h] = Session{file, key_of(p.name), OldLines::current};
+    return h;
   }
 }
 
 bool ReadStream::read_line(std::string& line) {
-  if (next_ >= lines_.size()) return false;
-  line = lines_[next_++];
-  if (next_ < lines_.size() || final_newline_) line += '\n';
+  if (next_ >= bytes_.size()) return false;
+  std::size_t end = bytes_.find('\n', next_);
+  if (end == std::string::npos) {
+    line.assign(bytes_, next_);
+    next_ = bytes_.size();
+    return true;
+  }
+  std::size_t stop = (end > next_ && bytes_[end - 1] == '\r') ? end - 1 : end;
+  line.assign(bytes_, next_, stop - next_);
+  line += '\n';
+  next_ = end + 1;
   return true;
 }
 
 std::unique_ptr<ReadStream> open_read(win::Window, std::string_view, std::string_view path) {
-  auto& snaps = snapshots();
-  auto it = snaps.find(key_of(path));
-  if (it != snaps.end()) {
-    if (files::is_open_handle(it->second.handle)) {
-      const auto& lines = it->second.lines;
-      if (!lines) return nullptr;
-      return std::make_unique<ReadStream>(lines->lines, lines->final_newline);
-    }
-    snaps.erase(it);
+  const std::string key = key_of(path);
+  for (const auto& [handle, session] : sessions()) {
+    if (session.backup_key != key || !files::is_open_handle(handle)) continue;
+    if (session.source == OldLines::nothing) return nullptr;
+    std::string bytes;
+    FileError e = files::read_old(handle, bytes, path);
+    if (e != FileError::none) end_unreadable(handle, session.file, e);
+    return std::make_unique<ReadStream>(std::move(bytes));
   }
-  files::TextLines lines;
-  if (files::read_lines(path, lines) != FileError::none) return nullptr;
-  return std::make_unique<ReadStream>(std::move(lines.lines), lines.final_newline);
+  std::string bytes;
+  if (files::read_file(path, bytes) != FileError::none) return nullptr;
+  return std::make_unique<ReadStream>(std::move(bytes));
 }
 
 std::unique_ptr<ReadStream> open2_read(win::Window owner, std::string_view description, std::string_view path) {
   return open_read(owner, description, path);
 }
+
+namespace {
+
+// Tells a failed write and, unless the user frees disk space and retries, ends the program.
+// Returns only for a retry.
+void write_failed(FileError e) {
+  warning_beep();
+  const unsigned style = win::mb_icon_error | win::mb_moveable;
+  if (e == FileError::invalid_handle) {
+    win::message_box(hwndMainWindow, res::load_string(kMsgCannotOpen), message_title(), win::mb_ok | style);
+    std::exit(1);
+  }
+  if (e == FileError::disk_full) {
+    win::Answer a = win::message_box(hwndMainWindow, res::load_string(kMsgDiskFull), message_title(),
+                                     win::mb_retrycancel | style);
+    if (a == win::answer_retry) {
+      files::pause_before_retry();
+      return;
+    }
+    std::exit(1);
+  }
+  win::message_box(hwndMainWindow, res::load_string(kMsgSystemError), message_title(), win::mb_ok | style);
+  std::exit(1);
+}
+
+}  // namespace
 
 std::size_t mywrite(int handle, std::string_view text, std::size_t length) {
   if (length < text.size()) text = text.substr(0, length);
@@ -235,35 +416,37 @@ std::size_t mywrite(int handle, std::string_view text, std::size_t length) {
   // carriage return of its own ("A\r\r\n" on disk, read back as "A\r\n") is copied unchanged.
   std::string out;
   out.reserve(text.size() + text.size() / 16 + 1);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t j = text.find('\n', i);
+    if (j == std::string_view::npos) {
+      out.append(text, i);
+      break;
+    }
+    out.append(text, i, j - i);
+    out += "\r\n";
+    i = j + 1;
   }
   std::string_view rest = out;
   for (;;) {
     std::size_t written = 0;
-    FileError e = files::write_text(handle, rest, &written);
+    FileError e = files::write_raw(handle, rest, &written);
     if (e == FileError::none) return text.size();
     // Only what did not reach the file is written again after a retry.
     rest.remove_prefix(std::min(written, rest.size()));
-    warning_beep();
-    const unsigned style = win::mb_icon_error | win::mb_moveable;
-    if (e == FileError::invalid_handle) {
-      win::message_box(hwndMainWindow, res::load_string(kMsgCannotOpen), message_title(), win::mb_ok | style);
-      std::exit(1);
-    }
-    if (e == FileError::disk_full) {
-      win::Answer a = win::message_box(hwndMainWindow, res::load_string(kMsgDiskFull), message_title(),
-                                       win::mb_retrycancel | style);
-      if (a == win::answer_retry) continue;
-      std::exit(1);
-    }
-    win::message_box(hwndMainWindow, res::load_string(kMsgSystemError), message_title(), win::mb_ok | style);
-    std::exit(1);
+    write_failed(e);
   }
 }
 
 std::size_t mywrite(int handle, std::string_view text) { return mywrite(handle, text, text.size()); }
+
+int close_write(int handle) {
+  for (;;) {
+    FileError e = files::commit_handle(handle);
+    if (e == FileError::none) return 0;
+    if (!files::is_open_handle(handle)) write_failed(FileError::invalid_handle);
+    write_failed(e);
+  }
+}
 
 void normalize_line(std::string& text) {
   Strip_Leading_Blanks(text);

@@ -202,7 +202,7 @@ void WritePROTOCOL(win::Window owner, const Morvel_Data& d, std::string_view fil
   }
   f.write("NETBIOS", "DriverName", "NETBIOS$");
   for (int n = 0; n < kAdapters; ++n) {
-    std::string key = res::format("ADAPTER%1d", n);
+    std::string key = res::format("ADAPTER%d", n);
     if (d.adapter[n] == kAssignMorvel) f.write("NETBIOS", key, "morvel$");
     else if (d.adapter[n] == kAssignNative) f.write("NETBIOS", key, "netbeui$");
     else f.remove("NETBIOS", key);
@@ -325,11 +325,13 @@ void WriteZEKLAN(win::Window owner, const Morvel_Data& record, std::string_view 
       if (d.adapter[n] == kAssignNative) {
         if (first_native == 0) first_native = counter;
         f.write("networks", res::format("net%d", counter++),
-                res::format("NETBEUI$, %d, LM10, %d, %d, %d", n, d.native_sessions, d.native_ncbs, d.native_names));
+                res::format("NETBEUI$, %d, LM10, %lu, %lu, %lu", n, static_cast<unsigned long>(d.native_sessions),
+                            static_cast<unsigned long>(d.native_ncbs), static_cast<unsigned long>(d.native_names)));
       } else if (d.adapter[n] == kAssignMorvel && d.lan_requester_mode != kLanLocalOnly) {
         if (first_morvel == 0) first_morvel = counter;
         f.write("networks", res::format("net%d", counter++),
-                res::format("MORVEL$, %d, LM10, %d, %d, %d", n, d.morvel_sessions, d.morvel_ncbs, d.morvel_names));
+                res::format("MORVEL$, %d, LM10, %lu, %lu, %lu", n, static_cast<unsigned long>(d.morvel_sessions),
+                            static_cast<unsigned long>(d.morvel_ncbs), static_cast<unsigned long>(d.morvel_names)));
       }
     }
     switch (d.lan_requester_mode) {

@@ -3,11 +3,15 @@
 
 #include "notebook/globals.h"
 #include "platform/window/help.h"
+#include "resources/message.h"
 #include "resources/strings.h"
 #include "validation/filters.h"
 
 namespace dv::notebook {
 namespace {
+
+// "You can't enter more than %.0i characters in this field."
+const res::Message<int> kOverflow{1001};
 
 void show_status(win::Window page, const std::string& text) {
   MessageString = text;
@@ -34,7 +38,7 @@ bool control_notification(const PageKit& kit, win::Window page, win::Param p1) {
     case win::en_overflow:
       if (f == nullptr) return false;
       win::beep(1000, 70);
-      show_status(page, res::format(res::load_string(kOverflowMessage), f->limit));
+      show_status(page, kOverflow.format(f->limit));
       return true;
     case win::en_change:
       if (f == nullptr) return false;
@@ -88,7 +92,9 @@ win::Result key(const PageKit& kit, win::Window page, win::Msg m, win::Param p1,
   // Tab, Shift+Tab, F1, Enter and the Alt keys do what they do on every page; a key that
   // would do nothing here puts the focus back on the first field.
   win::Result r = win::default_dialog_proc(page, m, p1, p2);
-  if (r != 0 || k.is_release()) return r;
+  // A modifier pressed on its own is the start of Shift+Tab or Alt+letter, not a key of its own.
+  const bool modifier = k.is_virtual() && (k.vk == win::vk_shift || k.vk == win::vk_ctrl || k.vk == win::vk_alt);
+  if (r != 0 || k.is_release() || modifier) return r;
   win::set_focus(win::window_from_id(page, kit.first_field));
   return 1;
 }

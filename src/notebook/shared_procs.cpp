@@ -27,11 +27,12 @@ void ShowCursor() {
   }
   win::set_focus(field);
   if (row->cursor == notebook::kNoCursor) return;
-  // The text cursor waits at the end of its field's text while the focus is elsewhere, so
-  // typing there after a Tab or a click starts where the user expects.
+  // The text cursor shows at the end of its field's text while the focus is elsewhere, so
+  // the user sees where typing will go after a Tab or a click.
   if (win::Window entry = win::window_from_id(page, row->cursor)) {
     int end = static_cast<int>(win::get_text(entry, 1024).size());
     win::set_selection(entry, end, end);
+    win::show_cursor_elsewhere(entry);
   }
 }
 

@@ -3,27 +3,16 @@
 // Source: src/resources/strings/*.txt, one entry a line: "<number> <text>", where in the
 // text "\n" is a line break, "\t" a tab and "\\" a backslash; any other character, quotes
 // included, stands for itself. Lines that are empty or start with "#" are ignored.
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "resources/format.h"  // res::format, for the texts loaded here
 
 namespace dv::res {
 
 // The text of entry `id`, or the empty text when there is none.
 const std::string& load_string(int id);
 bool has_string(int id);
-
-// printf-style formatting of a loaded text ("%s" a text, "%c" a character, "%i"/"%.0i" a
-// signed number, "%lu" an unsigned number). Texts longer than `limit` are cut there, as the
-// fixed message buffers do (MessageString holds 1024 characters).
-template <class... A>
-std::string format(std::string_view fmt, A... args) {
-  std::string f(fmt);
-  char buf[1024];
-  int n = std::snprintf(buf, sizeof buf, f.c_str(), args...);
-  if (n < 0) return f;
-  return std::string(buf, static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1);
-}
 
 // Parses one string-table source; used by the loader and by the build check for duplicates.
 // Calls `entry` for every entry; returns the 1-based line of the first malformed line, or 0.

@@ -108,6 +108,8 @@ bool cid_apply_line(const CidTable& table, std::string_view piece, unsigned long
 }
 
 void cid_apply_text(const CidTable& table, std::string_view bytes) {
+  // Editors that save UTF-8 may put a byte-order mark in front; it is no part of the first line.
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   cid_for_each_piece(bytes, [&](std::string_view piece, unsigned long line) { cid_apply_line(table, piece, line); });
 }
 

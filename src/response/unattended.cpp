@@ -9,6 +9,7 @@
 #include "netbeui/mrvdata.h"
 #include "netbeui/mrvini.h"
 #include "platform/files/files.h"
+#include "resources/message.h"
 #include "resources/strings.h"
 #include "response/cid_morvel.h"
 #include "response/cid_devar.h"
@@ -23,8 +24,11 @@
 namespace dv {
 namespace {
 
-constexpr int kValueNotUsed = 2160;  // "%s, line %lu: the value ... is kept."
-constexpr int kTooLong = 2142;       // "The value is longer than %i characters."
+using std::string_view;
+// "%s, line %lu: %s %s is not used. %s The default value %s is kept." (file, line, keyword,
+// value, the problem, the default)
+const res::Message<string_view, unsigned long, string_view, string_view, string_view, string_view> kValueNotUsed{2160};
+const res::Message<int> kTooLong{2142};  // "The value is longer than %i characters."
 constexpr int kUnreadable = 2161;    // "%s: the response file could not be read (%s). ..."
 
 int reason_of(files::FileError e) {
@@ -71,14 +75,13 @@ void devar_unattended_run() {
     std::string& value = sip_field(*sip_data, st.var);
     std::optional<std::string> problem;
     if (note.cut) {
-      problem = res::format(res::load_string(kTooLong), static_cast<int>(row.max_chars));
+      problem = kTooLong.format(static_cast<int>(row.max_chars));
     } else {
       problem = sip_value_problem(st.var, value);
     }
     if (!problem) continue;
-    std::string keyword(note.keyword);
-    std::string text = res::format(res::load_string(kValueNotUsed), devar_cid_path().c_str(), note.line_no,
-                                   keyword.c_str(), note.word.c_str(), problem->c_str(), row.default_value);
+    std::string text =
+        kValueNotUsed.format(devar_cid_path(), note.line_no, note.keyword, note.word, *problem, row.default_value);
     told.emplace_back(note.line_no, std::move(text));
     value = row.default_value;
   }

@@ -88,7 +88,12 @@ int devadodu_main(int argc, char** argv) {
 
   // The scan only sets flags, so a missing response-file name is answered before anything
   // else is looked at.
-  if (scan_command_line(argc, argv) == ScanResult::missing_file_name) return 1;
+  if (scan_command_line(argc, argv) == ScanResult::missing_file_name) {
+    // The switch that lacks its name is the last argument.
+    std::fprintf(stderr, "devadodu: %s needs the name of a response file after it; nothing was done.\n",
+                 argc > 1 && argv[argc - 1] ? argv[argc - 1] : "the unattended switch");
+    return 1;
+  }
 
   std::string why;
   if (!files::init_workstation(&why)) return host_failure(why);

@@ -10,7 +10,7 @@ namespace dv {
 
 bool CreateHelp() {
   bin_directory = program_directory(files::program_path());
-  std::string library = res::format("%s\\%s", bin_directory.c_str(), "DEVADODU.HLP");
+  const std::string library = bin_directory + "\\DEVADODU.HLP";
   const std::string& title = res::load_string(102);
   switch (help::create_instance(res::load_string(101), library)) {
     case help::CreateStatus::created:

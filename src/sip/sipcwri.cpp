@@ -1,6 +1,9 @@
 // The SNA over TCP/IP statements of CONFIG.SYS: reading them at set-up and rewriting them.
 #include <array>
+#include <cctype>
+#include <string_view>
 
+#include "files/parser.h"
 #include "files/peltoutil.h"
 #include "platform/files/files.h"
 #include "resources/strings.h"
@@ -27,6 +30,28 @@ bool delete_duplicate(win::Window owner, SipVar v, const std::string& line) {
   MessageString = res::format(res::load_string(sip_statement(v).duplicate_question), line.c_str());
   return win::message_box(owner, MessageString, message_title(), win::mb_yesno | win::mb_icon_warning) ==
          win::answer_yes;
+}
+
+// Whether a line may be one of the nine statements: "SET", whitespace, and a name that begins
+// as one of theirs does (the canonical form is needed only then).
+bool may_be_set_statement(const std::string& line) {
+  static const std::array<bool, 256> first = [] {
+    std::array<bool, 256> t{};
+    for (const auto& st : sip_statements()) {
+      unsigned char c = static_cast<unsigned char>(std::string_view(st.prefix)[4]);
+      t[c] = true;
+      t[static_cast<unsigned char>(std::tolower(c))] = true;
+    }
+    return t;
+  }();
+  std::size_t i = 0;
+  while (i < line.size() && Is_Whitespace(line[i])) ++i;
+  if (line.size() < i + 4 || (line[i] | 0x20) != 's' || (line[i + 1] | 0x20) != 'e' || (line[i + 2] | 0x20) != 't' ||
+      !Is_Whitespace(line[i + 3]))
+    return false;
+  i += 3;
+  while (i < line.size() && Is_Whitespace(line[i])) ++i;
+  return i < line.size() && first[static_cast<unsigned char>(line[i])];
 }
 
 }  // namespace
@@ -64,9 +89,17 @@ bool write_config_sys_file(win::Window owner, const SipSettings& s) {
     if (pending.size() >= kBlock) flush();
   };
 
+  // The old lines, read through the rewrite's lock; when the file cannot be read the program
+  // has ended already, so no line is ever lost.
   if (auto old = open_read(owner, kWriteDescription, backup)) {
     std::string line, canonical;
     while (old->read_line(line)) {
+      // Every statement begins with "SET": a line whose first word cannot be it is copied as
+      // it is, without the cost of its canonical form.
+      if (!may_be_set_statement(line)) {
+        put(line);
+        continue;
+      }
       canonical = line;
       normalize_line(canonical);
       int m = sip_match_statement(canonical);
@@ -91,7 +124,7 @@ bool write_config_sys_file(win::Window owner, const SipSettings& s) {
     put(statement_line(st.var, sip_field(s, st.var)));
   }
   flush();
-  files::close_handle(h);
+  close_write(h);
   return false;
 }
 

@@ -177,7 +177,7 @@ bool write_quillet_config_info(win::Window owner) {
   if (!statements.empty() && !ends_with_newline) put("\n");
   put(statements);
   if (!pending.empty()) mywrite(h, pending);
-  files::close_handle(h);
+  close_write(h);
   return false;
 }
 

@@ -267,7 +267,7 @@ bool write_qxstart_cmd_file(win::Window owner) {
   if (h < 0) return h == kOpenCancelled;
   if (h == kOpenNoFile) return false;
   mywrite(h, qxstart_text(*quillet));
-  files::close_handle(h);
+  close_write(h);
   return false;
 }
 

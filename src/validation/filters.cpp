@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "resources/message.h"
 #include "resources/strings.h"
 #include "notebook/globals.h"
 #include "text/ascii.h"
@@ -23,6 +24,9 @@ constexpr int kModesSlot = 4;
 
 // Field texts are read whole: judging a cut-off text could let an invalid value through.
 constexpr size_t kWholeText = std::string::npos;
+
+const res::Message<char> kCharacterNotValid{3650};  // "The character %c is not valid in this field."
+const res::Message<int> kTemplateTooLong{1304};     // "... you can enter only %.0i characters."
 
 bool is_our_filter(win::WindowProc p) {
   return p == check_number_field_proc || p == check_address_field_proc || p == check_network_name_proc ||
@@ -118,7 +122,7 @@ win::Result char_set_filter(win::Window field, win::Msg m, win::Param p1, win::P
   Keys k = classify(p1, p2);
   if (k.space) return refuse(field, 3101);
   if (k.typed) {
-    if (Refused(k.k.ch)) return refuse_text(field, res::format(res::load_string(3650), static_cast<int>(k.k.ch)));
+    if (Refused(k.k.ch)) return refuse_text(field, kCharacterNotValid.format(static_cast<char>(k.k.ch)));
     p2 = win::with_char(p2, ascii::upper(k.k.ch));
   }
   return pass(field, m, p1, p2);
@@ -246,7 +250,7 @@ win::Result check_template_field_proc(win::Window field, win::Msg m, win::Param 
       const auto count = std::count_if(text.begin(), text.begin() + a, [](char x) { return x != '.'; }) +
                          std::count_if(text.begin() + b, text.end(), [](char x) { return x != '.'; });
       if (count >= n) {
-        if (n > 1) return refuse_text(field, res::format(res::load_string(1304), n));
+        if (n > 1) return refuse_text(field, kTemplateTooLong.format(n));
         return refuse(field, 1303);
       }
     }

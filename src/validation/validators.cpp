@@ -5,6 +5,7 @@
 #include <system_error>
 #include <string>
 
+#include "resources/message.h"
 #include "resources/strings.h"
 #include "notebook/globals.h"
 #include "text/ascii.h"
@@ -54,20 +55,29 @@ void show_text_for(win::Window field, const std::string& text) {
   if (page != 0) show_page_status(page, text);
 }
 
+// The texts that tell a limit ("... larger than %.0i.").
+const res::Message<int> kIpFirstTooLarge{1107};
+const res::Message<int> kMaskFirstTooLarge{1206};
+const res::Message<int> kTemplateTooLong{1304};
+
 struct Fault {
   int message = 0;
-  int arg = -1;          // inserted at "%.0i" when >= 0
   int sel_start = -1;    // no selection when < 0
   int sel_end = -1;
   bool insert_mode = false;
+  const res::Message<int>* with_limit = nullptr;  // instead of `message`, telling `limit`
+  int limit = 0;
 };
+
+Fault limit_fault(const res::Message<int>& m, int limit, int sel_start = -1, int sel_end = -1) {
+  return {m.id(), sel_start, sel_end, false, &m, limit};
+}
 
 // Steps 1 to 4 of the validator contract for the first failing rule.
 bool fail(win::Window field, bool beep, bool report, const Fault& f) {
   if (beep) win::beep(1000, 70);
   if (!report) return false;
-  const std::string& raw = res::load_string(f.message);
-  show_text_for(field, f.arg >= 0 ? res::format(raw, f.arg) : raw);
+  show_text_for(field, f.with_limit ? f.with_limit->format(f.limit) : res::load_string(f.message));
   if (field != 0) {
     if (f.insert_mode) win::set_insert_mode(field, true);
     // Focus first: an entry field may select its whole text when it gains the focus, and
@@ -87,8 +97,8 @@ bool valid_ip_address(win::Window field, std::string_view text, std::string_view
   const int L = len_of(text);
   auto msg = [&](int ip, int mask) { return ip_set ? ip : mask; };
 
-  if (L == 0) return fail(field, beep, report, {msg(1101, 1201), -1, -1, -1, true});
-  if (!is_digit(text[0])) return fail(field, beep, report, {msg(1102, 1202), -1, 0, 1});
+  if (L == 0) return fail(field, beep, report, {msg(1101, 1201), -1, -1, true});
+  if (!is_digit(text[0])) return fail(field, beep, report, {msg(1102, 1202), 0, 1});
 
   int periods = 0;
   int pos[4] = {-1, -1, -1, -1};
@@ -98,7 +108,7 @@ bool valid_ip_address(win::Window field, std::string_view text, std::string_view
       if (i > 0 && text[i - 1] == '.') {
         int end = i;
         while (end < L && text[end] == '.') ++end;
-        return fail(field, beep, report, {msg(1104, 1203), -1, i - 1, end});
+        return fail(field, beep, report, {msg(1104, 1203), i - 1, end});
       }
       if (periods < 4) pos[periods] = i;
       ++periods;
@@ -106,23 +116,24 @@ bool valid_ip_address(win::Window field, std::string_view text, std::string_view
       int end = i + 1;
       while (end < L && !is_digit(text[end]) && text[end] != '.') ++end;
       // Masks have no message of their own for this rule; the address text says it plainly.
-      return fail(field, beep, report, {1103, -1, i, end});
+      return fail(field, beep, report, {1103, i, end});
     }
   }
   if (periods != 3) {
-    if (periods > 3) return fail(field, beep, report, {msg(1105, 1204), -1, pos[3], L, true});
-    return fail(field, beep, report, {msg(1105, 1204), -1, L, L, true});
+    if (periods > 3) return fail(field, beep, report, {msg(1105, 1204), pos[3], L, true});
+    return fail(field, beep, report, {msg(1105, 1204), L, L, true});
   }
-  if (text[L - 1] == '.') return fail(field, beep, report, {msg(1106, 1205), -1, L, L, true});
+  if (text[L - 1] == '.') return fail(field, beep, report, {msg(1106, 1205), L, L, true});
 
   const std::uint32_t first_max = ip_set ? 223 : 255;
   if (component_value(text, 0, pos[0]) > first_max)
-    return fail(field, beep, report, {msg(1107, 1206), static_cast<int>(first_max), 0, pos[0]});
+    return fail(field, beep, report,
+                limit_fault(ip_set ? kIpFirstTooLarge : kMaskFirstTooLarge, static_cast<int>(first_max), 0, pos[0]));
   const int from[3] = {pos[0] + 1, pos[1] + 1, pos[2] + 1};
   const int to[3] = {pos[1], pos[2], L};
   for (int k = 0; k < 3; ++k) {
     if (component_value(text, from[k], to[k]) > 255)
-      return fail(field, beep, report, {msg(1108, 1207), -1, from[k], to[k]});
+      return fail(field, beep, report, {msg(1108, 1207), from[k], to[k]});
   }
   return true;
 }
@@ -154,7 +165,7 @@ int find_template_length(std::string_view mask) {
 bool valid_template(win::Window field, std::string_view lu_template, std::string_view mask, bool beep, bool report) {
   const int n = find_template_length(mask);
   const int L = len_of(lu_template);
-  const Fault too_many = n > 1 ? Fault{1304, n} : Fault{1303};
+  const Fault too_many = n > 1 ? limit_fault(kTemplateTooLong, n) : Fault{1303};
 
   if (L == 0) return true;
   if (L > 8) {
@@ -163,13 +174,13 @@ bool valid_template(win::Window field, std::string_view lu_template, std::string
     f.sel_end = L;
     return fail(field, beep, report, f);
   }
-  if (is_digit(lu_template[0]) || lu_template[0] == '.') return fail(field, beep, report, {1301, -1, 0, 1});
+  if (is_digit(lu_template[0]) || lu_template[0] == '.') return fail(field, beep, report, {1301, 0, 1});
   auto ok = [](char c) { return is_letter(c) || is_digit(c) || c == '.' || c == '@' || c == '#' || c == '$'; };
   for (int i = 0; i < L; ++i) {
     if (!ok(lu_template[i])) {
       int end = i + 1;
       while (end < L && !ok(lu_template[end])) ++end;
-      return fail(field, beep, report, {1302, -1, i, end});
+      return fail(field, beep, report, {1302, i, end});
     }
   }
   int count = 0;
@@ -188,8 +199,8 @@ bool valid_template(win::Window field, std::string_view lu_template, std::string
 bool valid_network_name(win::Window field, std::string_view text, bool beep, bool report) {
   const int L = len_of(text);
   if (L == 0) return fail(field, beep, report, {1403});
-  if (L > 8) return fail(field, beep, report, {1404, -1, 8, L});
-  if (is_digit(text[0])) return fail(field, beep, report, {1402, -1, 0, 1});
+  if (L > 8) return fail(field, beep, report, {1404, 8, L});
+  if (is_digit(text[0])) return fail(field, beep, report, {1402, 0, 1});
   auto ok = [](char c) { return is_letter(c) || is_digit(c) || c == ' ' || c == '@' || c == '#' || c == '$'; };
   bool seen_blank = false;
   for (int i = 0; i < L; ++i) {
@@ -197,14 +208,14 @@ bool valid_network_name(win::Window field, std::string_view text, bool beep, boo
     if (!ok(c)) {
       int end = i + 1;
       while (end < L && !ok(text[end])) ++end;
-      return fail(field, beep, report, {1401, -1, i, end});
+      return fail(field, beep, report, {1401, i, end});
     }
     if (c == ' ') {
       seen_blank = true;
     } else if (seen_blank) {
       int end = i + 1;
       while (end < L && text[end] == ' ') ++end;
-      return fail(field, beep, report, {3102, -1, i, end});
+      return fail(field, beep, report, {3102, i, end});
     }
   }
   return true;

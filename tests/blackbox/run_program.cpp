@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "support/help_library.h"
 
 extern char** environ;
 
@@ -28,8 +29,6 @@ std::string slurp(const std::string& host) {
   s << f.rdbuf();
   return s.str();
 }
-
-void spit(const std::string& host, const std::string& bytes) { std::ofstream(host, std::ios::binary) << bytes; }
 
 namespace {
 
@@ -123,30 +122,8 @@ std::map<std::string, std::string> snapshot(const std::string& host_dir) {
 }
 
 DemoCopy::DemoCopy() {
-  root_ = scratch_dir("dv-demo");
-  fs::copy(std::string(DEVADODU_SOURCE_DIR) + "/examples/workstation", root_, fs::copy_options::recursive);
-  // The help library as the build makes it: the sources in name order.
-  std::vector<fs::path> sources;
-  for (const auto& e : fs::directory_iterator(std::string(DEVADODU_SOURCE_DIR) + "/src/resources/help"))
-    if (e.path().extension() == ".hlp") sources.push_back(e.path());
-  std::sort(sources.begin(), sources.end());
-  std::ofstream lib(root_ + "/C/VELTRO/DEVADODU.HLP", std::ios::binary);
-  for (const fs::path& p : sources) {
-    std::string text = slurp(p.string());
-    if (!text.empty() && text.back() != '\n') text += '\n';
-    lib << text;
-  }
-}
-
-DemoCopy::~DemoCopy() {
-  std::error_code ec;
-  fs::remove_all(root_, ec);
-}
-
-std::string DemoCopy::host(const std::string& ws) const {
-  std::string p = root_ + "/" + std::string(1, ws[0]);
-  for (size_t i = 2; i < ws.size(); ++i) p += ws[i] == '\\' ? '/' : ws[i];
-  return p;
+  ws_.copy_from(std::string(DEVADODU_SOURCE_DIR) + "/examples/workstation");
+  testsupport::put_help_library(ws_);
 }
 
 }  // namespace bbshell

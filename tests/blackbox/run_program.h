@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/workstation.h"
+
 namespace bbshell {
 
 struct Outcome {
@@ -24,22 +26,22 @@ Outcome run_program_at(const std::string& program, const std::vector<std::string
 // Every file and directory under `host_dir` with its bytes, permission bits and change time.
 std::map<std::string, std::string> snapshot(const std::string& host_dir);
 
-// A host file's bytes ("<missing>" when it cannot be read), and writing them.
+// A host file's bytes, "<missing>" when it cannot be read (files outside the workstation;
+// DemoCopy reads and writes those inside it).
 std::string slurp(const std::string& host);
-void spit(const std::string& host, const std::string& bytes);
 
-// A scratch copy of the demo workstation with the help library in its program directory.
+// A scratch copy of the demo workstation (the scratch workstation of every layer) with the
+// help library in its program directory.
 class DemoCopy {
  public:
   DemoCopy();
-  ~DemoCopy();
-  DemoCopy(const DemoCopy&) = delete;
-  DemoCopy& operator=(const DemoCopy&) = delete;
-  const std::string& root() const { return root_; }
-  std::string host(const std::string& ws) const;  // "C:\CONFIG.SYS" -> <root>/C/CONFIG.SYS
+  const std::string& root() const { return ws_.root(); }
+  std::string host(const std::string& ws) const { return ws_.host(ws); }  // "C:\CONFIG.SYS" -> <root>/C/CONFIG.SYS
+  std::string get(const std::string& ws) const { return ws_.get(ws).value_or("<missing>"); }
+  void put(const std::string& ws, const std::string& bytes) const { ws_.put(ws, bytes); }
 
  private:
-  std::string root_;
+  testsupport::ScratchRoot ws_{""};
 };
 
 }  // namespace bbshell

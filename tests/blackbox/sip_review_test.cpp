@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "blackbox/run_program.h"
+#include "text/ascii.h"
 
 namespace {
 
 using bbshell::DemoCopy;
 using bbshell::Outcome;
-using bbshell::slurp;
-using bbshell::spit;
 
 
 // The nine statements as the run appends them, in statement order, CR LF ended.
@@ -35,15 +34,15 @@ class SipReview : public ::testing::Test {
  protected:
   // CONFIG.SYS and the response file as given, then "/XCIDSIP C:\CID\R.RSP".
   Outcome run(const std::string& config_sys, const std::string& rsp, const char* answers = nullptr) {
-    spit(demo_.host("C:\\CONFIG.SYS"), config_sys);
-    spit(demo_.host("C:\\CID\\R.RSP"), rsp);
+    demo_.put("C:\\CONFIG.SYS", config_sys);
+    demo_.put("C:\\CID\\R.RSP", rsp);
     std::map<std::string, std::optional<std::string>> env = {
         {"KORVO_ROOT", demo_.root()}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
         {"KORVO_ANSWERS", std::nullopt}, {"KORVO_FAULTS", std::nullopt}, {"KORVO_CWD", std::nullopt}};
     if (answers != nullptr) env["KORVO_ANSWERS"] = answers;
     return bbshell::run_program({"/XCIDSIP", "C:\\CID\\R.RSP"}, env);
   }
-  std::string file(const std::string& ws) const { return slurp(demo_.host(ws)); }
+  std::string file(const std::string& ws) const { return demo_.get(ws); }
   std::string config() const { return file("C:\\CONFIG.SYS"); }
 
   DemoCopy demo_;
@@ -96,8 +95,7 @@ TEST_F(SipReview, EveryDuplicateAskedWithItsOwnTextAndEachAnswerHonoured) {
   std::string old, seconds, kept, err;
   for (int i = 0; i < 9; ++i) old += std::string("SET ") + names[i] + "=" + firsts[i] + "\r\n";
   for (int i = 0; i < 9; ++i) {
-    std::string lower = names[i];
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = ascii::lower(names[i]);
     std::string line = "set " + lower + "=" + std::to_string(10 + i);
     seconds += line + "\r\n";
     bool yes = i % 2 == 0;
@@ -140,7 +138,7 @@ class SipBackups : public SipReview, public ::testing::WithParamInterface<Backup
 
 TEST_P(SipBackups, NextNumberedBackupHoldsTheOldConfigSys) {
   const BackupCase& c = GetParam();
-  for (const std::string& ext : c.present) spit(demo_.host("C:\\CONFIG." + ext), "old " + ext + "\r\n");
+  for (const std::string& ext : c.present) demo_.put("C:\\CONFIG." + ext, "old " + ext + "\r\n");
   std::string old = "REM current\r\n";
   Outcome o = run(old, "");
   EXPECT_EQ(o.exit_code, 0);
@@ -167,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SipReview, MissingConfigSysIsCreatedWithoutABackup) {
-  spit(demo_.host("C:\\CID\\R.RSP"), "DevarConwaitSecs=44\n");
+  demo_.put("C:\\CID\\R.RSP", "DevarConwaitSecs=44\n");
   std::filesystem::remove(demo_.host("C:\\CONFIG.SYS"));
   Outcome o = bbshell::run_program({"/XCIDSIP", "C:\\CID\\R.RSP"},
                                    {{"KORVO_ROOT", demo_.root()}, {"KORVO_ANSWERS", std::nullopt},

@@ -14,7 +14,6 @@ namespace {
 using bbshell::DemoCopy;
 using bbshell::Outcome;
 using bbshell::slurp;
-using bbshell::spit;
 
 
 // The demo's CONFIG.SYS up to its SNA over TCP/IP block, which the runs rewrite.
@@ -22,7 +21,7 @@ const char* kBlockStart = "REM --- SNA over TCP/IP";
 
 class SipUnattended : public ::testing::Test {
  protected:
-  void SetUp() override { original_ = slurp(demo_.host("C:\\CONFIG.SYS")); }
+  void SetUp() override { original_ = demo_.get("C:\\CONFIG.SYS"); }
 
   Outcome run(const std::vector<std::string>& args, const std::map<std::string, std::optional<std::string>>& more = {}) {
     std::map<std::string, std::optional<std::string>> env = {
@@ -33,10 +32,10 @@ class SipUnattended : public ::testing::Test {
   }
   // Writes `text` as C:\CID\TEST.RSP and runs /XCIDSIP on it.
   Outcome run_rsp(const std::string& text) {
-    spit(demo_.host("C:\\CID\\TEST.RSP"), text);
+    demo_.put("C:\\CID\\TEST.RSP", text);
     return run({"/XCIDSIP", "C:\\CID\\TEST.RSP"});
   }
-  std::string config() const { return slurp(demo_.host("C:\\CONFIG.SYS")); }
+  std::string config() const { return demo_.get("C:\\CONFIG.SYS"); }
   // The SNA over TCP/IP block of the rewritten CONFIG.SYS: its statements, in place, then the
   // appended ones; everything before it must be the demo's lines, untouched.
   std::string block() const {
@@ -72,7 +71,7 @@ TEST_F(SipUnattended, ExampleResponseFileConfiguresTheDemo) {
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(block(), expected_block("SNA.NORDWERK.EXAMPLE", "YES", "60", "397", "20", "120", "600", "30", "3"));
-  EXPECT_EQ(slurp(demo_.host("C:\\CONFIG.BK1")), original_);
+  EXPECT_EQ(demo_.get("C:\\CONFIG.BK1"), original_);
 }
 
 struct SeparatorCase {
@@ -126,7 +125,7 @@ TEST_F(SipUnattended, MissingResponseFileWritesTheDefaults) {
   EXPECT_EQ(o.err, "devadodu: C:\\CID\\NOSUCH.RSP: the response file could not be read (it does not exist). "
                    "No value of it is used.\n");
   EXPECT_EQ(block(), defaults_block());
-  EXPECT_EQ(slurp(demo_.host("C:\\CONFIG.BK1")), original_);
+  EXPECT_EQ(demo_.get("C:\\CONFIG.BK1"), original_);
 }
 
 TEST_F(SipUnattended, JunkLinesAreIgnored) {
@@ -190,21 +189,21 @@ TEST_F(SipUnattended, EmptyValueRemovesItsStatement) {
 }
 
 TEST_F(SipUnattended, ResponseFileByHostPathAndRelativeName) {
-  spit(demo_.host("C:\\CID\\TEST.RSP"), "DevarConwaitSecs = 77\r\n");
+  demo_.put("C:\\CID\\TEST.RSP", "DevarConwaitSecs = 77\r\n");
   Outcome o = run({"/XCIDSIP", demo_.root() + "/C/CID/TEST.RSP"});
   EXPECT_EQ(o.exit_code, 0);
   EXPECT_NE(config().find("\r\nSET CONNWAIT_SECS=77\r\n"), std::string::npos);
-  spit(demo_.host("C:\\CID\\TEST.RSP"), "DevarConwaitSecs = 78\r\n");
+  demo_.put("C:\\CID\\TEST.RSP", "DevarConwaitSecs = 78\r\n");
   o = run({"/XCIDSIP", "TEST.RSP"}, {{"KORVO_CWD", "C:\\CID"}});
   EXPECT_EQ(o.exit_code, 0);
   EXPECT_NE(config().find("\r\nSET CONNWAIT_SECS=78\r\n"), std::string::npos);
   // Each run keeps its own numbered backup.
-  EXPECT_EQ(slurp(demo_.host("C:\\CONFIG.BK1")), original_);
-  EXPECT_NE(slurp(demo_.host("C:\\CONFIG.BK2")), "<missing>");
+  EXPECT_EQ(demo_.get("C:\\CONFIG.BK1"), original_);
+  EXPECT_NE(demo_.get("C:\\CONFIG.BK2"), "<missing>");
 }
 
 TEST_F(SipUnattended, DuplicateStatementKeptWithoutAnAnswer) {
-  spit(demo_.host("C:\\CONFIG.SYS"), "SET TCPWAIT_MINS=1\r\nREM x\r\nSET TCPWAIT_MINS=2\r\n");
+  demo_.put("C:\\CONFIG.SYS", "SET TCPWAIT_MINS=1\r\nREM x\r\nSET TCPWAIT_MINS=2\r\n");
   Outcome o = run_rsp("DevarTCPWaitMins = 33\r\n");
   EXPECT_EQ(o.exit_code, 0);
   // Unattended, the question is told on standard error and answered No: nothing is deleted.
@@ -217,7 +216,7 @@ TEST_F(SipUnattended, MissingFileNameEndsWithOneAndChangesNothing) {
   Outcome o = run({"/XCIDSIP"});
   EXPECT_EQ(o.exit_code, 1);
   EXPECT_EQ(config(), original_);
-  EXPECT_EQ(slurp(demo_.host("C:\\CONFIG.BK1")), "<missing>");
+  EXPECT_EQ(demo_.get("C:\\CONFIG.BK1"), "<missing>");
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ TEST_F(SystemFiles, WriteTable) {
        1, kOld, "older\r\n", ""},
       {"system file in use by another process", true, [&](const File& f) { lock.emplace(host(f.sys)); }, 1,
        kOld, "", ""},
-      {"system file read-only", true, [&](const File& f) { make_read_only(f.sys, true); }, 1, kOld, kOld, ""},
+      // The copy and the rewrite are one step: a file that cannot be rewritten gets no copy.
+      {"system file read-only", true, [&](const File& f) { make_read_only(f.sys, true); }, 1, kOld, "", ""},
       {"side file cannot be created", false,
        [&](const File& f) { files::inject_fault("create", f.upd, files::FileError::disk_full, 1); }, 1, kOld, "",
        ""},

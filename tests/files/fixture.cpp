@@ -27,6 +27,10 @@ void WorkstationTest::SetUp() {
   ::setenv("KORVO_ROOT", root_.c_str(), 1);
   ::unsetenv("KORVO_BOOT_DRIVE");
   ::unsetenv("KORVO_FAULTS");
+  ::unsetenv("KORVO_DELAYS");
+  // No waiting for locks and retries here: a lock held is in use at once, a retry is at once.
+  ::setenv("KORVO_LOCK_WAIT", "0", 1);
+  ::setenv("KORVO_RETRY_PAUSE", "0", 1);
   reinit();
   files::clear_faults();
   win::script_answers({});

@@ -229,7 +229,8 @@ TEST_F(Peltoutil, OpenWriteDialogsAndResults) {
       {"old text beyond the new end stays without create", [] {}, {}, kHandle, {}, 0,
        {{"C:\\CONFIG.SYS", "ADDED\r\n" + kOld.substr(7)}}, "C:\\CONFIG.SYS", false, false},
 
-      // The backup name is taken by a read-only file that rotation could not move.
+      // The rotation cannot move a read-only backup: nothing is moved or dropped, and the user
+      // may go on without a backup.
       {"read-only backup: retry, then go on without it",
        [&] {
          put_backups("123456789");
@@ -241,15 +242,25 @@ TEST_F(Peltoutil, OpenWriteDialogsAndResults) {
         {kNoBackup, kTell, win::answer_ok}},
        1,
        // The new file is made from the current contents, not from the older file under the name.
-       {{"C:\\CONFIG.SYS", kNew}, {"C:\\CONFIG.BK9", "b9\r\n"}, {"C:\\CONFIG.BK8", "<missing>"},
-        {"C:\\CONFIG.BK1", "b2\r\n"}}},
+       {{"C:\\CONFIG.SYS", kNew}, {"C:\\CONFIG.BK9", "b9\r\n"}, {"C:\\CONFIG.BK8", "b8\r\n"},
+        {"C:\\CONFIG.BK1", "b1\r\n"}}},
+      {"read-only backup in the middle: nothing moves",
+       [&] {
+         put_backups("123456789");
+         make_read_only("C:\\CONFIG.BK4", true);
+       },
+       {win::answer_no}, kHandle,
+       {{backup_read_only("C:\\CONFIG.BK4"), kQuestion, win::answer_no}, {kNoBackup, kTell, win::answer_ok}}, 1,
+       {{"C:\\CONFIG.SYS", kNew}, {"C:\\CONFIG.BK1", "b1\r\n"}, {"C:\\CONFIG.BK3", "b3\r\n"},
+        {"C:\\CONFIG.BK4", "b4\r\n"}, {"C:\\CONFIG.BK5", "b5\r\n"}, {"C:\\CONFIG.BK9", "b9\r\n"}}},
       {"backup in use once: retried",
        [&] {
-         put_backups("12345678");
-         files::inject_fault("remove", "C:\\CONFIG.BK9", FileError::sharing_violation, 1);
+         put_backups("123456789");
+         files::inject_fault("rename", "C:\\CONFIG.BK5", FileError::sharing_violation, 1);
        },
-       {win::answer_yes}, kHandle, {{backup_read_only("C:\\CONFIG.BK9"), kQuestion, win::answer_yes}}, 0,
-       {{"C:\\CONFIG.SYS", kNew}, {"C:\\CONFIG.BK9", kOld}}},
+       {win::answer_yes}, kHandle, {{backup_read_only("C:\\CONFIG.BK5"), kQuestion, win::answer_yes}}, 0,
+       {{"C:\\CONFIG.SYS", kNew}, {"C:\\CONFIG.BK9", kOld}, {"C:\\CONFIG.BK4", "b5\r\n"},
+        {"C:\\CONFIG.BK1", "b2\r\n"}}},
       {"directory where the backup goes: go on without it",
        [&] { fs::create_directories(host("C:\\CONFIG.BK1")); }, {win::answer_no}, kHandle,
        {{backup_read_only("C:\\CONFIG.BK1"), kQuestion, win::answer_no}, {kNoBackup, kTell, win::answer_ok}}, 1,
@@ -465,7 +476,8 @@ TEST_F(RetryOnceTheCauseIsGone, EachCause) {
          make_read_only("C:\\CONFIG.BK9", true);
        },
        [&] { make_read_only("C:\\CONFIG.BK9", false); }, backup_read_only("C:\\CONFIG.BK9"),
-       {{"C:\\CONFIG.SYS", kNew}, {"C:\\CONFIG.BK9", kOld}, {"C:\\CONFIG.BK8", "<missing>"}}},
+       {{"C:\\CONFIG.SYS", kNew}, {"C:\\CONFIG.BK9", kOld}, {"C:\\CONFIG.BK8", "b9\r\n"},
+        {"C:\\CONFIG.BK1", "b2\r\n"}}},
       {"backup in use by another process",
        [&] {
          put_backups("123456789");

@@ -2,10 +2,6 @@
 // the program's directory), the three value calls with their result codes, and the three
 // directory lookups. The scratch workstation has DPATH = C:\KRV;C:\MISSING;C:\OTHER and the
 // program in C:\VELTRO; the current directory C:\CUR is never searched.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -13,20 +9,17 @@
 
 #include "ini/ini_fixture.h"
 #include "ini/inihelp.h"
+#include "platform/files/files.h"
 
 namespace {
 
 class IniHelp : public ini_test::Workstation {
  protected:
-  // Host files "C/KRV/TARBO.INI" etc., each with its own text.
-  void put_all(const std::vector<std::string>& rels) {
-    for (const std::string& r : rels) {
-      if (r.back() == '/') {
-        std::filesystem::create_directories(root / r);
-      } else {
-        std::filesystem::create_directories((root / r).parent_path());
-        put(r, "[TARBO]\nWhere=" + r + "\n");
-      }
+  // Files "C:\KRV\TARBO.INI" etc., each with its own text; a trailing "\" makes a directory.
+  void put_all(const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) {
+      if (p.back() == '\\') ws().make_dir(p);
+      else put(p, "[TARBO]\nWhere=" + p + "\n");
     }
   }
   void set_env(const char* name, const char* value) {
@@ -39,7 +32,7 @@ class IniHelp : public ini_test::Workstation {
 // ---- Locating ----------------------------------------------------------------------
 struct FindCase {
   const char* name;
-  std::vector<std::string> files;  // host files (a trailing "/" makes a directory)
+  std::vector<std::string> files;  // files (a trailing "\" makes a directory)
   bool create;
   int rc;               // 0, or -1 for "not zero"
   std::string path;     // expected out path
@@ -66,24 +59,24 @@ TEST_P(FindTest, PathAndResult) {
   } else {
     // Nothing created: the program's directory holds the file only if the case put it there.
     bool put_there = std::any_of(c.files.begin(), c.files.end(),
-                                 [](const std::string& f) { return f.rfind("C/VELTRO/TARBO.INI", 0) == 0; });
-    EXPECT_EQ(has("C/VELTRO/TARBO.INI"), put_there);
+                                 [](const std::string& f) { return f.rfind("C:\\VELTRO\\TARBO.INI", 0) == 0; });
+    EXPECT_EQ(has("C:\\VELTRO\\TARBO.INI"), put_there);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindTest,
     testing::Values(
-        FindCase{"dpath_wins_over_program_dir", {"C/KRV/TARBO.INI", "C/VELTRO/TARBO.INI"}, false, 0, "C:\\KRV\\TARBO.INI", ""},
-        FindCase{"dpath_order", {"C/OTHER/TARBO.INI", "C/KRV/TARBO.INI"}, false, 0, "C:\\KRV\\TARBO.INI", ""},
-        FindCase{"missing_entry_skipped", {"C/OTHER/TARBO.INI"}, true, 0, "C:\\OTHER\\TARBO.INI", ""},
-        FindCase{"stored_name_case", {"C/OTHER/tarbo.ini"}, false, 0, "C:\\OTHER\\tarbo.ini", ""},
-        FindCase{"directory_is_not_a_file", {"C/KRV/TARBO.INI/", "C/OTHER/TARBO.INI"}, false, 0, "C:\\OTHER\\TARBO.INI", ""},
-        FindCase{"program_dir", {"C/VELTRO/TARBO.INI"}, false, 0, "C:\\VELTRO\\TARBO.INI", ""},
-        FindCase{"current_dir_not_searched", {"C/CUR/TARBO.INI"}, false, -1, "C:\\VELTRO\\TARBO.INI", ""},
+        FindCase{"dpath_wins_over_program_dir", {"C:\\KRV\\TARBO.INI", "C:\\VELTRO\\TARBO.INI"}, false, 0, "C:\\KRV\\TARBO.INI", ""},
+        FindCase{"dpath_order", {"C:\\OTHER\\TARBO.INI", "C:\\KRV\\TARBO.INI"}, false, 0, "C:\\KRV\\TARBO.INI", ""},
+        FindCase{"missing_entry_skipped", {"C:\\OTHER\\TARBO.INI"}, true, 0, "C:\\OTHER\\TARBO.INI", ""},
+        FindCase{"stored_name_case", {"C:\\OTHER\\tarbo.ini"}, false, 0, "C:\\OTHER\\tarbo.ini", ""},
+        FindCase{"directory_is_not_a_file", {"C:\\KRV\\TARBO.INI\\", "C:\\OTHER\\TARBO.INI"}, false, 0, "C:\\OTHER\\TARBO.INI", ""},
+        FindCase{"program_dir", {"C:\\VELTRO\\TARBO.INI"}, false, 0, "C:\\VELTRO\\TARBO.INI", ""},
+        FindCase{"current_dir_not_searched", {"C:\\CUR\\TARBO.INI"}, false, -1, "C:\\VELTRO\\TARBO.INI", ""},
         FindCase{"nowhere", {}, false, -1, "C:\\VELTRO\\TARBO.INI", ""},
-        FindCase{"nowhere_created", {}, true, 0, "C:\\VELTRO\\TARBO.INI", "C/VELTRO/TARBO.INI"},
-        FindCase{"directory_in_the_way", {"C/VELTRO/TARBO.INI/"}, true, -1, "C:\\VELTRO\\TARBO.INI", ""}),
+        FindCase{"nowhere_created", {}, true, 0, "C:\\VELTRO\\TARBO.INI", "C:\\VELTRO\\TARBO.INI"},
+        FindCase{"directory_in_the_way", {"C:\\VELTRO\\TARBO.INI\\"}, true, -1, "C:\\VELTRO\\TARBO.INI", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniHelp, CreationFailsWithoutProgramDirectory) {
@@ -91,12 +84,12 @@ TEST_F(IniHelp, CreationFailsWithoutProgramDirectory) {
   std::string path;
   EXPECT_EQ(dv::find_general_ini_file("TARBO.INI", path, true), 1);
   EXPECT_EQ(path, "C:\\GONE\\TARBO.INI");
-  EXPECT_FALSE(has("C/GONE"));
+  EXPECT_FALSE(has("C:\\GONE"));
 }
 
 TEST_F(IniHelp, NoDpathMeansProgramDirectory) {
   set_env("KORVO_ENV_DPATH", nullptr);
-  put_all({"C/KRV/TARBO.INI", "C/VELTRO/TARBO.INI"});
+  put_all({"C:\\KRV\\TARBO.INI", "C:\\VELTRO\\TARBO.INI"});
   std::string path;
   EXPECT_EQ(dv::find_general_ini_file("TARBO.INI", path, false), 0);
   EXPECT_EQ(path, "C:\\VELTRO\\TARBO.INI");
@@ -104,7 +97,7 @@ TEST_F(IniHelp, NoDpathMeansProgramDirectory) {
 
 TEST_F(IniHelp, DpathEntriesWithBlanksAndTrailingBackslash) {
   set_env("KORVO_ENV_DPATH", " C:\\MISSING ;;C:\\OTHER\\ ");
-  put_all({"C/OTHER/ZEKLAN.INI"});
+  put_all({"C:\\OTHER\\ZEKLAN.INI"});
   std::string path;
   EXPECT_EQ(dv::find_general_ini_file("ZEKLAN.INI", path, false), 0);
   EXPECT_EQ(path, "C:\\OTHER\\ZEKLAN.INI");
@@ -125,13 +118,13 @@ class GetTest : public IniHelp, public testing::WithParamInterface<GetCase> {};
 
 TEST_P(GetTest, CodeMappingAndFileLeftAlone) {
   const GetCase& c = GetParam();
-  put("C/KRV/P.INI", c.text);
-  Stamp before = stamp("C/KRV/P.INI");
+  put("C:\\KRV\\P.INI", c.text);
+  Stamp before = stamp("C:\\KRV\\P.INI");
   std::string out = "<unchanged>";
   EXPECT_EQ(dv::get_general_ini_config_string("P.INI", c.section, c.key, out, c.max_len, true), c.rc);
   EXPECT_EQ(out, c.value);
-  EXPECT_EQ(stamp("C/KRV/P.INI"), before);
-  EXPECT_FALSE(has("C/VELTRO/P.INI"));
+  EXPECT_EQ(stamp("C:\\KRV\\P.INI"), before);
+  EXPECT_FALSE(has("C:\\VELTRO\\P.INI"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,21 +144,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(IniHelp, ReadWithCreateMakesEmptyFileInProgramDirectory) {
   std::string out = "<unchanged>";
   EXPECT_EQ(dv::get_general_ini_config_string("TARBO.INI", "TARBO", "Key", out, 1024, false), 3);
-  EXPECT_FALSE(has("C/VELTRO/TARBO.INI"));
+  EXPECT_FALSE(has("C:\\VELTRO\\TARBO.INI"));
   EXPECT_EQ(dv::get_general_ini_config_string("TARBO.INI", "TARBO", "Key", out, 1024, true), 1);
   EXPECT_EQ(out, "<unchanged>");
-  ASSERT_TRUE(has("C/VELTRO/TARBO.INI"));
-  EXPECT_EQ(bytes("C/VELTRO/TARBO.INI"), "");
+  ASSERT_TRUE(has("C:\\VELTRO\\TARBO.INI"));
+  EXPECT_EQ(bytes("C:\\VELTRO\\TARBO.INI"), "");
 }
 
 TEST_F(IniHelp, ReadOfFileInUseFails) {
-  put("C/KRV/P.INI", "[S]\nK=v\n");
-  int fd = ::open((root / "C/KRV/P.INI").c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  put("C:\\KRV\\P.INI", "[S]\nK=v\n");
+  testsupport::ForeignLock lock(host("C:\\KRV\\P.INI"));
+  ASSERT_TRUE(lock.held());
   std::string out;
   EXPECT_EQ(dv::get_general_ini_config_string("P.INI", "S", "K", out, 9, false), 3);
-  ::close(fd);
+  lock.release();
   EXPECT_EQ(dv::get_general_ini_config_string("P.INI", "S", "K", out, 9, false), 0);
   EXPECT_EQ(out, "v");
 }
@@ -191,27 +183,27 @@ TEST_P(ChangeTest, ResultAndFiles) {
   bool file = c.text != "<none>";
   Stamp before;
   if (file) {
-    put("C/KRV/P.INI", c.text);
+    put("C:\\KRV\\P.INI", c.text);
     if (setup == "ro") {
       ASSERT_EQ(files::set_read_only("C:\\KRV\\P.INI", true), files::FileError::none);
     }
     if (setup == "full") files::inject_fault("write", "C:\\KRV\\P.INI", files::FileError::disk_full, 0);
-    before = stamp("C/KRV/P.INI");
+    before = stamp("C:\\KRV\\P.INI");
   }
   std::uint16_t rc = c.write ? dv::write_general_ini_config_string("P.INI", c.section, c.key, c.value)
                              : dv::delete_general_ini_config_string("P.INI", c.section, c.key);
   EXPECT_EQ(rc, c.rc);
   if (file) {
     if (c.after == "<same>") {
-      EXPECT_EQ(stamp("C/KRV/P.INI"), before);
+      EXPECT_EQ(stamp("C:\\KRV\\P.INI"), before);
     } else {
-      EXPECT_EQ(bytes("C/KRV/P.INI"), c.after);
+      EXPECT_EQ(bytes("C:\\KRV\\P.INI"), c.after);
     }
   }
   if (c.created == "<none>") {
-    EXPECT_FALSE(has("C/VELTRO/P.INI"));
+    EXPECT_FALSE(has("C:\\VELTRO\\P.INI"));
   } else {
-    EXPECT_EQ(bytes("C/VELTRO/P.INI"), c.created);
+    EXPECT_EQ(bytes("C:\\VELTRO\\P.INI"), c.created);
   }
 }
 
@@ -238,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniHelp, EachCallSeesTheLastWrite) {
-  put("C/VELTRO/TARBO.INI", "; kept\n[TARBO]\n");
+  put("C:\\VELTRO\\TARBO.INI", "; kept\n[TARBO]\n");
   for (const char* k : {"A", "B", "C"})
     ASSERT_EQ(dv::write_general_ini_config_string("TARBO.INI", "TARBO", k, k), 0);
   ASSERT_EQ(dv::write_general_ini_config_string("TARBO.INI", "TARBO", "b", "two"), 0);
@@ -247,7 +239,7 @@ TEST_F(IniHelp, EachCallSeesTheLastWrite) {
   EXPECT_EQ(dv::get_general_ini_config_string("TARBO.INI", "TARBO", "B", out, 1024, true), 0);
   EXPECT_EQ(out, "two");
   EXPECT_EQ(dv::get_general_ini_config_string("TARBO.INI", "TARBO", "A", out, 1024, true), 1);
-  EXPECT_EQ(bytes("C/VELTRO/TARBO.INI"), "; kept\r\n[TARBO]\r\nB=two\r\nC=C\r\n");
+  EXPECT_EQ(bytes("C:\\VELTRO\\TARBO.INI"), "; kept\r\n[TARBO]\r\nB=two\r\nC=C\r\n");
 }
 
 // ---- Directory lookups -------------------------------------------------------------
@@ -273,13 +265,13 @@ TEST_P(DirTest, FoundDirectories) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DirTest,
     testing::Values(
-        DirCase{"none", {"C/VELTRO/QUORL.EXE", "C/CUR/ZEKLAN.INI"}, "", ""},
-        DirCase{"quorl_exe", {"C/OTHER/QUORL.EXE"}, "C:\\OTHER", ""},
-        DirCase{"name_order_before_dpath_order", {"C/KRV/PROTMAN.KRV", "C/OTHER/VANDEL.EXE"}, "C:\\OTHER", ""},
-        DirCase{"first_name_wins", {"C/KRV/VANDEL.EXE", "C/OTHER/QUORL.EXE"}, "C:\\OTHER", ""},
-        DirCase{"protman_only", {"C/KRV/protman.krv"}, "C:\\KRV", ""},
-        DirCase{"requester", {"C/OTHER/ZEKLAN.INI", "C/KRV/QUORL.EXE"}, "C:\\KRV", "C:\\OTHER"},
-        DirCase{"directory_not_a_file", {"C/KRV/ZEKLAN.INI/", "C/KRV/QUORL.EXE/"}, "", ""}),
+        DirCase{"none", {"C:\\VELTRO\\QUORL.EXE", "C:\\CUR\\ZEKLAN.INI"}, "", ""},
+        DirCase{"quorl_exe", {"C:\\OTHER\\QUORL.EXE"}, "C:\\OTHER", ""},
+        DirCase{"name_order_before_dpath_order", {"C:\\KRV\\PROTMAN.KRV", "C:\\OTHER\\VANDEL.EXE"}, "C:\\OTHER", ""},
+        DirCase{"first_name_wins", {"C:\\KRV\\VANDEL.EXE", "C:\\OTHER\\QUORL.EXE"}, "C:\\OTHER", ""},
+        DirCase{"protman_only", {"C:\\KRV\\protman.krv"}, "C:\\KRV", ""},
+        DirCase{"requester", {"C:\\OTHER\\ZEKLAN.INI", "C:\\KRV\\QUORL.EXE"}, "C:\\KRV", "C:\\OTHER"},
+        DirCase{"directory_not_a_file", {"C:\\KRV\\ZEKLAN.INI\\", "C:\\KRV\\QUORL.EXE\\"}, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniHelp, MorvelDirectoryIsTheProgramsDirectory) {

@@ -1,10 +1,6 @@
 // The INI handle calls against real workstation files: open results, live-handle checks,
 // when a file is rewritten and when it is left alone, failed rewrites, and the file-level
 // round trip.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -12,6 +8,7 @@
 
 #include "ini/ini_fixture.h"
 #include "ini/protpars.h"
+#include "platform/files/files.h"
 
 using namespace std::string_literals;
 
@@ -19,26 +16,8 @@ namespace {
 
 class ProtparsFile : public ini_test::Workstation {
  protected:
-  // Holds an exclusive flock on a host file, as another program using the file would.
-  struct Locker {
-    int fd = -1;
-    explicit Locker(const std::filesystem::path& p) {
-      fd = ::open(p.c_str(), O_RDONLY);
-      if (fd >= 0) ::flock(fd, LOCK_EX);
-    }
-    ~Locker() {
-      if (fd >= 0) ::close(fd);
-    }
-  };
-
-  // Names in a host directory, to see that no temporary file was left behind.
-  std::vector<std::string> names(const std::string& rel) const {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(root / rel))
-      out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  // Names in a directory, temporaries included, to see that none was left behind.
+  std::vector<std::string> names(const std::string& dir) const { return ws().listing(dir); }
 };
 
 // ---- Opening -----------------------------------------------------------------------
@@ -59,12 +38,13 @@ TEST_P(OpenTest, ResultAndFileLeftAlone) {
   const std::string setup = c.setup;
   const std::string good = "; c\n[S]\nK=v\n";
   const std::string bad = "; c\n[S]\nK=v\n[T\nL=1\n";
-  if (setup == "file" || setup == "locked") put("C/VELTRO/P.INI", good);
-  if (setup == "syntax") put("C/VELTRO/P.INI", bad);
-  if (setup == "dir") std::filesystem::create_directory(root / "C/VELTRO/P.INI");
-  std::optional<Locker> lock;
-  if (setup == "locked") lock.emplace(root / "C/VELTRO/P.INI");
-  Stamp before = setup == "file" || setup == "syntax" || setup == "locked" ? stamp("C/VELTRO/P.INI") : Stamp{};
+  if (setup == "file" || setup == "locked") put("C:\\VELTRO\\P.INI", good);
+  if (setup == "syntax") put("C:\\VELTRO\\P.INI", bad);
+  if (setup == "dir") ws().make_dir("C:\\VELTRO\\P.INI");
+  std::optional<testsupport::ForeignLock> lock;
+  if (setup == "locked") lock.emplace(host("C:\\VELTRO\\P.INI"));
+  if (lock) { ASSERT_TRUE(lock->held()); }
+  Stamp before = setup == "file" || setup == "syntax" || setup == "locked" ? stamp("C:\\VELTRO\\P.INI") : Stamp{};
 
   dv::ProtocolIniFile* h = reinterpret_cast<dv::ProtocolIniFile*>(&before);  // must be reset
   unsigned long n = 999;
@@ -78,7 +58,7 @@ TEST_P(OpenTest, ResultAndFileLeftAlone) {
     EXPECT_EQ(h, nullptr);
   }
   if (!before.bytes.empty()) {
-    EXPECT_EQ(stamp("C/VELTRO/P.INI"), before);
+    EXPECT_EQ(stamp("C:\\VELTRO\\P.INI"), before);
   }
 }
 
@@ -98,17 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProtparsFile, CreateMakesAnEmptyFileUnderTheGivenName) {
   dv::ProtocolIniFile* h = nullptr;
   ASSERT_EQ(dv::OpenProtocolIni("C:\\VELTRO\\New.Ini", &h, nullptr, true), dv::ini_rc::ok);
-  EXPECT_TRUE(has("C/VELTRO/New.Ini"));
-  EXPECT_EQ(bytes("C/VELTRO/New.Ini"), "");
+  EXPECT_TRUE(has("C:\\VELTRO\\New.Ini"));
+  EXPECT_EQ(bytes("C:\\VELTRO\\New.Ini"), "");
   ASSERT_EQ(h->sections.size(), 1u);  // only the unnamed leading part
   EXPECT_EQ(dv::CloseProtocolIni(h), dv::ini_rc::ok);
-  EXPECT_EQ(bytes("C/VELTRO/New.Ini"), "");
+  EXPECT_EQ(bytes("C:\\VELTRO\\New.Ini"), "");
 }
 
 // ---- Live handles ------------------------------------------------------------------
 TEST_F(ProtparsFile, OnlyLiveHandlesAreServed) {
-  put("C/VELTRO/P.INI", "[S]\nK=v\n");
-  Stamp before = stamp("C/VELTRO/P.INI");
+  put("C:\\VELTRO\\P.INI", "[S]\nK=v\n");
+  Stamp before = stamp("C:\\VELTRO\\P.INI");
   dv::ProtocolIniFile* h = nullptr;
   ASSERT_EQ(dv::OpenProtocolIni("C:\\VELTRO\\P.INI", &h), dv::ini_rc::ok);
   ASSERT_EQ(dv::UpdateProtocolIniValue(h, "S", "K", "w"), dv::ini_rc::ok);
@@ -127,16 +107,16 @@ TEST_F(ProtparsFile, OnlyLiveHandlesAreServed) {
     EXPECT_EQ(dv::CloseProtocolIni(bad), dv::ini_rc::bad_handle);
   }
   EXPECT_EQ(out, "keep");
-  EXPECT_EQ(stamp("C/VELTRO/P.INI"), before);  // the forged close wrote nothing
+  EXPECT_EQ(stamp("C:\\VELTRO\\P.INI"), before);  // the forged close wrote nothing
 
   ASSERT_EQ(dv::CloseProtocolIni(h), dv::ini_rc::ok);
-  EXPECT_EQ(bytes("C/VELTRO/P.INI"), "[S]\r\nK=w\r\n");
+  EXPECT_EQ(bytes("C:\\VELTRO\\P.INI"), "[S]\r\nK=w\r\n");
   // The closed handle is gone: every call refuses it and the file stays as closed.
-  Stamp closed = stamp("C/VELTRO/P.INI");
+  Stamp closed = stamp("C:\\VELTRO\\P.INI");
   EXPECT_EQ(dv::GetProtocolIniFileName(h), std::nullopt);
   EXPECT_EQ(dv::UpdateProtocolIniValue(h, "S", "K", "x"), dv::ini_rc::bad_handle);
   EXPECT_EQ(dv::CloseProtocolIni(h), dv::ini_rc::bad_handle);
-  EXPECT_EQ(stamp("C/VELTRO/P.INI"), closed);
+  EXPECT_EQ(stamp("C:\\VELTRO\\P.INI"), closed);
   dv::ProtocolIniFile** null_out = nullptr;
   EXPECT_EQ(dv::OpenProtocolIni("C:\\VELTRO\\P.INI", null_out), dv::ini_rc::bad_handle);
 }
@@ -158,8 +138,8 @@ class SessionTest : public ProtparsFile, public testing::WithParamInterface<Sess
 
 TEST_P(SessionTest, RewrittenOnlyWhenChanged) {
   const SessionCase& c = GetParam();
-  put("C/VELTRO/TARBO.INI", kFile);
-  Stamp before = stamp("C/VELTRO/TARBO.INI");
+  put("C:\\VELTRO\\TARBO.INI", kFile);
+  Stamp before = stamp("C:\\VELTRO\\TARBO.INI");
   dv::ProtocolIniFile* h = nullptr;
   ASSERT_EQ(dv::OpenProtocolIni("C:\\VELTRO\\TARBO.INI", &h), dv::ini_rc::ok);
   for (const std::string& op : c.ops) {
@@ -178,11 +158,11 @@ TEST_P(SessionTest, RewrittenOnlyWhenChanged) {
   }
   ASSERT_EQ(dv::CloseProtocolIni(h), dv::ini_rc::ok);
   if (c.rewritten) {
-    EXPECT_EQ(bytes("C/VELTRO/TARBO.INI"), c.expected);
+    EXPECT_EQ(bytes("C:\\VELTRO\\TARBO.INI"), c.expected);
   } else {
-    EXPECT_EQ(stamp("C/VELTRO/TARBO.INI"), before);
+    EXPECT_EQ(stamp("C:\\VELTRO\\TARBO.INI"), before);
   }
-  EXPECT_EQ(names("C/VELTRO"), std::vector<std::string>{"TARBO.INI"});
+  EXPECT_EQ(names("C:\\VELTRO"), std::vector<std::string>{"TARBO.INI"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,21 +200,22 @@ class FailTest : public ProtparsFile, public testing::WithParamInterface<FailCas
 
 TEST_P(FailTest, OldFileStaysWhole) {
   const std::string cause = GetParam().cause;
-  put("C/VELTRO/P.INI", "[S]\nK=v\n");
-  Stamp before = stamp("C/VELTRO/P.INI");
+  put("C:\\VELTRO\\P.INI", "[S]\nK=v\n");
+  Stamp before = stamp("C:\\VELTRO\\P.INI");
   dv::ProtocolIniFile* h = nullptr;
   ASSERT_EQ(dv::OpenProtocolIni("C:\\VELTRO\\P.INI", &h), dv::ini_rc::ok);
   ASSERT_EQ(dv::UpdateProtocolIniValue(h, "S", "K", "new"), dv::ini_rc::ok);
-  std::optional<Locker> lock;
+  std::optional<testsupport::ForeignLock> lock;
   if (cause == "read_only") {
     ASSERT_EQ(files::set_read_only("C:\\VELTRO\\P.INI", true), files::FileError::none);
   }
-  if (cause == "locked") lock.emplace(root / "C/VELTRO/P.INI");
+  if (cause == "locked") lock.emplace(host("C:\\VELTRO\\P.INI"));
+  if (lock) { ASSERT_TRUE(lock->held()); }
   if (cause == "disk_full") files::inject_fault("write", "C:\\VELTRO\\P.INI", files::FileError::disk_full);
   EXPECT_EQ(dv::CloseProtocolIni(h), dv::ini_rc::cannot_open);
   EXPECT_EQ(dv::GetProtocolIniFileName(h), std::nullopt);
-  EXPECT_EQ(bytes("C/VELTRO/P.INI"), before.bytes);
-  EXPECT_EQ(names("C/VELTRO"), std::vector<std::string>{"P.INI"});
+  EXPECT_EQ(bytes("C:\\VELTRO\\P.INI"), before.bytes);
+  EXPECT_EQ(names("C:\\VELTRO"), std::vector<std::string>{"P.INI"});
 
   // With the cause gone, the same edit goes through.
   lock.reset();
@@ -243,7 +224,7 @@ TEST_P(FailTest, OldFileStaysWhole) {
   ASSERT_EQ(dv::OpenProtocolIni("C:\\VELTRO\\P.INI", &h), dv::ini_rc::ok);
   ASSERT_EQ(dv::UpdateProtocolIniValue(h, "S", "K", "new"), dv::ini_rc::ok);
   EXPECT_EQ(dv::CloseProtocolIni(h), dv::ini_rc::ok);
-  EXPECT_EQ(bytes("C/VELTRO/P.INI"), "[S]\r\nK=new\r\n");
+  EXPECT_EQ(bytes("C:\\VELTRO\\P.INI"), "[S]\r\nK=new\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailTest,
@@ -252,9 +233,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProtparsFile, ReadOnlyFileCanBeRead) {
-  put("C/VELTRO/P.INI", "[S]\nK = v\n");
+  put("C:\\VELTRO\\P.INI", "[S]\nK = v\n");
   ASSERT_EQ(files::set_read_only("C:\\VELTRO\\P.INI", true), files::FileError::none);
-  Stamp before = stamp("C/VELTRO/P.INI");
+  Stamp before = stamp("C:\\VELTRO\\P.INI");
   dv::ProtocolIniFile* h = nullptr;
   ASSERT_EQ(dv::OpenProtocolIni("C:\\VELTRO\\P.INI", &h), dv::ini_rc::ok);
   std::string out;
@@ -262,7 +243,7 @@ TEST_F(ProtparsFile, ReadOnlyFileCanBeRead) {
   EXPECT_EQ(out, "v");
   EXPECT_EQ(dv::DeleteProtocolIniValue(h, "S", "missing"), dv::ini_rc::no_key);
   EXPECT_EQ(dv::CloseProtocolIni(h), dv::ini_rc::ok);
-  EXPECT_EQ(stamp("C/VELTRO/P.INI"), before);
+  EXPECT_EQ(stamp("C:\\VELTRO\\P.INI"), before);
 }
 
 // ---- Round trip through the file ---------------------------------------------------
@@ -276,20 +257,20 @@ TEST_F(ProtparsFile, RewriteReadsBackAsTheEditedModel) {
       "[A]\nB rest of line\nC  =  \"q\",\"r\"  \n  ;  c  \n[ B ] junk\n=orphan\n   =\n",
       "[L]\nK=" + std::string(20000, 'z') + "\n"};
   for (const std::string& t : texts) {
-    put("C/VELTRO/R.INI", t);
+    put("C:\\VELTRO\\R.INI", t);
     dv::ProtocolIniFile* h = nullptr;
     ASSERT_EQ(dv::OpenProtocolIni("C:\\VELTRO\\R.INI", &h), dv::ini_rc::ok) << t;
     ASSERT_EQ(dv::UpdateProtocolIniValue(h, "S", "K", "edited"), dv::ini_rc::ok);
     auto edited = h->sections;
     ASSERT_EQ(dv::CloseProtocolIni(h), dv::ini_rc::ok);
-    const std::string once = bytes("C/VELTRO/R.INI");
+    const std::string once = bytes("C:\\VELTRO\\R.INI");
 
     ASSERT_EQ(dv::OpenProtocolIni("C:\\VELTRO\\R.INI", &h), dv::ini_rc::ok) << once;
     EXPECT_EQ(h->sections, edited) << testing::PrintToString(t);
     EXPECT_FALSE(h->modified);
     ASSERT_EQ(dv::UpdateProtocolIniValue(h, "S", "K", "edited"), dv::ini_rc::ok);
     ASSERT_EQ(dv::CloseProtocolIni(h), dv::ini_rc::ok);
-    EXPECT_EQ(bytes("C/VELTRO/R.INI"), once) << testing::PrintToString(t);
+    EXPECT_EQ(bytes("C:\\VELTRO\\R.INI"), once) << testing::PrintToString(t);
   }
 }
 

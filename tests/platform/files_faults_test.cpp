@@ -94,8 +94,11 @@ TEST_F(FilesFaults, AFaultLeavesTheFilesAsTheyWere) {
   start_with("create:C:\\CONFIG.UPD:access_denied;rename:C:\\CONFIG.SYS:sharing_violation");
   EXPECT_EQ(files::open_exclusive("C:\\CONFIG.UPD", true).error, FileError::access_denied);
   EXPECT_FALSE(ws_.present("C:\\CONFIG.UPD"));
-  // A backup link stands for the rename of the file to its backup name.
-  EXPECT_EQ(files::link_backup("C:\\CONFIG.SYS", "C:\\CONFIG.BK1"), FileError::sharing_violation);
+  // The backup of a rewrite stands for the rename of the file to its backup name.
+  auto r = files::open_rewrite("C:\\CONFIG.SYS", {});
+  ASSERT_GT(r.handle, 0);
+  EXPECT_EQ(files::plan_backup(r.handle, "C:\\CONFIG.BK1", false), FileError::sharing_violation);
+  files::abort_handle(r.handle);
   EXPECT_FALSE(ws_.present("C:\\CONFIG.BK1"));
   EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "SET PATH=C:\\OS2\r\n");
 }

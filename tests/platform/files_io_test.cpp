@@ -10,6 +10,7 @@
 #include "support/workstation.h"
 
 using files::FileError;
+using testsupport::EnvVar;
 using testsupport::ForeignLock;
 using testsupport::ScratchRoot;
 
@@ -19,6 +20,8 @@ class FilesIo : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string err;
+    // A lock another process holds is in use at once here, without the wait for its release.
+    ::setenv("KORVO_LOCK_WAIT", "0", 1);
     ASSERT_TRUE(files::init_workstation(&err)) << err;
     files::clear_faults();
   }
@@ -159,7 +162,12 @@ TEST_F(FilesIo, ANewFileOpenForWritingIsInUseBeforeItExists) {
       {"write_file", files::write_file("C:\\NEW.RSP", "other")},
       {"copy onto", files::copy_file("C:\\SOURCE.TXT", "C:\\NEW.RSP")},
       {"rename onto", files::rename_file("C:\\SOURCE.TXT", "C:\\NEW.RSP")},
-      {"backup onto", files::link_backup("C:\\SOURCE.TXT", "C:\\NEW.RSP")},
+      {"backup onto", [] {
+         auto s = files::open_rewrite("C:\\SOURCE.TXT", {});
+         FileError e = files::plan_backup(s.handle, "C:\\NEW.RSP", false);
+         files::abort_handle(s.handle);
+         return e;
+       }()},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, FileError::sharing_violation) << c.what;
   EXPECT_TRUE(ws_.present("C:\\SOURCE.TXT"));
@@ -203,7 +211,6 @@ TEST_F(FilesIo, ReadOnlyFilesAreRefusedEvenToRoot) {
       {"open existing", files::open_exclusive("C:\\CONFIG.SYS", false).error},
       {"remove", files::remove_file("C:\\CONFIG.SYS")},
       {"rename", files::rename_file("C:\\CONFIG.SYS", "C:\\CONFIG.BK1")},
-      {"backup link", files::link_backup("C:\\CONFIG.SYS", "C:\\CONFIG.BK1")},
       {"copy over it", files::copy_file("C:\\OTHER.TXT", "C:\\CONFIG.SYS")},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, FileError::access_denied) << c.what;
@@ -254,7 +261,6 @@ TEST_F(FilesIo, AFileAnotherProcessHoldsLockedIsInUse) {
       {"open", files::open_exclusive("C:\\CONFIG.SYS", true).error},
       {"remove", files::remove_file("C:\\CONFIG.SYS")},
       {"rename", files::rename_file("C:\\CONFIG.SYS", "C:\\CONFIG.BK1")},
-      {"backup link", files::link_backup("C:\\CONFIG.SYS", "C:\\CONFIG.BK1")},
       {"copy from", files::copy_file("C:\\CONFIG.SYS", "C:\\CONFIG.TRB")},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, FileError::sharing_violation) << c.what;

@@ -1,6 +1,7 @@
 // No workstation file is ever torn or missing: rewrites go through a temporary beside the file
-// with the old owner and mode, backups are second names of the old file, and a process killed
-// in the middle of a rewrite leaves the old content.
+// with the old owner and mode, backups are second names of the old file made by the commit (and
+// never share its data after the run), and a process killed in the middle of a rewrite leaves
+// the old content.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -75,15 +76,21 @@ TEST_F(FilesSafety, EveryKindOfRewriteKeepsTheModeOfTheOldFile) {
 
 TEST_F(FilesSafety, ARewriteKeepsTheOwnerOfTheOldFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
-  ws_.put("C:\\CONFIG.SYS", "old\r\n");
-  ASSERT_EQ(::chown(ws_.host("C:\\CONFIG.SYS").c_str(), 4321, 8765), 0);
-  ASSERT_EQ(files::write_file("C:\\CONFIG.SYS", "new\r\n"), FileError::none);
-  EXPECT_EQ(info("C:\\CONFIG.SYS").st_uid, 4321u);
-  EXPECT_EQ(info("C:\\CONFIG.SYS").st_gid, 8765u);
-  auto r = files::open_exclusive("C:\\CONFIG.SYS", false);
-  ASSERT_EQ(r.error, FileError::none);
-  ASSERT_EQ(files::close_handle(r.handle), FileError::none);
-  EXPECT_EQ(info("C:\\CONFIG.SYS").st_uid, 4321u);
+  // Giving a file away clears its setuid and setgid bits: the owner must go first.
+  for (mode_t mode : {0644, 04755, 02750, 06711}) {
+    ws_.put("C:\\CONFIG.SYS", "old\r\n");
+    ASSERT_EQ(::chown(ws_.host("C:\\CONFIG.SYS").c_str(), 4321, 8765), 0);
+    ws_.set_mode("C:\\CONFIG.SYS", mode);
+    ASSERT_EQ(files::write_file("C:\\CONFIG.SYS", "new\r\n"), FileError::none);
+    EXPECT_EQ(info("C:\\CONFIG.SYS").st_uid, 4321u);
+    EXPECT_EQ(info("C:\\CONFIG.SYS").st_gid, 8765u);
+    EXPECT_EQ(ws_.mode("C:\\CONFIG.SYS"), mode) << std::oct << mode;
+    auto r = files::open_exclusive("C:\\CONFIG.SYS", false);
+    ASSERT_EQ(r.error, FileError::none);
+    ASSERT_EQ(files::close_handle(r.handle), FileError::none);
+    EXPECT_EQ(info("C:\\CONFIG.SYS").st_uid, 4321u);
+    EXPECT_EQ(ws_.mode("C:\\CONFIG.SYS"), mode) << std::oct << mode;
+  }
 }
 
 TEST_F(FilesSafety, NewFilesTakeTheUsualModeOfTheHost) {
@@ -97,40 +104,61 @@ TEST_F(FilesSafety, NewFilesTakeTheUsualModeOfTheHost) {
   EXPECT_EQ(ws_.mode("C:\\NEW2.TXT"), 0644u);
 }
 
+// A rewrite of `path` that backs it up under `backup` and prefixes every old line with "NEW ".
+FileError rewrite_with_backup(const std::string& path, const std::string& backup, bool sibling = false) {
+  files::RewriteOptions o;
+  o.need_old = true;
+  auto r = files::open_rewrite(path, o);
+  if (r.error != FileError::none) return r.error;
+  if (FileError e = files::plan_backup(r.handle, backup, sibling); e != FileError::none) {
+    files::abort_handle(r.handle);
+    return e;
+  }
+  files::TextLines old;
+  if (FileError e = files::read_old(r.handle, old); e != FileError::none) {
+    files::abort_handle(r.handle);
+    return e;
+  }
+  for (const std::string& l : old.lines) files::write_text(r.handle, "NEW " + l + "\n");
+  return files::close_handle(r.handle);
+}
+
 TEST_F(FilesSafety, TheBackupIsTheOldFileUnderASecondName) {
   ws_.put("C:\\CONFIG.SYS", "old\r\n");
   ws_.set_mode("C:\\CONFIG.SYS", 0640);
-  ASSERT_EQ(files::link_backup("c:\\config.sys", "C:\\CONFIG.BK1"), FileError::none);
+  const ino_t old_inode = info("C:\\CONFIG.SYS").st_ino;
+  ASSERT_EQ(rewrite_with_backup("c:\\config.sys", "C:\\CONFIG.BK1"), FileError::none);
   struct stat sys = info("C:\\CONFIG.SYS"), bk = info("C:\\CONFIG.BK1");
-  EXPECT_EQ(sys.st_ino, bk.st_ino);
-  EXPECT_EQ(sys.st_nlink, 2u);
-  EXPECT_EQ(ws_.listing("C:\\"), (std::vector<std::string>{"CONFIG.BK1", "CONFIG.SYS"}));
-
-  // The backup is read while the file is open for its rewrite: it is another file then.
-  auto r = files::open_exclusive("C:\\CONFIG.SYS", true);
-  ASSERT_EQ(r.error, FileError::none);
-  files::TextLines old;
-  ASSERT_EQ(files::read_lines("C:\\CONFIG.BK1", old), FileError::none);
-  for (const std::string& l : old.lines) files::write_text(r.handle, l + " changed\n");
-  ASSERT_EQ(files::close_handle(r.handle), FileError::none);
-  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "old changed\r\n");
+  EXPECT_EQ(bk.st_ino, old_inode);
+  EXPECT_NE(sys.st_ino, old_inode);
+  // After the run the two never share their data: writing over the file in place leaves the
+  // backup as it was.
+  EXPECT_EQ(sys.st_nlink, 1u);
+  EXPECT_EQ(bk.st_nlink, 1u);
+  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "NEW old\r\n");
   EXPECT_EQ(ws_.get("C:\\CONFIG.BK1"), "old\r\n");
-  EXPECT_EQ(info("C:\\CONFIG.BK1").st_nlink, 1u);
   EXPECT_EQ(ws_.mode("C:\\CONFIG.SYS"), 0640u);
+  EXPECT_EQ(ws_.listing("C:\\"), (std::vector<std::string>{"CONFIG.BK1", "CONFIG.SYS"}));
 }
 
 TEST_F(FilesSafety, ABackupIsNeverMadeOverAnotherFile) {
   ws_.put("C:\\CONFIG.SYS", "now\r\n");
   ws_.put("C:\\config.bk1", "older\r\n");
-  EXPECT_EQ(files::link_backup("C:\\CONFIG.SYS", "C:\\CONFIG.BK1"), FileError::access_denied);
+  EXPECT_EQ(rewrite_with_backup("C:\\CONFIG.SYS", "C:\\CONFIG.BK1"), FileError::access_denied);
   EXPECT_EQ(ws_.get("C:\\config.bk1"), "older\r\n");
-  EXPECT_EQ(files::link_backup("C:\\NONE.SYS", "C:\\NONE.BK1"), FileError::not_found);
+  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "now\r\n");
+  // A file that is not there yet has nothing to back up.
+  auto r = files::open_rewrite("C:\\NONE.SYS", {});
+  ASSERT_GT(r.handle, 0);
+  EXPECT_EQ(files::plan_backup(r.handle, "C:\\NONE.BK1", false), FileError::not_found);
+  files::abort_handle(r.handle);
   EXPECT_FALSE(ws_.present("C:\\NONE.BK1"));
+  EXPECT_FALSE(ws_.present("C:\\NONE.SYS"));
 }
 
-TEST_F(FilesSafety, ABackupLinkIsAFileOfItsOwn) {
+TEST_F(FilesSafety, ASecondNameOfAFileIsAFileOfItsOwn) {
   ws_.put("C:\\CONFIG.SYS", "old\r\n");
-  ASSERT_EQ(files::link_backup("C:\\CONFIG.SYS", "C:\\CONFIG.BK1"), FileError::none);
+  ASSERT_EQ(::link(ws_.host("C:\\CONFIG.SYS").c_str(), ws_.host("C:\\CONFIG.BK1").c_str()), 0);
   // Renaming a file onto another existing name is refused, also when both names share one
   // inode; nothing may claim success while both names stay.
   EXPECT_EQ(files::rename_file("C:\\CONFIG.SYS", "C:\\CONFIG.BK1"), FileError::access_denied);
@@ -142,14 +170,44 @@ TEST_F(FilesSafety, ABackupLinkIsAFileOfItsOwn) {
 }
 
 TEST_F(FilesSafety, WhereLinksFailTheBackupIsACompleteCopy) {
-  ws_.put("C:\\CONFIG.SYS", std::string("old\0\xFF\r\n", 7));
+  const std::string old("old\0\xFF\r\n", 7);
+  ws_.put("C:\\CONFIG.SYS", old);
   ws_.set_mode("C:\\CONFIG.SYS", 0604);
   files::inject_fault("link", "C:\\CONFIG.SYS", FileError::other);
-  ASSERT_EQ(files::link_backup("C:\\CONFIG.SYS", "C:\\CONFIG.BK2"), FileError::none);
+  ASSERT_EQ(rewrite_with_backup("C:\\CONFIG.SYS", "C:\\CONFIG.BK2"), FileError::none);
   EXPECT_NE(info("C:\\CONFIG.SYS").st_ino, info("C:\\CONFIG.BK2").st_ino);
-  EXPECT_EQ(ws_.get("C:\\CONFIG.BK2"), ws_.get("C:\\CONFIG.SYS"));
+  EXPECT_EQ(ws_.get("C:\\CONFIG.BK2"), old);
   EXPECT_EQ(ws_.mode("C:\\CONFIG.BK2"), 0604u);
   EXPECT_EQ(ws_.listing("C:\\"), (std::vector<std::string>{"CONFIG.BK2", "CONFIG.SYS"}));
+}
+
+// A run killed in the instant between the backup link and the rename leaves two names on the
+// old data; the next rewrite of the file gives the backup data of its own before anything else.
+TEST_F(FilesSafety, ABackupLeftSharingTheFileGetsItsOwnCopy) {
+  ws_.put("C:\\CONFIG.SYS", "v1\r\n");
+  ASSERT_EQ(::link(ws_.host("C:\\CONFIG.SYS").c_str(), ws_.host("C:\\CONFIG.BK1").c_str()), 0);
+  auto r = files::open_rewrite("C:\\CONFIG.SYS", {});
+  ASSERT_GT(r.handle, 0);
+  EXPECT_NE(info("C:\\CONFIG.SYS").st_ino, info("C:\\CONFIG.BK1").st_ino);
+  files::abort_handle(r.handle);
+  // Even when that rewrite is given up, the backup no longer follows the file.
+  ws_.put("C:\\CONFIG.SYS", "written over in place\r\n");
+  EXPECT_EQ(ws_.get("C:\\CONFIG.BK1"), "v1\r\n");
+}
+
+TEST_F(FilesSafety, ASiblingBackupReplacesTheOlderCopy) {
+  ws_.put("C:\\CONFIG.SYS", "now\r\n");
+  ws_.put("C:\\CONFIG.TRB", "older\r\n");
+  ASSERT_EQ(rewrite_with_backup("C:\\CONFIG.SYS", "C:\\CONFIG.TRB", true), FileError::none);
+  EXPECT_EQ(ws_.get("C:\\CONFIG.TRB"), "now\r\n");
+  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "NEW now\r\n");
+  EXPECT_EQ(info("C:\\CONFIG.TRB").st_nlink, 1u);
+  // A commit that fails brings the older copy back.
+  files::inject_fault("commit", "C:\\CONFIG.SYS", FileError::other);
+  EXPECT_EQ(rewrite_with_backup("C:\\CONFIG.SYS", "C:\\CONFIG.TRB", true), FileError::other);
+  EXPECT_EQ(ws_.get("C:\\CONFIG.TRB"), "now\r\n");
+  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "NEW now\r\n");
+  EXPECT_EQ(ws_.listing("C:\\"), (std::vector<std::string>{"CONFIG.SYS", "CONFIG.TRB"}));
 }
 
 TEST_F(FilesSafety, AProcessKilledDuringARewriteLeavesTheOldContent) {
@@ -159,9 +217,12 @@ TEST_F(FilesSafety, AProcessKilledDuringARewriteLeavesTheOldContent) {
     auto r = files::open_exclusive("C:\\CONFIG.SYS", true);
     if (r.error != FileError::none) return 1;
     files::write_text(r.handle, "half of the new");
-    if (files::link_backup("C:\\STARTUP.CMD", "C:\\STARTUP.BK1") != FileError::none) return 2;
-    auto s = files::open_exclusive("C:\\STARTUP.CMD", false);
+    files::RewriteOptions o;
+    o.create = false;
+    o.keep_old = true;
+    auto s = files::open_rewrite("C:\\STARTUP.CMD", o);
     if (s.error != FileError::none) return 3;
+    if (files::plan_backup(s.handle, "C:\\STARTUP.BK1", false) != FileError::none) return 2;
     files::write_text(s.handle, "NEW");
     ::kill(::getpid(), SIGKILL);
     return 4;
@@ -169,12 +230,12 @@ TEST_F(FilesSafety, AProcessKilledDuringARewriteLeavesTheOldContent) {
   EXPECT_EQ(status, 128 + SIGKILL);
   EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "old\r\n");
   EXPECT_EQ(ws_.get("C:\\STARTUP.CMD"), "old start\r\n");
-  EXPECT_EQ(ws_.get("C:\\STARTUP.BK1"), "old start\r\n");
+  // The backup is made by the commit, which never came.
+  EXPECT_FALSE(ws_.present("C:\\STARTUP.BK1"));
   // The dead process's locks went with it.
   EXPECT_EQ(files::write_file("C:\\CONFIG.SYS", "after\r\n"), FileError::none);
   // Its temporaries may stay behind, but they are no workstation files.
-  EXPECT_EQ(files::find_files("C:\\*"),
-            (std::vector<std::string>{"CONFIG.SYS", "STARTUP.BK1", "STARTUP.CMD"}));
+  EXPECT_EQ(files::find_files("C:\\*"), (std::vector<std::string>{"CONFIG.SYS", "STARTUP.CMD"}));
 }
 
 // The other half of the next test, run in a process of its own: it opens CONFIG.SYS of the

@@ -1,5 +1,13 @@
 // The shared test window system and fixture (window_test_env.h), and the mode switch itself.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "window_test_env.h"
 
@@ -56,7 +64,8 @@ void send_key(win::Window w, win::KeyEvent k) {
 
 bool start_window_system() {
   if (g_started) return true;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const char* platform = std::getenv("DEVADODU_TEST_PLATFORM");
+  setenv("QT_QPA_PLATFORM", platform && *platform ? platform : "offscreen", 1);
   static int argc = 1;
   static char arg0[] = "test_platform";
   static char* argv[] = {arg0, nullptr};
@@ -134,6 +143,99 @@ void press(win::Window w, win::VKey vk, std::uint16_t mods) {
   send_key(w, k);
   k.flags |= win::kc_keyup;
   send_key(w, k);
+}
+
+bool in_child_process(const EnvList& env) {
+  if (const char* c = std::getenv("DEVADODU_TEST_CHILD"); c && *c == '1') return true;
+  const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string filter = std::string("--gtest_filter=") + t->test_suite_name() + "." + t->name();
+  std::string out = ::testing::TempDir() + "devadodu-child-" + std::to_string(getpid()) + ".txt";
+  // Everything the child needs is made before the fork: it only redirects and executes.
+  EnvList all = env;
+  all.push_back({"DEVADODU_TEST_CHILD", "1"});
+  std::vector<std::string> vars;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    bool replaced = false;
+    for (const auto& [k, x] : all) replaced |= v.rfind(k + "=", 0) == 0;
+    if (!replaced) vars.push_back(v);
+  }
+  for (const auto& [k, v] : all) vars.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (std::string& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::string name = "test_platform";
+  char* argv[] = {name.data(), filter.data(), nullptr};
+  int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (fd >= 0) {
+      dup2(fd, 1);
+      dup2(fd, 2);
+    }
+    execve("/proc/self/exe", argv, envp.data());
+    _exit(127);
+  }
+  if (fd >= 0) close(fd);
+  int status = -1;
+  if (pid > 0) waitpid(pid, &status, 0);
+  std::ifstream f(out);
+  std::stringstream said;
+  said << f.rdbuf();
+  std::remove(out.c_str());
+  EXPECT_TRUE(pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child run failed:\n" << said.str();
+  // A filter that matched nothing would pass without checking anything.
+  EXPECT_NE(said.str().find("[  PASSED  ] 1 test"), std::string::npos) << said.str();
+  return false;
+}
+
+XServer::XServer() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  std::string fd = std::to_string(fds[1]);
+  int null = open("/dev/null", O_WRONLY);
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(fds[0]);
+    if (null >= 0) {
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (null >= 0) close(null);
+  close(fds[1]);
+  // Xvfb writes the number of the display it took once it accepts connections.
+  std::string number;
+  char c;
+  while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (!number.empty()) display_ = ":" + number;
+}
+
+EnvList XServer::env() const {
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  std::string options = std::string(lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" +
+                        DEVADODU_SOURCE_DIR "/tests/platform/window_lsan.supp";
+  return {{"DISPLAY", display_}, {"DEVADODU_TEST_PLATFORM", "xcb"}, {"LSAN_OPTIONS", options}};
+}
+
+XServer::~XServer() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+bool in_child_on_x_server(const EnvList& more) {
+  if (const char* c = std::getenv("DEVADODU_TEST_CHILD"); c && *c == '1') return true;
+  XServer x;
+  EXPECT_NE(x.display(), "") << "Xvfb cannot be started";
+  if (x.display().empty()) return false;
+  EnvList env = x.env();
+  env.insert(env.end(), more.begin(), more.end());
+  return in_child_process(env);
 }
 
 std::vector<Received>& received() {

@@ -43,10 +43,4 @@ TEST(StringTable, ShippedTablesAreWellFormedAndUnique) {
   EXPECT_EQ(dv::res::load_string(-12345), "");
 }
 
-TEST(StringTable, FormatCutsAtTheMessageBuffer) {
-  EXPECT_EQ(dv::res::format("%s-%i-%c-%lu", "a", -3, 'x', 7ul), "a--3-x-7");
-  std::string longer(2000, 'y');
-  EXPECT_EQ(dv::res::format("%s", longer.c_str()).size(), 1023u);
-}
-
 }  // namespace

@@ -2,10 +2,6 @@
 // word rule) through the "Devar" table, and the unattended SNA over TCP/IP run in process.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "shell/sections.h"
@@ -18,52 +14,31 @@
 #include "sip/sipfields.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
+#include "support/workstation_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::string_literals;
 using dv::SipVar;
 
-class CidWorkstation : public ::testing::Test {
+class CidWorkstation : public testsupport::WorkstationTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/cidtest-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    fs::create_directories(root_ + "/C/CID");
-    setenv("KORVO_ROOT", root_.c_str(), 1);
-    for (const char* v : {"KORVO_BOOT_DRIVE", "KORVO_PROGRAM", "KORVO_CWD", "KORVO_ANSWERS", "KORVO_FAULTS"})
-      unsetenv(v);
-    std::string error;
-    ASSERT_TRUE(files::init_workstation(&error)) << error;
+    testsupport::WorkstationTest::SetUp();
+    ws().make_dir("C:\\CID");
     dv::shell::reset_program_state();
     dv::init_sip_data();
-    win::clear_message_box_log();
-    win::script_answers({});
   }
   void TearDown() override {
     dv::sip_data.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  void put(const std::string& rel, const std::string& bytes) {
-    fs::create_directories(fs::path(root_ + "/" + rel).parent_path());
-    std::ofstream(root_ + "/" + rel, std::ios::binary) << bytes;
-  }
-  std::string get(const std::string& rel) {
-    std::ifstream in(root_ + "/" + rel, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return in ? s.str() : "<missing>";
+    testsupport::WorkstationTest::TearDown();
   }
   // Reads `text` as the response file C:\CID\SIP.RSP.
   void read(const std::string& text) {
-    put("C/CID/SIP.RSP", text);
+    put("C:\\CID\\SIP.RSP", text);
     EXPECT_EQ(dv::ReadCidFile("Devar", "C:\\CID\\SIP.RSP"), 0);
   }
   const std::string& field(SipVar v) { return dv::sip_field(*dv::sip_data, v); }
-  std::string root_;
 };
 
 // ---- Line syntax -------------------------------------------------------------------------
@@ -174,11 +149,11 @@ TEST_F(CidWorkstation, WriterLinesReadBackIntoTheSameSettings) {
 
 TEST_F(CidWorkstation, MissingFileOrOtherComponentReadsNothing) {
   EXPECT_EQ(dv::ReadCidFile("Devar", "C:\\CID\\NONE.RSP"), 0);
-  put("C/CID/SIP.RSP", "DevarTCPWaitMins = 5\n");
+  put("C:\\CID\\SIP.RSP", "DevarTCPWaitMins = 5\n");
   EXPECT_EQ(dv::ReadCidFile("Nobody", "C:\\CID\\SIP.RSP"), 0);
   EXPECT_EQ(field(dv::sip_tcpwait_mins), "15");
   // A host path (leading "/") is accepted too.
-  EXPECT_EQ(dv::ReadCidFile("Devar", root_ + "/C/CID/SIP.RSP"), 0);
+  EXPECT_EQ(dv::ReadCidFile("Devar", host("C:\\CID\\SIP.RSP")), 0);
   EXPECT_EQ(field(dv::sip_tcpwait_mins), "5");
 }
 
@@ -194,8 +169,8 @@ class DevarRun : public CidWorkstation {
  protected:
   // Runs /XCIDSIP on `rsp` over `config`; returns what it said on standard error.
   std::string run(const std::string& rsp, const std::string& config = "REM top\r\n") {
-    put("C/CONFIG.SYS", config);
-    put("C/CID/SIP.RSP", rsp);
+    put("C:\\CONFIG.SYS", config);
+    put("C:\\CID\\SIP.RSP", rsp);
     dv::CIDFilename = "C:\\CID\\SIP.RSP";
     ::testing::internal::CaptureStderr();
     dv::devar_unattended_run();
@@ -206,11 +181,11 @@ class DevarRun : public CidWorkstation {
 TEST_F(DevarRun, ValuesWrittenIntoConfigSys) {
   std::string err = run("DevarSNANetname = my.dom\nDevarCriticalWS = YES\nDevarMPTNWKPort = 2001\n");
   EXPECT_EQ(err, "");
-  EXPECT_EQ(get("C/CONFIG.SYS"),
+  EXPECT_EQ(get("C:\\CONFIG.SYS"),
             "REM top\r\nSET SNASUFFIX=MY.DOM\r\nSET CRITICAL_WS=YES\r\nSET CONNWAIT_SECS=30\r\n"
             "SET CONN_RETRY_SECS=300\r\nSET MPTN_WELL_KNOWN_PORT=2001\r\nSET TCPWAIT_MINS=15\r\n"
             "SET UNACKED_DG_RETRY_SECS=30\r\nSET UNSENT_DG_RETRY_SECS=3\r\nSET INACTIVITY_TIMER_SECS=90\r\n");
-  EXPECT_EQ(get("C/CONFIG.BK1"), "REM top\r\n");
+  EXPECT_EQ(get("C:\\CONFIG.BK1"), "REM top\r\n");
 }
 
 struct BadCase {
@@ -227,7 +202,7 @@ TEST_P(DevarBadValues, KeptAtDefaultAndTold) {
   std::string err = run("FILE = C:\\VELTRO\n" + c.line + "\n");
   const dv::SipStatement& st = dv::sip_statement(c.var);
   const char* default_value = dv::sip_field_row(c.var).default_value;
-  std::string config = get("C/CONFIG.SYS");
+  std::string config = get("C:\\CONFIG.SYS");
   EXPECT_NE(config.find(std::string(st.prefix) + default_value + "\r\n"), std::string::npos) << config;
   EXPECT_NE(err.find("C:\\CID\\SIP.RSP, line 2: "), std::string::npos) << err;
   EXPECT_NE(err.find(std::string(dv::devar_keyword(c.var))), std::string::npos) << err;
@@ -254,14 +229,14 @@ TEST_F(DevarRun, EmptyValueRemovesTheStatement) {
   std::string err = run("DevarConwaitSecs =\nDevarSNANetname=\n",
                         "SET CONNWAIT_SECS=5\r\nREM kept\r\nSET SNASUFFIX=A.B\r\n");
   EXPECT_EQ(err, "");
-  std::string config = get("C/CONFIG.SYS");
+  std::string config = get("C:\\CONFIG.SYS");
   EXPECT_EQ(config.substr(0, config.find("SET CRITICAL_WS")), "REM kept\r\n");
   EXPECT_EQ(config.find("SNASUFFIX"), std::string::npos);
   EXPECT_EQ(config.find("CONNWAIT_SECS"), std::string::npos);
 }
 
 TEST_F(DevarRun, MissingResponseFileWritesDefaults) {
-  put("C/CONFIG.SYS", "SET TCPWAIT_MINS=44\r\n");
+  put("C:\\CONFIG.SYS", "SET TCPWAIT_MINS=44\r\n");
   dv::CIDFilename = "C:\\CID\\NOFILE.RSP";
   ::testing::internal::CaptureStderr();
   dv::devar_unattended_run();
@@ -269,7 +244,7 @@ TEST_F(DevarRun, MissingResponseFileWritesDefaults) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "devadodu: C:\\CID\\NOFILE.RSP: the response file could not be read (it does not exist). "
             "No value of it is used.\n");
-  std::string config = get("C/CONFIG.SYS");
+  std::string config = get("C:\\CONFIG.SYS");
   EXPECT_EQ(config.substr(0, 20), "SET TCPWAIT_MINS=15\r");
   EXPECT_NE(config.find(std::string("SET SNASUFFIX=") + dv::kSipDefaultSuffix), std::string::npos);
 }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "platform/window/records.h"
+#include "support/keys.h"
 
 namespace shelltest {
 namespace {
@@ -21,7 +22,8 @@ namespace {
 class Closing : public NotebookTest {
  protected:
   void SetUp() override {
-    if (!have_widgets()) GTEST_SKIP() << "the close dialog is driven through Qt's event loop";
+    // Without widgets these tests would prove nothing: Qt must start on the offscreen platform.
+    ASSERT_TRUE(have_widgets()) << "the close dialog is driven through Qt's event loop, and Qt did not start";
     NotebookTest::SetUp();
     want(true, true, true);
     ASSERT_TRUE(open());
@@ -142,14 +144,7 @@ TEST_F(Closing, ReturnKeepsTheNotebook) {
 
 TEST_F(Closing, EscMeansReturn) {
   dv::SNA_any_change = true;
-  EXPECT_TRUE(close([](win::Window d) {
-    win::Window focus = win::window_from_id(d, 28);
-    if (QWidget* w = win::widget_of(focus)) QTest::keyClick(w, Qt::Key_Escape);
-    else {
-      auto [p1, p2] = win::encode_key(win::KeyEvent{win::kc_virtualkey, 0, win::vk_esc});
-      win::send_message(d, win::msg_key, p1, p2);
-    }
-  }));
+  EXPECT_TRUE(close([](win::Window d) { testsupport::press(win::window_from_id(d, 28), win::vk_esc); }));
   EXPECT_FALSE(dv::closing);
 }
 

@@ -1,32 +1,28 @@
 #pragma once
-// A scratch workstation for the shell tests: a temporary KORVO_ROOT with drive C, whose
-// CONFIG.SYS lists the PATH the installed checks search, and fresh program state (flags,
-// tables, controller entries, message boxes) for every test.
+// The shell tests' workstation: the scratch workstation of every layer (drive C) with the
+// program's directory C:\VELTRO and a CONFIG.SYS whose PATH the installed checks search, and
+// fresh program state (flags, tables, controller entries) for every test.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "support/workstation_fixture.h"
 
 namespace shelltest {
 
 // True when the process-wide window system runs with widgets (offscreen Qt).
 bool have_widgets();
 
-class ShellWorkstation : public ::testing::Test {
+class ShellWorkstation : public testsupport::WorkstationTest {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  std::string host(const std::string& ws) const;  // "C:\CONFIG.SYS" -> <root>/C/CONFIG.SYS
-  void put(const std::string& ws, const std::string& bytes) const;
   // Empty program files, e.g. {"C:\SOCKSNA\QXMAP.EXE"}.
   void install(const std::vector<std::string>& programs) const;
-  // Re-reads the workstation (after files or KORVO_* variables changed).
-  void reinit() const;
   // The help library the build makes, from the sources, in the program's directory.
   void put_help_library() const;
-
-  std::string root_;
 };
 
 // Runs `args` through the command-line scan on fresh flags.

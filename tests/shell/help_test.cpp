@@ -1,9 +1,14 @@
 // The run's help facility: created from the program's directory, with the shell's panels.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "fixture.h"
 #include "platform/window/help.h"
 #include "platform/window/window.h"
+#include "support/help_library.h"
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
 
@@ -72,6 +77,16 @@ TEST_F(Help, F1OnTheCloseDialogShowsThePanelOfTheButtonAndItsKeysHelp) {
   EXPECT_EQ(help::show_keys_help(), 10);
   win::destroy_window(dlg);
   EXPECT_EQ(dv::close_dialog_window(), 0u);
+}
+
+// The tests lay out the help library from the sources; it must be the file the build makes.
+TEST(HelpLibrary, TheTestsLayOutTheLibraryTheBuildMakes) {
+  std::ifstream f(std::string(DEVADODU_BUILD_DIR) + "/DEVADODU.HLP", std::ios::binary);
+  ASSERT_TRUE(f) << "the build makes DEVADODU.HLP in its directory";
+  std::ostringstream built;
+  built << f.rdbuf();
+  EXPECT_FALSE(built.str().empty());
+  EXPECT_EQ(testsupport::help_library_text(), built.str());
 }
 
 }  // namespace

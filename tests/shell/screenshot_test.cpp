@@ -6,14 +6,10 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <filesystem>
-
 #include "fixture.h"
 #include "platform/window/records.h"
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
-
-namespace fs = std::filesystem;
 
 namespace shelltest {
 namespace {
@@ -21,10 +17,10 @@ namespace {
 class DemoWorkstation : public ShellWorkstation {
  protected:
   void SetUp() override {
-    if (!have_widgets()) GTEST_SKIP() << "needs widgets";
+    // Without widgets these tests would prove nothing: Qt must start on the offscreen platform.
+    ASSERT_TRUE(have_widgets()) << "needs widgets, and Qt did not start";
     ShellWorkstation::SetUp();
-    fs::copy(std::string(DEVADODU_SOURCE_DIR) + "/examples/workstation", root_,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ws().copy_from(std::string(DEVADODU_SOURCE_DIR) + "/examples/workstation");
     put_help_library();
     reinit();
   }

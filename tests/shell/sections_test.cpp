@@ -2,6 +2,9 @@
 // row's text cursor and the text-only section page.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "notebook/globals.h"
 #include "notebook/kit.h"
 #include "notebook_fixture.h"
+#include "platform/window/records.h"
 #include "resources/strings.h"
 #include "shell/devadodu.h"
 
@@ -54,9 +58,21 @@ TEST_F(Sections, AFocusRowPutsTheTextCursorInAnotherFieldThanTheFocus) {
   win::set_text(win::window_from_id(window("gamma", 0), 72), "LUNAME");
   turn_to(page("gamma", 0));
   EXPECT_EQ(focus_id(), 71);
-  win::Selection s = win::get_selection(win::window_from_id(window("gamma", 0), 72));
+  win::Window name = win::window_from_id(window("gamma", 0), 72);
+  win::Selection s = win::get_selection(name);
   EXPECT_EQ(s.start, 6);
   EXPECT_EQ(s.end, 6);
+  EXPECT_EQ(win::cursor_elsewhere(), name);
+  // The field draws it: its picture changes when the cursor goes.
+  if (QWidget* w = win::widget_of(name)) {
+    QImage with = w->grab().toImage();
+    win::show_cursor_elsewhere(0);
+    EXPECT_NE(with, w->grab().toImage());
+    win::show_cursor_elsewhere(name);
+  }
+  // Once the focus enters an entry field, that field's own caret is the only one.
+  win::set_focus(name);
+  EXPECT_EQ(win::cursor_elsewhere(), 0u);
 }
 
 bool g_done_allowed = true;

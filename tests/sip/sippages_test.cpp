@@ -47,7 +47,8 @@ constexpr int kExitWithoutSaving = 1;
 class SipNotebook : public SipWorkstation {
  protected:
   void SetUp() override {
-    if (!have_widgets()) GTEST_SKIP() << "the pages are driven through Qt widgets";
+    // Without widgets these tests would prove nothing: Qt must start on the offscreen platform.
+    ASSERT_TRUE(have_widgets()) << "the pages are driven through Qt widgets, and Qt did not start";
     SipWorkstation::SetUp();
     put("C:\\CONFIG.SYS", kConfig);
     put_help_library();
@@ -455,6 +456,16 @@ TEST_F(SipNotebook, KeyboardUsersReachEveryControlAndHelpOnTheBasicPage) {
   win::set_focus(field(0, dv::ID_SIP_SUFFIX));
   QTest::keyClick(suffix, Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_SAVE));
+  // From the buttons on, the same order both ways.
+  QTest::keyClick(win::widget_of(field(0, dv::ID_SIP_SAVE)), Qt::Key_Tab);
+  EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_SUFFIX));
+  win::set_focus(field(0, dv::ID_SIP_CRIT_YES));
+  // QTest presses Shift on its own first, as a keyboard does.
+  QTest::keyClick(win::widget_of(field(0, dv::ID_SIP_CRIT_YES)), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_SUFFIX));
+  win::set_focus(field(0, dv::ID_SIP_CRIT_NO));
+  QTest::keyClick(win::widget_of(field(0, dv::ID_SIP_CRIT_NO)), Qt::Key_Tab);
+  EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_DEFAULTS));  // Undo is off: nothing to undo
 }
 
 TEST_F(SipNotebook, CursorKeysAloneAreNoChange) {

@@ -1,9 +1,12 @@
 #pragma once
 // The window layer for a test binary, started once: real widgets on the offscreen platform
 // when Qt can start (or headless when `headless_env` is set to 1), the window records alone
-// otherwise. Header only: tests/support/*.cpp is linked into binaries without the platform.
+// otherwise. Tests that need the widgets assert the flag, so a Qt that cannot start fails
+// them instead of passing them unseen. Header only: the binaries that want it include it,
+// with their own flag.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/window/window.h"
@@ -20,7 +23,10 @@ class WindowSystem : public ::testing::Environment {
     static int argc = 1;
     static char* argv[] = {const_cast<char*>(program_), nullptr};
     const char* headless = headless_env_ ? std::getenv(headless_env_) : nullptr;
-    *widgets_ = !(headless && *headless == '1') && win::initialize(win::Mode::interactive, argc, argv);
+    const bool want_headless = headless && *headless == '1';
+    *widgets_ = !want_headless && win::initialize(win::Mode::interactive, argc, argv);
+    if (!want_headless && !*widgets_)
+      std::fprintf(stderr, "%s: Qt did not start on the offscreen platform; the widget tests will fail\n", program_);
     if (!*widgets_) { ASSERT_TRUE(win::initialize(win::Mode::headless)); }
   }
   void TearDown() override { win::terminate(); }

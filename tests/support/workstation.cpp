@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/files/files.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -112,6 +114,19 @@ std::vector<std::string> ScratchRoot::listing(std::string_view ws_dir) const {
   for (auto& e : fs::directory_iterator(host(ws_dir), ec)) r.push_back(e.path().filename().string());
   std::sort(r.begin(), r.end());
   return r;
+}
+
+void ScratchRoot::make_dir(std::string_view ws) const { fs::create_directories(host(ws)); }
+
+void ScratchRoot::copy_from(const std::string& host_dir) const {
+  fs::copy(host_dir, root_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+bool ScratchRoot::start(std::string* error) const {
+  std::string err;
+  const bool ok = files::init_workstation(&err);
+  if (error) *error = err;
+  return ok;
 }
 
 EnvVar::EnvVar(std::string name, std::optional<std::string> value) : name_(std::move(name)) {

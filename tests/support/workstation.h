@@ -1,8 +1,9 @@
 #pragma once
-// Host-side helpers for tests that need a workstation tree: a scratch KORVO_ROOT with its
-// drives, a clean set of KORVO_* variables, and another process that holds a file locked.
-// Nothing here calls the program's own code, so every test binary can link it; a test starts
-// the workstation itself (files::init_workstation) once the tree is laid out.
+// The one scratch workstation of the tests and fuzz targets: a fresh KORVO_ROOT with its
+// drives and a clean set of KORVO_* variables, host-side helpers to lay out and read its
+// files, and another process that holds a file locked. Of the program's code only the
+// platform layer is called (start() reads the workstation), which every binary carries.
+// Tests use it through WorkstationTest (workstation_fixture.h).
 #include <sys/types.h>
 
 #include <functional>
@@ -36,6 +37,13 @@ class ScratchRoot {
   mode_t mode(std::string_view ws) const;  // permission bits; 0 when missing
   // Names in a host directory of the tree (".", ".." left out), sorted.
   std::vector<std::string> listing(std::string_view ws_dir) const;
+  // Makes the directory (and those above it).
+  void make_dir(std::string_view ws) const;
+  // Copies the host directory tree `host_dir` into the root (the demo workstation, say).
+  void copy_from(const std::string& host_dir) const;
+  // Reads the workstation settings afresh for this tree and the KORVO_* variables of the
+  // moment (files::init_workstation); false, with the reason in `error`, when it cannot.
+  bool start(std::string* error = nullptr) const;
 
  private:
   std::string root_;

@@ -108,9 +108,16 @@ class Filters : public vt::PagesTest {
     dv::SNA_any_change = dv::SIP_any_change = false;
   }
 
+  // The text as the user reads it: its one placeholder ("%c" a character, "%.0i" a number)
+  // filled in by hand, so the expectation does not lean on the formatter.
   static std::string text_of(int message, int arg) {
-    const std::string& raw = dv::res::load_string(message);
-    return arg == kNoArg ? raw : dv::res::format(raw, arg);
+    std::string text = dv::res::load_string(message);
+    if (arg == kNoArg) return text;
+    const size_t at = text.find('%');
+    if (at == std::string::npos) return text + " <no placeholder>";
+    if (text.compare(at, 2, "%c") == 0) return text.replace(at, 2, 1, static_cast<char>(arg));
+    if (text.compare(at, 4, "%.0i") == 0) return text.replace(at, 4, arg == 0 ? "" : std::to_string(arg));
+    return text + " <unexpected placeholder>";
   }
 
   // The last refusal's text on the right page and nowhere else, or no text at all.

@@ -1,14 +1,9 @@
 #include "pages_fixture.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QTest>
-#include <QWidget>
+#include <QCoreApplication>
 
-#include <cstdlib>
-
-#include "platform/window/records.h"
 #include "notebook/globals.h"
+#include "support/keys.h"
 #include "support/window_system.h"
 
 namespace vt {
@@ -127,116 +122,52 @@ void Pages::clear_status() {
   for (win::PageId id : win::nb_pages(nb)) win::nb_set_status_text(nb, id, "");
 }
 
-void PagesTest::SetUp() { b.build(); }
-void PagesTest::TearDown() { b.tear_down(); }
+void PagesTest::SetUp() {
+  testsupport::WorkstationTest::SetUp();
+  b.build();
+}
+
+void PagesTest::TearDown() {
+  b.tear_down();
+  testsupport::WorkstationTest::TearDown();
+}
 
 namespace {
 
-Qt::Key qt_key(win::VKey vk) {
-  switch (vk) {
-    case win::vk_space: return Qt::Key_Space;
-    case win::vk_backspace: return Qt::Key_Backspace;
-    case win::vk_delete: return Qt::Key_Delete;
-    case win::vk_insert: return Qt::Key_Insert;
-    case win::vk_left: return Qt::Key_Left;
-    case win::vk_right: return Qt::Key_Right;
-    case win::vk_home: return Qt::Key_Home;
-    case win::vk_end: return Qt::Key_End;
-    case win::vk_up: return Qt::Key_Up;
-    case win::vk_down: return Qt::Key_Down;
-    case win::vk_tab: return Qt::Key_Tab;
-    case win::vk_enter: return Qt::Key_Return;
-    case win::vk_esc: return Qt::Key_Escape;
-    default: return Qt::Key_unknown;
-  }
-}
-
-// Keys go to the field on the page on top, with the focus, as a user's keys would.
+// Keys go to the field on the page on top, as a user's keys would.
 void bring_up(win::Window field) {
   win::Window page = dv::page_of(field);
   if (page && dv::hwndNotebook) {
     win::PageId id = win::nb_page_of_window(dv::hwndNotebook, page);
     if (id && win::nb_top_page(dv::hwndNotebook) != id) win::nb_turn_to_page(dv::hwndNotebook, id, false);
   }
-  if (win::focus_window() != field) win::set_focus(field);
-}
-
-void send_key(win::Window field, win::KeyEvent k) {
-  auto [p1, p2] = win::encode_key(k);
-  win::send_message(field, win::msg_key, p1, p2);
 }
 
 }  // namespace
 
 void type(win::Window field, const std::string& text) {
   bring_up(field);
-  if (QWidget* w = win::widget_of(field)) {
-    for (unsigned char c : text) QTest::keyClick(w, static_cast<char>(c));
-    return;
-  }
-  for (unsigned char c : text) {
-    win::KeyEvent down;
-    down.flags = win::kc_char;
-    down.ch = c;
-    if (c == ' ') {
-      down.flags |= win::kc_virtualkey;
-      down.vk = win::vk_space;
-    }
-    send_key(field, down);
-    win::KeyEvent up;
-    up.flags = win::kc_keyup;
-    if (c == ' ') {
-      up.flags |= win::kc_virtualkey;
-      up.vk = win::vk_space;
-    }
-    send_key(field, up);
-  }
+  testsupport::type(field, text);
 }
 
 void press(win::Window field, win::VKey vk, unsigned mods) {
   bring_up(field);
-  if (QWidget* w = win::widget_of(field)) {
-    Qt::KeyboardModifiers m;
-    if (mods & win::kc_shift) m |= Qt::ShiftModifier;
-    if (mods & win::kc_ctrl) m |= Qt::ControlModifier;
-    QTest::keyClick(w, qt_key(vk), m);
-    return;
-  }
-  win::KeyEvent down;
-  down.flags = static_cast<std::uint16_t>(win::kc_virtualkey | mods);
-  down.vk = vk;
-  send_key(field, down);
-  win::KeyEvent up;
-  up.flags = static_cast<std::uint16_t>(win::kc_virtualkey | win::kc_keyup | mods);
-  up.vk = vk;
-  send_key(field, up);
+  testsupport::press(field, vk, mods);
 }
 
 void paste(win::Window field, const std::string& text) {
   bring_up(field);
-  if (QWidget* w = win::widget_of(field)) {
-    QApplication::clipboard()->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
-    return;
-  }
-  win::detail::feed_text(field, text);
+  testsupport::paste(field, text);
 }
 
 void cut(win::Window field) {
   bring_up(field);
-  if (QWidget* w = win::widget_of(field)) {
-    QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
-    return;
-  }
-  if (win::get_selection(field).start == win::get_selection(field).end) return;
-  win::KeyEvent del;
-  del.flags = win::kc_virtualkey;
-  del.vk = win::vk_delete;
-  send_key(field, del);
+  testsupport::cut(field);
 }
 
 void set_field(win::Window field, const std::string& text, int sel_start, int sel_end) {
   bring_up(field);
+  if (win::focus_window() != field) win::set_focus(field);
   win::set_text(field, text);
   win::set_selection(field, sel_start, sel_end);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/window/window.h"
+#include "support/workstation_fixture.h"
 
 namespace vt {
 
@@ -32,15 +33,17 @@ struct Pages {
   void clear_status();
 };
 
-class PagesTest : public ::testing::Test {
+// On the scratch workstation of every layer, so no test sees another's answers, boxes or
+// beeps, nor the host's KORVO_* settings.
+class PagesTest : public testsupport::WorkstationTest {
  protected:
   void SetUp() override;
   void TearDown() override;
   Pages b;
 };
 
-// Key input. With widgets these are real Qt key events on the field's widget; without, the
-// same key events go to the field's window procedure.
+// Key input (support/keys.h) to a field on the page on top, as a user's keys go: the
+// field's page is turned to first.
 void type(win::Window field, const std::string& text);
 void press(win::Window field, win::VKey vk, unsigned mods = 0);  // mods: win::kc_shift, kc_ctrl
 // Paste from the clipboard (Ctrl+V) and cut (Ctrl+X), as a user does them.

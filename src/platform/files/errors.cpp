@@ -1,4 +1,6 @@
 // Error numbers and names of the workstation's file errors, and the mapping from host errno.
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "platform/files/internal.h"
@@ -15,6 +17,8 @@ int error_number(FileError e) {
     case FileError::sharing_violation: return 32;
     case FileError::disk_full: return 112;
     case FileError::is_directory: return 5;
+    case FileError::not_a_file: return 5;
+    case FileError::outside_root: return 3;
     case FileError::other: return 31;
   }
   return 31;
@@ -30,6 +34,8 @@ const char* error_name(FileError e) {
     case FileError::disk_full: return "disk_full";
     case FileError::invalid_handle: return "invalid_handle";
     case FileError::is_directory: return "is_directory";
+    case FileError::not_a_file: return "not_a_file";
+    case FileError::outside_root: return "outside_root";
     case FileError::other: return "other";
   }
   return "other";
@@ -60,6 +66,8 @@ FileError from_errno(int e) {
     default: return FileError::other;
   }
 }
+
+FileError not_file_error(mode_t m) { return S_ISDIR(m) ? FileError::is_directory : FileError::not_a_file; }
 
 }  // namespace detail
 }  // namespace files

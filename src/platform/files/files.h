@@ -22,11 +22,13 @@ enum class FileError {
   disk_full,
   invalid_handle,
   is_directory,       // a directory where a file is expected
+  not_a_file,         // a FIFO, device or socket where a file is expected
+  outside_root,       // a symbolic link on the path leads out of the workstation
   other,
 };
 // The platform's error number for an error (the numbers the messages show): not_found 2,
 // path_not_found 3, access_denied 5, invalid_handle 6, sharing_violation 32, disk_full 112,
-// is_directory 5, other 31.
+// is_directory 5, not_a_file 5, outside_root 3, other 31.
 int error_number(FileError e);
 const char* error_name(FileError e);
 
@@ -55,7 +57,8 @@ std::optional<std::string> search_path(std::string_view name, std::string_view v
 std::string full_path(std::string_view path);
 
 // Host path for a workstation path: the existing components matched without case, the rest as
-// spelled. Nothing when the drive letter is not a letter.
+// spelled, symbolic links inside the workstation followed. Nothing when the drive letter is not
+// a letter or a link on the path leads out of the workstation.
 std::optional<std::string> host_path(std::string_view ws_path);
 // Workstation path for a host path under the root, or nothing.
 std::optional<std::string> workstation_path(std::string_view host);
@@ -65,6 +68,9 @@ bool exists(std::string_view path);
 bool is_file(std::string_view path);
 bool is_directory(std::string_view path);
 bool is_read_only(std::string_view path);
+// What stands at `path` when it is not an ordinary file, for messages: "directory",
+// "named pipe (FIFO)", "device", "socket"; "file" for an ordinary file, "" when nothing is there.
+std::string kind_of(std::string_view path);
 FileError set_read_only(std::string_view path, bool ro);
 std::optional<std::uint64_t> file_size(std::string_view path);
 // Ordinary files whose names match `pattern` ("C:\CONFIG.BK*", "*" and "?" wildcards, case
@@ -82,9 +88,20 @@ FileError remove_file(std::string_view path);  // refuses read-only and locked f
 FileError rename_file(std::string_view from, std::string_view to);
 // Copies `from` over `to` (replacing it) crash-safe.
 FileError copy_file(std::string_view from, std::string_view to);
-// Makes `backup` a second name of `path` (hard link, or a copy where links fail) without
-// touching `path`: the backup step of a rewrite, so the path never disappears.
-FileError link_backup(std::string_view path, std::string_view backup);
+// Renames each pair in order, as one step: a pair with an empty target removes its file.
+// Every source must be an ordinary file that may be changed and every target free (or freed by
+// an earlier pair); missing sources are passed over. When one pair fails, those already done
+// are undone and its error is returned, with the path it concerns in `failed` (when given).
+struct Move {
+  std::string from, to;
+};
+FileError move_files(const std::vector<Move>& moves, std::string* failed = nullptr);
+// Whether the file at `path` could be renamed or removed now: none, or why not (not_found when
+// nothing is there, is_directory, not_a_file, access_denied for a read-only file,
+// sharing_violation for one another process holds). With `op` ("rename" or "remove") the rules
+// of KORVO_FAULTS for that operation count here too, so that a fault meant for a step planned
+// for later shows where the step is planned.
+FileError changeable(std::string_view path, std::string_view op = {});
 
 // ---- Text reading ------------------------------------------------------------------
 // Lines of a text file: CR LF and bare LF both end a line; the returned lines hold no line end.
@@ -95,30 +112,91 @@ struct TextLines {
 };
 FileError read_lines(std::string_view path, TextLines& out);
 
-// ---- Exclusive write handles -------------------------------------------------------
-// A file opened for exclusive writing: others may neither read nor write it while it is open
-// (the platform holds an exclusive flock on it). The new content goes to a temporary file and
-// replaces the file on close, so a process killed at any instant leaves the old or the new
-// content. With create: the file is created if missing and starts empty. Without: it must
-// exist (not_found otherwise) and writing starts at its beginning over the old content, old
-// text beyond the new end staying. Handles are positive numbers.
+// ---- Rewrites ----------------------------------------------------------------------
+// A rewrite changes one file as one transaction under one exclusive flock, held from the open
+// to the commit, so that runs of the program on one workstation (and other tools that take the
+// lock) serialise and none of them rewrites from a stale copy:
+//   1. open_rewrite locks the file, waiting up to the lock wait (KORVO_LOCK_WAIT) while another
+//      process holds it, then checks that the path still names the file it locked (another
+//      writer may have put a new file in its place meanwhile) and locks again if not. A file
+//      that does not exist yet is created under a lock on its directory instead.
+//   2. read_old reads the old content through the locked file, never through its name.
+//   3. plan_move and plan_backup add what the commit does before the new content goes in:
+//      renames and removals of other files (the rotation of numbered backups), and the backup of
+//      the old content under a second name.
+//   4. write_text and write_raw fill the new content, in a temporary beside the file.
+//   5. commit_handle makes the moves, the backup and the new content in that order (undoing the
+//      done steps when one fails, the handle staying open then), syncs the directory and ends
+//      the handle; abort_handle drops everything and leaves every file as it was.
+// Others may neither read nor write the file while the handle is open. A process killed at any
+// instant leaves the file with its old or its new content. The new content keeps the old file's
+// owner, group, mode bits and extended attributes. Handles are positive numbers.
 struct OpenResult {
   int handle = 0;
   FileError error = FileError::none;
+  // With need_old: the file exists but its content cannot be read (error says why); nothing
+  // was opened, since what could not be read could not be kept.
+  bool unreadable = false;
 };
+struct RewriteOptions {
+  bool create = true;     // make the file when it does not exist (otherwise not_found)
+  bool need_old = false;  // the old content is needed (it is to be backed up or copied)
+  bool keep_old = false;  // the new content starts as the old one, written over from its start
+};
+OpenResult open_rewrite(std::string_view path, const RewriteOptions& options);
+// The classic exclusive open: with create the file starts empty (created if missing); without,
+// it must exist and writing starts at its beginning over the old content, old text beyond the
+// new end staying.
 OpenResult open_exclusive(std::string_view path, bool create);
+// Whether the file existed when the handle was opened.
+bool had_old_content(int handle);
+// The file's content as it was when locked, read now through the lock (faults: read rules for
+// `as_path`, the name the caller reads it by, or else the file's own path). A failed read
+// marks the rewrite: it cannot be committed any more (commit_handle gives the read's error).
+FileError read_old(int handle, std::string& bytes, std::string_view as_path = {});
+FileError read_old(int handle, TextLines& out, std::string_view as_path = {});
+// Renames (or, with an empty target, removes) a file at the commit, before the backup.
+FileError plan_move(int handle, std::string_view from, std::string_view to);
+// The backup of the old content the commit makes. Numbered: `backup` must be free at the commit,
+// and becomes a second name of the old file (a copy where links fail), made in the instant
+// before the new content replaces it, so the two never share their data after the run.
+// Sibling (replace): a copy of the old content, replacing any file of that name. Checks now
+// what can be checked (a backup name in use, a rule of KORVO_FAULTS on the backup step); on
+// failure `failed` (when given) gets the path the error concerns, the file's or the backup's.
+FileError plan_backup(int handle, std::string_view backup, bool replace, std::string* failed = nullptr);
+// Forgets the moves and the backup planned so far.
+void forget_plan(int handle);
 // Text mode: a "\n" not preceded by "\r" is written as "\r\n".
 FileError write_text(int handle, std::string_view text, size_t* written = nullptr);
-FileError close_handle(int handle);  // commits the new content
+// Bytes as they are.
+FileError write_raw(int handle, std::string_view bytes, size_t* written = nullptr);
+// Commits; on failure nothing has changed and the handle stays open (retry or abort).
+FileError commit_handle(int handle);
+void abort_handle(int handle);
+// Commits, and aborts when the commit fails: the handle is gone either way.
+FileError close_handle(int handle);
 bool is_open_handle(int handle);
+
+// ---- Waiting -----------------------------------------------------------------------
+// The pause before a retry the user asked for (KORVO_RETRY_PAUSE, milliseconds), so that a
+// file another program is about to release gets the time to be released.
+void pause_before_retry();
+// Tests only: KORVO_DELAYS="<point>:<ms>[-<max ms>];..." sleeps (a random time in the range)
+// at the points "lock" (before a rewrite's locks), "list" (after find_files read the directory)
+// and "commit" (before a commit's first step), to widen the windows in which concurrent runs
+// could interleave. KORVO_SYNC=0: nothing is synced to disk (fuzzing).
 
 // ---- Fault injection ---------------------------------------------------------------
 // Faults that cannot be provoked for real, for tests: KORVO_FAULTS holds ";"-separated rules
 //   <op>:<workstation path>:<error>[:<count>]
-// op (case ignored): open (open_exclusive), create (open_exclusive or write_file of a file not
-// there yet), write (write_text, write_file), read (read_file, read_lines), rename (rename_file,
-// link_backup), remove (remove_file), copy (copy_file), link (link_backup copies instead of
-// linking; the error itself is not reported). error: a FileError name (disk_full,
+// op (case ignored): open (open_rewrite, open_exclusive), create (a rewrite or write_file of a
+// file not there yet), write (write_text, write_raw, write_file), read (read_file, read_lines,
+// read_old), rename (rename_file, move_files, changeable with "rename", and plan_backup for the
+// pair file and backup: the backup stands for renaming the file), remove (remove_file, the
+// removals of move_files, changeable with "remove"), copy (copy_file), link (a backup link of a
+// commit is made as a copy, as where links fail; the error itself is not reported), commit (a
+// step of a commit: the rule's path is the backup for the backup step, the file itself for
+// putting the new content in place, write_file's too). error: a FileError name (disk_full,
 // access_denied, sharing_violation, other ...). count: how many times it fires (default 1,
 // 0 = always). The path is a full workstation path, case ignored, "*" and "?" wildcards; "*"
 // alone matches every file; rename, copy and link rules match either of their two paths.

@@ -1,13 +1,21 @@
-// Exclusive write handles. The old file stays in place, locked, while the new content grows in
-// a locked temporary beside it; close_handle renames the temporary over the file. A process
-// killed at any moment therefore leaves the old content or the new one, never a torn file.
+// Rewrites: one exclusive flock on the file from the open to the commit. The old file stays in
+// place, locked, while the new content grows in a locked temporary beside it; the commit moves
+// the other files it was asked to (backup rotation), gives the old file its backup name and
+// renames the temporary over the file, in that order, undoing the done steps when one fails.
+// A process killed at any moment therefore leaves the old content or the new one, never a torn
+// file, and every backup a complete earlier version.
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/files/internal.h"
 
@@ -17,19 +25,64 @@ using namespace detail;
 
 namespace {
 
+// How often the lock is taken again when the path turns out to name another file than the
+// one locked (each time another writer replaced it meanwhile).
+constexpr int kMaxRelocks = 64;
+
+struct Backup {
+  std::string ws;       // workstation path, for faults
+  std::string dir;      // host directory
+  std::string host;     // host path the backup gets
+  bool replace = false; // a sibling copy over an older one (parked first, see the moves)
+};
+
+// The lock on a directory that every rewrite in it holds first, shared by this process's open
+// rewrites there: runs of the program take their turns at the directory, so that none of them
+// ever holds a lock on a file another run is moving (a backup it just made, say), and a file
+// not there yet is locked too.
+struct DirHold {
+  Fd fd;
+};
+
+std::map<std::string, std::weak_ptr<DirHold>>& dir_holds() {
+  static std::map<std::string, std::weak_ptr<DirHold>> h;
+  return h;
+}
+
+std::shared_ptr<DirHold> hold_directory(const std::string& dir, FileError& e) {
+  e = FileError::none;
+  auto& slot = dir_holds()[dir];
+  if (auto held = slot.lock()) return held;
+  auto held = std::make_shared<DirHold>();
+  held->fd = Fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A directory we may not list cannot be locked; the lock on the file must do then.
+  if (!held->fd.ok()) return errno == EACCES ? held : (e = from_errno(errno), nullptr);
+  delay_at("lock");
+  if ((e = wait_lock(held->fd.get())) != FileError::none) return nullptr;
+  slot = held;
+  return held;
+}
+
 struct Handle {
   std::string ws;      // workstation path, for faults
   std::string dir;     // host directory
-  std::string target;  // host path the content goes to on close
+  std::string target;  // host path the content goes to on commit
   std::string temp;    // host path of the temporary
-  Fd old_lock;         // the old file, locked (not open when the file is new)
+  std::shared_ptr<DirHold> dir_lock;  // its directory, locked
+  Fd old_lock;         // the old file, locked (open for reading unless it may not be read)
   Fd out;              // the temporary, locked
-  dev_t dev = 0;
-  ino_t ino = 0;       // inode of the old file
+  struct stat old_st {};
   bool had_old = false;
+  bool old_readable = false;
+  bool prepared = false;  // the temporary has its owner and mode and is synced
+  FileError spoiled = FileError::none;  // a read of the old content failed
   Ownership own;
-  off_t pos = 0;
-  bool last_cr = false;  // the last byte written was "\r"
+  off_t pos = 0;          // where `pending` goes in the temporary
+  std::string pending;    // written, not yet in the temporary
+  bool last_cr = false;   // the last byte written was "\r"
+  std::vector<Move> moves;
+  std::vector<std::string> move_hosts;  // host paths the moves take away
+  std::optional<Backup> backup;
 };
 
 struct Table {
@@ -45,6 +98,111 @@ struct Table {
 Table& table() {
   static Table t;
   return t;
+}
+
+Handle* find_handle(int handle) {
+  auto it = table().open.find(handle);
+  return it == table().open.end() ? nullptr : &it->second;
+}
+
+bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+FileError read_whole(int fd, std::string& out) {
+  if (::lseek(fd, 0, SEEK_SET) < 0) return from_errno(errno);
+  return read_all(fd, out);
+}
+
+// A copy of `bytes` under `dest` in `dir`, with the given owner, mode and attributes, synced;
+// it never replaces a file unless `replace`.
+FileError write_copy(const std::string& dir, const std::string& dest, std::string_view bytes, const Ownership& own,
+                     int attrs_from, bool replace) {
+  std::string tmp;
+  FileError err;
+  Fd fd = make_temp(dir, tmp, err);
+  if (!fd.ok()) return err;
+  auto fail = [&](FileError e) {
+    ::unlink(tmp.c_str());
+    return e;
+  };
+  if ((err = write_all(fd.get(), bytes)) != FileError::none) return fail(err);
+  if ((err = apply_ownership(fd.get(), own, attrs_from)) != FileError::none) return fail(err);
+  if (FileError e = sync_file(fd.get()); e != FileError::none) return fail(e);
+  if (replace) {
+    if (::rename(tmp.c_str(), dest.c_str()) != 0) return fail(from_errno(errno));
+  } else if ((err = rename_noreplace(tmp, dest)) != FileError::none) {
+    return fail(err);
+  }
+  return FileError::none;
+}
+
+// A name in the file's directory that shares the locked file's data is what a run killed in
+// the instant between the two steps of its commit leaves (its backup link): it becomes a copy
+// of its own, so that writing over the file in place cannot change that backup too.
+void separate_shared_names(const Handle& h) {
+  if (h.old_st.st_nlink < 2 || !h.old_readable) return;
+  std::string bytes;
+  if (read_whole(h.old_lock.get(), bytes) != FileError::none) return;
+  std::vector<std::string> sharing;
+  if (DIR* d = ::opendir(h.dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      if (e->d_ino != h.old_st.st_ino) continue;
+      std::string path = h.dir + "/" + e->d_name;
+      struct stat st;
+      if (path != h.target && ::lstat(path.c_str(), &st) == 0 && same_inode(st, h.old_st)) sharing.push_back(path);
+    }
+    ::closedir(d);
+  }
+  for (const auto& path : sharing)
+    (void)write_copy(h.dir, path, bytes, ownership_of(h.old_st), h.old_lock.get(), true);
+  if (!sharing.empty()) sync_directory(h.dir);
+}
+
+// Locks the existing file `t` into `h`: false with `again` when the path names another file by
+// the time the lock is held (the caller resolves and locks again).
+FileError lock_existing(const Target& t, const RewriteOptions& o, Handle& h, bool& again, bool& unreadable) {
+  again = false;
+  if (read_only_mode(t.st.st_mode)) return FileError::access_denied;
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  h.old_lock = Fd(::open(t.host.c_str(), O_RDONLY | kFlags));
+  h.old_readable = h.old_lock.ok();
+  if (!h.old_lock.ok() && errno == EACCES) {
+    // A file we may write but not read can still be locked and replaced, but not kept.
+    if (o.need_old || o.keep_old) {
+      unreadable = true;
+      return FileError::access_denied;
+    }
+    h.old_lock = Fd(::open(t.host.c_str(), O_WRONLY | kFlags));
+  }
+  if (!h.old_lock.ok()) {
+    if (errno == ENOENT || errno == ELOOP) {  // replaced or removed since it was looked up
+      again = true;
+      return FileError::none;
+    }
+    return from_errno(errno);
+  }
+  if (FileError e = wait_lock(h.old_lock.get()); e != FileError::none) return e;
+  struct stat st, now;
+  if (::fstat(h.old_lock.get(), &st) != 0) return from_errno(errno);
+  // Whoever held the lock before us may have put a new file in its place: that one counts.
+  if (::lstat(t.host.c_str(), &now) != 0 || !same_inode(st, now)) {
+    again = true;
+    return FileError::none;
+  }
+  if (!S_ISREG(st.st_mode)) return not_file_error(st.st_mode);
+  if (read_only_mode(st.st_mode)) return FileError::access_denied;
+  if (t.ws[0] != '/' && !fd_inside_root(h.old_lock.get())) return FileError::outside_root;
+  h.old_st = st;
+  h.had_old = true;
+  h.own = ownership_of(st);
+  return FileError::none;
+}
+
+// A file `t` that does not exist yet, under its directory's lock: `again` when it exists by then.
+FileError lock_missing(const Target& t, Handle& h, bool& again) {
+  struct stat st;
+  again = ::lstat(t.host.c_str(), &st) == 0;
+  h.own = ownership_for(t);
+  return FileError::none;
 }
 
 }  // namespace
@@ -65,104 +223,304 @@ bool handle_holds_path(const std::string& host) {
 
 bool handle_holds_inode(dev_t dev, ino_t ino) {
   for (auto& [id, h] : table().open)
-    if (h.had_old && h.dev == dev && h.ino == ino) return true;
+    if (h.had_old && h.old_st.st_dev == dev && h.old_st.st_ino == ino) return true;
   return false;
 }
 
 }  // namespace detail
 
-OpenResult open_exclusive(std::string_view path, bool create) {
-  OpenResult r;
-  Target t = resolve(path);
-  if (t.error != FileError::none) return {0, t.error};
-  if (t.is_root || (t.exists && S_ISDIR(t.st.st_mode))) return {0, FileError::is_directory};
-  if (FileError f = take_fault("open", t.ws); f != FileError::none) return {0, f};
-  if (!t.exists && !create) return {0, missing_error(t)};
-  if (!t.exists)
-    if (FileError f = take_fault("create", t.ws); f != FileError::none) return {0, f};
-  Handle h;
-  h.ws = t.ws;
-  h.dir = t.dir;
-  h.target = t.host;
-  if (t.exists) {
-    if (!S_ISREG(t.st.st_mode) || read_only_mode(t.st.st_mode)) return {0, FileError::access_denied};
-    if (handle_holds_path(t.host)) return {0, FileError::sharing_violation};
-    h.old_lock = Fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    // A file we may write but not read can still be locked and replaced (not read back).
-    if (!h.old_lock.ok() && errno == EACCES && create)
-      h.old_lock = Fd(::open(t.host.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!h.old_lock.ok()) return {0, from_errno(errno)};
-    if (::flock(h.old_lock.get(), LOCK_EX | LOCK_NB) != 0)
-      return {0, errno == EWOULDBLOCK ? FileError::sharing_violation : from_errno(errno)};
-    struct stat st;
-    if (::fstat(h.old_lock.get(), &st) != 0) return {0, from_errno(errno)};
-    h.dev = st.st_dev;
-    h.ino = st.st_ino;
-    h.had_old = true;
-    t.st = st;
-  } else if (handle_holds_path(t.host)) {
-    return {0, FileError::sharing_violation};
-  }
-  h.own = ownership_for(t);
-  FileError err;
-  h.out = make_temp(t.dir, h.temp, err);
-  if (!h.out.ok()) return {0, err};
-  ::flock(h.out.get(), LOCK_EX | LOCK_NB);
-  if (t.exists && !create) {
-    // Writing starts at the beginning over the old text; what lies beyond the new end stays.
-    std::string old;
-    err = read_all(h.old_lock.get(), old);
-    if (err == FileError::none) err = write_all(h.out.get(), old, 0);
-    if (err != FileError::none) {
-      ::unlink(h.temp.c_str());
-      return {0, err};
+OpenResult open_rewrite(std::string_view path, const RewriteOptions& o) {
+  bool fault_checked = false;
+  for (int attempt = 0; attempt < kMaxRelocks; ++attempt) {
+    Target t = resolve(path);
+    if (t.error != FileError::none) return {0, t.error};
+    if (t.is_root) return {0, FileError::is_directory};
+    if (t.exists && !S_ISREG(t.st.st_mode)) return {0, not_file_error(t.st.st_mode)};
+    if (!fault_checked) {
+      fault_checked = true;
+      if (FileError f = take_fault("open", t.ws); f != FileError::none) return {0, f};
+      if (!t.exists && !o.create) return {0, missing_error(t)};
+      if (!t.exists)
+        if (FileError f = take_fault("create", t.ws); f != FileError::none) return {0, f};
     }
+    if (!t.exists && !o.create) return {0, missing_error(t)};
+    if (handle_holds_path(t.host)) return {0, FileError::sharing_violation};
+    Handle h;
+    h.ws = t.ws;
+    h.dir = t.dir;
+    h.target = t.host;
+    if (FileError e = FileError::none; !(h.dir_lock = hold_directory(t.dir, e))) return {0, e};
+    bool again = false, unreadable = false;
+    FileError e = t.exists ? lock_existing(t, o, h, again, unreadable) : lock_missing(t, h, again);
+    if (unreadable) {
+      OpenResult r{0, e};
+      r.unreadable = true;
+      return r;
+    }
+    if (e != FileError::none) return {0, e};
+    if (again) continue;
+    if (h.had_old && (o.need_old || o.keep_old)) {
+      if (FileError f = take_fault("read", h.ws); f != FileError::none) {
+        OpenResult r{0, f};
+        r.unreadable = true;
+        return r;
+      }
+    }
+    separate_shared_names(h);
+    FileError err;
+    h.out = make_temp(h.dir, h.temp, err);
+    if (!h.out.ok()) return {0, err};
+    if (h.had_old && o.keep_old) {
+      // Writing starts at the beginning over the old text; what lies beyond the new end stays.
+      std::string old;
+      err = read_whole(h.old_lock.get(), old);
+      if (err == FileError::none) err = write_all(h.out.get(), old, 0);
+      if (err != FileError::none) {
+        ::unlink(h.temp.c_str());
+        OpenResult r{0, err};
+        r.unreadable = true;
+        return r;
+      }
+    }
+    Table& tab = table();
+    int id = tab.next++;
+    if (tab.next <= 0) tab.next = 1;
+    tab.open.emplace(id, std::move(h));
+    return {id, FileError::none};
   }
-  Table& tab = table();
-  int id = tab.next++;
-  if (tab.next <= 0) tab.next = 1;
-  tab.open.emplace(id, std::move(h));
-  r.handle = id;
-  return r;
+  return {0, FileError::sharing_violation};
+}
+
+OpenResult open_exclusive(std::string_view path, bool create) {
+  RewriteOptions o;
+  o.create = create;
+  o.keep_old = !create;
+  return open_rewrite(path, o);
+}
+
+bool had_old_content(int handle) {
+  Handle* h = find_handle(handle);
+  return h && h->had_old;
+}
+
+FileError read_old(int handle, std::string& bytes, std::string_view as_path) {
+  bytes.clear();
+  Handle* h = find_handle(handle);
+  if (!h) return FileError::invalid_handle;
+  if (!h->had_old) return FileError::not_found;
+  FileError e = take_fault("read", as_path.empty() ? std::string_view(h->ws) : as_path);
+  if (e == FileError::none && !h->old_readable) e = FileError::access_denied;
+  if (e == FileError::none) e = read_whole(h->old_lock.get(), bytes);
+  if (e != FileError::none) {
+    // What could not be read cannot be kept: this rewrite must not go in.
+    h->spoiled = e;
+    bytes.clear();
+  }
+  return e;
+}
+
+FileError read_old(int handle, TextLines& out, std::string_view as_path) {
+  std::string bytes;
+  out = TextLines{};
+  if (FileError e = read_old(handle, bytes, as_path); e != FileError::none) return e;
+  split_lines(bytes, out);
+  return FileError::none;
+}
+
+FileError plan_move(int handle, std::string_view from, std::string_view to) {
+  Handle* h = find_handle(handle);
+  if (!h) return FileError::invalid_handle;
+  Target f = resolve(from);
+  if (f.error != FileError::none) return f.error;
+  h->moves.push_back({std::string(from), std::string(to)});
+  h->move_hosts.push_back(f.host);
+  return FileError::none;
+}
+
+FileError plan_backup(int handle, std::string_view backup, bool replace, std::string* failed) {
+  Handle* h = find_handle(handle);
+  if (!h) return FileError::invalid_handle;
+  if (!h->had_old) return FileError::not_found;  // nothing to back up
+  Target b = resolve(backup);
+  auto fail = [&](FileError e, const std::string& which) {
+    if (failed) *failed = which;
+    return e;
+  };
+  if (b.error != FileError::none) return fail(b.error, b.ws);
+  if (b.is_root) return fail(FileError::is_directory, b.ws);
+  // The backup stands for renaming the file to the backup name.
+  if (FileError f = take_fault("rename", h->ws, b.ws); f != FileError::none) return fail(f, h->ws);
+  if (b.host == h->target) return fail(FileError::access_denied, b.ws);
+  if (being_written(b)) return fail(FileError::sharing_violation, b.ws);
+  bool freed = false;
+  for (const auto& m : h->move_hosts) freed = freed || m == b.host;
+  if (b.exists && !freed) {
+    if (!replace)
+      return fail(S_ISREG(b.st.st_mode) ? FileError::access_denied : not_file_error(b.st.st_mode), b.ws);
+    Fd probe;
+    if (FileError e = check_changeable(b, probe); e != FileError::none) return fail(e, b.ws);
+    // The older copy steps aside at the commit and comes back if the commit fails.
+    h->moves.push_back({std::string(backup), std::string()});
+    h->move_hosts.push_back(b.host);
+  }
+  if (::faccessat(AT_FDCWD, b.dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return fail(from_errno(errno), b.ws);
+  h->backup = Backup{b.ws, b.dir, b.dir + "/" + last_component(b.ws), replace};
+  return FileError::none;
+}
+
+void forget_plan(int handle) {
+  if (Handle* h = find_handle(handle)) {
+    h->moves.clear();
+    h->move_hosts.clear();
+    h->backup.reset();
+  }
+}
+
+namespace {
+
+// Writers hand over a line at a time; the temporary gets blocks.
+constexpr size_t kBlock = 64 * 1024;
+
+FileError flush(Handle& h) {
+  if (h.pending.empty()) return FileError::none;
+  if (FileError e = write_all(h.out.get(), h.pending, h.pos); e != FileError::none) return e;
+  h.pos += static_cast<off_t>(h.pending.size());
+  h.pending.clear();
+  return FileError::none;
+}
+
+}  // namespace
+
+FileError write_raw(int handle, std::string_view bytes, size_t* written) {
+  if (written) *written = 0;
+  Handle* h = find_handle(handle);
+  if (!h) return FileError::invalid_handle;
+  if (FileError f = take_fault("write", h->ws); f != FileError::none) return f;
+  // A failure takes nothing of these bytes, so that a retry writes them all again.
+  if (h->pending.size() + bytes.size() > kBlock)
+    if (FileError e = flush(*h); e != FileError::none) return e;
+  if (bytes.size() >= kBlock) {
+    if (FileError e = write_all(h->out.get(), bytes, h->pos); e != FileError::none) return e;
+    h->pos += static_cast<off_t>(bytes.size());
+  } else {
+    h->pending.append(bytes);
+  }
+  if (!bytes.empty()) h->last_cr = bytes.back() == '\r';
+  if (written) *written = bytes.size();
+  return FileError::none;
 }
 
 FileError write_text(int handle, std::string_view text, size_t* written) {
   if (written) *written = 0;
-  auto it = table().open.find(handle);
-  if (it == table().open.end()) return FileError::invalid_handle;
-  Handle& h = it->second;
-  if (FileError f = take_fault("write", h.ws); f != FileError::none) return f;
+  Handle* h = find_handle(handle);
+  if (!h) return FileError::invalid_handle;
   std::string buf;
   buf.reserve(text.size() + text.size() / 16 + 2);
-  bool prev_cr = h.last_cr;
-  for (char c : text) {
-    if (c == '\n' && !prev_cr) buf += '\r';
-    buf += c;
-    prev_cr = c == '\r';
+  bool prev_cr = h->last_cr;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find('\n', i);
+    if (j == std::string_view::npos) j = text.size();
+    if (j > i) prev_cr = text[j - 1] == '\r';
+    buf.append(text, i, j - i);
+    if (j == text.size()) break;
+    if (!prev_cr) buf += '\r';
+    buf += '\n';
+    prev_cr = false;
+    i = j + 1;
   }
-  if (FileError e = write_all(h.out.get(), buf, h.pos); e != FileError::none) return e;
-  h.pos += static_cast<off_t>(buf.size());
-  if (!text.empty()) h.last_cr = text.back() == '\r';
-  if (written) *written = text.size();
+  FileError e = write_raw(handle, buf);
+  if (e == FileError::none && written) *written = text.size();
+  return e;
+}
+
+FileError commit_handle(int handle) {
+  Handle* hp = find_handle(handle);
+  if (!hp) return FileError::invalid_handle;
+  Handle& h = *hp;
+  if (h.spoiled != FileError::none) return h.spoiled;
+  if (FileError e = flush(h); e != FileError::none) return e;
+  // The new content complete and durable before anything else moves, so that the backup and
+  // the new content then go in one right after the other.
+  if (!h.prepared) {
+    int attrs = h.had_old ? h.old_lock.get() : -1;
+    if (FileError e = apply_ownership(h.out.get(), h.own, attrs); e != FileError::none) return e;
+    if (FileError e = sync_file(h.out.get()); e != FileError::none) return e;
+    h.prepared = true;
+  }
+  // A tool that does not take the lock may have replaced or made the file meanwhile: its
+  // version is not written over.
+  struct stat now;
+  bool there = ::lstat(h.target.c_str(), &now) == 0;
+  if (h.had_old ? (!there || !same_inode(now, h.old_st)) : there) return FileError::sharing_violation;
+  delay_at("commit");
+
+  MoveLog moves;
+  std::string failed;
+  if (FileError e = moves.run(h.moves, &failed); e != FileError::none) return e;
+  bool backed_up = false;
+  if (h.backup) {
+    const Backup& b = *h.backup;
+    FileError e = take_fault("commit", b.ws);
+    if (e == FileError::none) {
+      bool linked = false;
+      if (!b.replace && take_fault("link", h.ws, b.ws) == FileError::none) {
+        // The locked file itself, by its descriptor: never another file now at its name.
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", h.old_lock.get());
+        int rc = ::linkat(AT_FDCWD, self, AT_FDCWD, b.host.c_str(), AT_SYMLINK_FOLLOW);
+        if (rc != 0 && errno == ENOENT) rc = ::link(h.target.c_str(), b.host.c_str());
+        if (rc == 0) {
+          linked = true;
+        } else if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP && errno != EOPNOTSUPP) {
+          e = errno == EEXIST ? FileError::access_denied : from_errno(errno);
+        }
+      }
+      if (!linked && e == FileError::none) {
+        // No hard links here (or a sibling backup): a complete copy appears in one step.
+        std::string bytes;
+        e = h.old_readable ? read_whole(h.old_lock.get(), bytes) : FileError::access_denied;
+        if (e == FileError::none) e = write_copy(b.dir, b.host, bytes, h.own, h.old_lock.get(), false);
+      }
+    }
+    if (e != FileError::none) return e;  // the moves undo themselves
+    backed_up = true;
+  }
+  auto undo_backup = [&] {
+    if (backed_up) ::unlink(h.backup->host.c_str());
+  };
+  FileError e = take_fault("commit", h.ws);
+  if (e == FileError::none) {
+    if (h.had_old) {
+      if (::rename(h.temp.c_str(), h.target.c_str()) != 0) e = from_errno(errno);
+    } else {
+      e = rename_noreplace(h.temp, h.target);
+      if (e == FileError::access_denied) e = FileError::sharing_violation;  // made meanwhile
+    }
+  }
+  if (e != FileError::none) {
+    undo_backup();
+    return e;  // the moves undo themselves
+  }
+  moves.finish();
+  sync_directory(h.dir);
+  if (h.backup && h.backup->dir != h.dir) sync_directory(h.backup->dir);
+  table().open.erase(handle);
   return FileError::none;
 }
 
-FileError close_handle(int handle) {
+void abort_handle(int handle) {
   auto& open = table().open;
   auto it = open.find(handle);
-  if (it == open.end()) return FileError::invalid_handle;
-  Handle h = std::move(it->second);
+  if (it == open.end()) return;
+  ::unlink(it->second.temp.c_str());
   open.erase(it);
-  auto fail = [&](FileError e) {
-    ::unlink(h.temp.c_str());
-    return e;
-  };
-  if (::fchmod(h.out.get(), h.own.mode) != 0) return fail(from_errno(errno));
-  if (h.own.has_owner) (void)!::fchown(h.out.get(), h.own.uid, h.own.gid);
-  if (::fsync(h.out.get()) != 0) return fail(from_errno(errno));
-  if (::rename(h.temp.c_str(), h.target.c_str()) != 0) return fail(from_errno(errno));
-  sync_directory(h.dir);
-  return FileError::none;
+}
+
+FileError close_handle(int handle) {
+  FileError e = commit_handle(handle);
+  if (e != FileError::none) abort_handle(handle);
+  return e;
 }
 
 bool is_open_handle(int handle) { return table().open.count(handle) != 0; }

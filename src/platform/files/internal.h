@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the files_*.cpp implementation: workstation state, path resolution against
+// Shared pieces of the implementation in this folder: workstation state, path resolution against
 // the host tree, lock probing, the crash-safe replace and fault lookup. Not for use outside
 // src/platform/.
 #include "platform/files/files.h"
@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,14 +17,19 @@
 
 namespace files::detail {
 
-// ---- Workstation state (files_workstation.cpp) -------------------------------------
+// ---- Workstation state (workstation.cpp) -------------------------------------
 struct State {
   bool initialized = false;
   std::string root;          // host directory, no trailing slash; empty: no workstation
+  std::string real_root;     // the same with every symbolic link resolved
   char boot = 'C';
   std::string program;       // workstation path of the program file
   std::string cwd;           // workstation current directory
-  std::map<std::string, std::string> env;  // upper-case names
+  // The environment: the KORVO_ENV_<NAME> overrides, and CONFIG.SYS as read at start, in which
+  // each variable is looked up when first asked for (`env` keeps the answers; upper-case names).
+  std::map<std::string, std::string> overrides;
+  std::string config_text;
+  std::unordered_map<std::string, std::optional<std::string>> env;
 };
 State& state();
 // Reads the settings once if nobody called init_workstation yet.
@@ -79,15 +85,30 @@ Target resolve(std::string_view path);
 // preferred), or nothing.
 std::optional<std::string> match_entry(const std::string& dir, std::string_view name);
 
+// ---- Confinement (confine.cpp) -----------------------------------------------
+// The canonical host path of `host` (links resolved; a last component that does not exist is
+// kept as spelled), or nothing when a directory of it does not exist.
+std::optional<std::string> canonical(const std::string& host);
+// Whether a canonical host path lies in the workstation (the root or beneath it).
+bool inside_root(const std::string& canonical_host);
+// Whether the open file behind `fd` lies in the workstation (the kernel's own name for it).
+bool fd_inside_root(int fd);
+// Says once per path on standard error that a path leads out of the workstation.
+void tell_outside(const std::string& ws, const std::string& where);
+
 // ---- Errors, modes -----------------------------------------------------------------
 FileError from_errno(int e);
+// The error for something that is not an ordinary file: is_directory or not_a_file.
+FileError not_file_error(mode_t m);
 // not_found when the file's directory exists, else path_not_found.
 FileError missing_error(const Target& t);
 inline bool read_only_mode(mode_t m) { return (m & 0222) == 0; }
 mode_t default_file_mode();
 void sync_directory(const std::string& dir);
+// fsync, unless KORVO_SYNC=0 says the disk need not be waited for.
+FileError sync_file(int fd);
 
-// ---- Locks and own handles (files_handles.cpp) -------------------------------------
+// ---- Locks and own handles (handles.cpp) -------------------------------------
 // True when one of this process's open handles is for the file at host path `host`.
 bool handle_holds_path(const std::string& host);
 // True when one of this process's open handles holds a lock on that inode.
@@ -115,6 +136,9 @@ class Fd {
 // (changing) lock without waiting; sharing_violation when it cannot be had. The lock is
 // kept in `keep` when given, so the caller holds it for the rest of the operation.
 FileError probe_lock(const Target& t, bool exclusive, Fd* keep = nullptr);
+// Takes an exclusive flock on `fd`, waiting up to the lock wait; sharing_violation when another
+// process still holds it then.
+FileError wait_lock(int fd);
 
 // Writes `bytes` as the whole new content of t.host (t.dir / t.name): exclusive temporary in
 // the same directory, given mode and owner, synced, renamed into place, directory synced.
@@ -125,9 +149,17 @@ struct Ownership {
   gid_t gid = 0;
 };
 Ownership ownership_for(const Target& t);
-FileError replace_contents(const Target& t, std::string_view bytes, const Ownership& own);
-// Creates an exclusive temporary file in `dir`; its host path goes to `path`.
+Ownership ownership_of(const struct stat& st);
+// Gives the temporary `fd` the owner and then the mode (the other way round a change of owner
+// would clear setuid and setgid), and the extended attributes of `attrs_from` (-1: none).
+FileError apply_ownership(int fd, const Ownership& own, int attrs_from);
+FileError replace_contents(const Target& t, std::string_view bytes, const Ownership& own, int attrs_from = -1);
+// Creates an exclusive temporary file in `dir`, locked from its birth so that no other run
+// takes it for a leftover; its host path goes to `path`. The first temporary a process makes
+// in a directory first removes the temporaries killed runs left there.
 Fd make_temp(const std::string& dir, std::string& path, FileError& err);
+// Removes the temporaries in `dir` that no living process holds.
+void sweep_temporaries(const std::string& dir);
 // Writes all of `data` at `offset` (or appends when offset < 0).
 FileError write_all(int fd, std::string_view data, off_t offset = -1);
 // Reads the whole file behind `fd`.
@@ -135,7 +167,51 @@ FileError read_all(int fd, std::string& out);
 // Temporary files of this program start with this prefix; listings skip them.
 inline constexpr std::string_view kTempPrefix = ".dv-";
 
-// ---- Faults (files_faults.cpp) -----------------------------------------------------
+// A file the program has open for writing does not exist on disk until the handle is closed;
+// it is in use all the same, whatever the operation.
+bool being_written(const Target& t);
+// The last component of a workstation or host path.
+std::string last_component(const std::string& path);
+
+// Renames and removals made as one step (moves.cpp): run() makes them in order and, when one
+// fails, undoes those done; a removed file is only parked under a temporary name until
+// finish(), so that undo() can still bring everything back after run() succeeded.
+class MoveLog {
+ public:
+  FileError run(const std::vector<Move>& moves, std::string* failed);
+  void undo();
+  void finish();  // removes the parked files and syncs the directories
+  ~MoveLog() { undo(); }
+
+ private:
+  struct Done {
+    std::string from, to;  // host paths: where the file was, where it is now
+    bool removed = false;  // `to` is the temporary it is parked under
+    Fd lock;               // the file, held off from other processes meanwhile
+  };
+  std::vector<Done> done_;
+  std::vector<std::string> dirs_;
+};
+
+// rename(2) that never replaces an existing file.
+FileError rename_noreplace(const std::string& from, const std::string& to);
+// Checks that an existing file may be changed (written over, renamed, removed) and holds the
+// other processes off with an exclusive lock kept in `lock`.
+FileError check_changeable(const Target& t, Fd& lock);
+
+// ---- Timing (timing.cpp) -----------------------------------------------------
+// KORVO_LOCK_WAIT, KORVO_RETRY_PAUSE, KORVO_DELAYS and KORVO_SYNC, re-read by init_workstation.
+void load_timing();
+int lock_wait_ms();
+bool syncing();
+// Test hook: sleeps as KORVO_DELAYS says for the point ("lock", "list", "commit").
+void delay_at(std::string_view point);
+void sleep_ms(int ms);
+
+// Lines of a text file's bytes (text.cpp): CR LF and a bare LF both end a line.
+void split_lines(std::string_view bytes, TextLines& out);
+
+// ---- Faults (faults.cpp) -----------------------------------------------------
 // The error of the first rule that matches op and one of the paths (counting it), or none.
 FileError take_fault(std::string_view op, std::string_view path, std::string_view path2 = {});
 // Re-reads KORVO_FAULTS (called by init_workstation).

@@ -179,8 +179,59 @@ Target resolve_host(std::string_view host) {
 
 }  // namespace
 
-Target resolve(std::string_view path) {
-  ensure_init();
+namespace {
+
+std::string last_of(const std::string& host) { return host.substr(host.rfind('/') + 1); }
+std::string dir_of(const std::string& host) {
+  size_t slash = host.rfind('/');
+  return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+void refuse_outside(Target& t, const std::string& where) {
+  t.error = FileError::outside_root;
+  t.exists = false;
+  tell_outside(t.ws, where);
+}
+
+// Follows the links of a target found in the tree: its directory is taken by its canonical
+// name, and a last component that is a link is replaced by what it names, so that a rewrite
+// replaces the file the link names and leaves the link. Whatever leads out of the workstation
+// is refused.
+void confine(Target& t) {
+  if (t.error != FileError::none || state().real_root.empty()) return;
+  if (t.is_root) {
+    auto c = canonical(t.host);
+    if (!c) return;
+    if (!inside_root(*c)) return refuse_outside(t, *c);
+    t.host = *c;
+    return;
+  }
+  auto dir = canonical(t.dir);
+  if (!dir) {
+    t.error = FileError::path_not_found;
+    t.exists = false;
+    return;
+  }
+  if (!inside_root(*dir)) return refuse_outside(t, *dir);
+  std::string host = (*dir == "/" ? std::string() : *dir) + "/" + t.name;
+  struct stat lst;
+  if (::lstat(host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    auto target = canonical(host);
+    if (!target) {  // a loop of links, or one into a directory that does not exist
+      t.error = FileError::path_not_found;
+      t.exists = false;
+      return;
+    }
+    if (!inside_root(*target)) return refuse_outside(t, *target);
+    host = *target;
+    t.exists = ::stat(host.c_str(), &t.st) == 0;
+  }
+  t.dir = dir_of(host);
+  t.name = last_of(host);
+  t.host = host;
+}
+
+Target resolve_ws(std::string_view path) {
   std::string full = files::full_path(path);
   if (!full.empty() && full[0] == '/') return resolve_host(full);
   Target t;
@@ -214,6 +265,11 @@ Target resolve(std::string_view path) {
       for (size_t k = i; k + 1 < p->parts.size(); ++k) t.dir += "/" + p->parts[k];
       t.name = p->parts.back();
       t.host = t.dir + "/" + t.name;
+      // A directory of the path that leads out of the workstation is told as such.
+      if (m) {
+        auto c = canonical(dir + "/" + *m);
+        if (c && !inside_root(*c)) refuse_outside(t, *c);
+      }
       return t;
     }
     dir += "/" + *m;
@@ -224,6 +280,15 @@ Target resolve(std::string_view path) {
   t.name = m ? *m : last;
   t.host = dir + "/" + t.name;
   if (m && ::stat(t.host.c_str(), &t.st) == 0) t.exists = true;
+  return t;
+}
+
+}  // namespace
+
+Target resolve(std::string_view path) {
+  ensure_init();
+  Target t = resolve_ws(path);
+  if (!t.ws.empty() && t.ws[0] != '/') confine(t);
   return t;
 }
 
@@ -275,6 +340,7 @@ std::optional<std::string> host_path(std::string_view ws_path) {
   auto p = parse_full(full);
   if (!p || state().root.empty()) return std::nullopt;
   Target t = resolve(full);
+  if (t.error == FileError::outside_root) return std::nullopt;
   if (!t.host.empty()) return t.host;
   return state().root + "/" + std::string(1, p->drive);
 }

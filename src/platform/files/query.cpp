@@ -48,6 +48,18 @@ FileError set_read_only(std::string_view path, bool ro) {
   return FileError::none;
 }
 
+std::string kind_of(std::string_view path) {
+  Target t = resolve(path);
+  if (t.error != FileError::none || !t.exists) return "";
+  const mode_t m = t.st.st_mode;
+  if (S_ISREG(m)) return "file";
+  if (S_ISDIR(m)) return "directory";
+  if (S_ISFIFO(m)) return "named pipe (FIFO)";
+  if (S_ISCHR(m) || S_ISBLK(m)) return "device";
+  if (S_ISSOCK(m)) return "socket";
+  return "special file";
+}
+
 std::optional<std::uint64_t> file_size(std::string_view path) {
   Target t = resolve(path);
   if (t.error != FileError::none || !t.exists || !S_ISREG(t.st.st_mode)) return std::nullopt;
@@ -84,6 +96,7 @@ std::vector<std::string> find_files(std::string_view pattern) {
       out.emplace_back(n);
   }
   ::closedir(d);
+  delay_at("list");
   std::sort(out.begin(), out.end());
   return out;
 }

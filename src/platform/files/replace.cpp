@@ -1,13 +1,19 @@
 // Low-level host I/O shared by the file operations: owned descriptors, whole reads and
 // writes, the sharing probe, and the crash-safe replace (exclusive temporary in the same
 // directory, synced, renamed into place, directory synced).
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <set>
+#include <vector>
 
 #include "platform/files/internal.h"
 
@@ -35,7 +41,13 @@ mode_t default_file_mode() {
   return 0666 & ~m;
 }
 
+FileError sync_file(int fd) {
+  if (!syncing()) return FileError::none;
+  return ::fsync(fd) == 0 ? FileError::none : from_errno(errno);
+}
+
 void sync_directory(const std::string& dir) {
+  if (!syncing()) return;
   Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (d.ok()) ::fsync(d.get());
 }
@@ -72,18 +84,88 @@ FileError write_all(int fd, std::string_view data, off_t offset) {
   return FileError::none;
 }
 
-Fd make_temp(const std::string& dir, std::string& path, FileError& err) {
-  std::string tmpl = dir + "/" + std::string(kTempPrefix) + "XXXXXX";
-  // mkostemp opens with O_CREAT | O_EXCL: the temporary is never someone else's file.
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) {
-    err = from_errno(errno);
-    if (err == FileError::not_found) err = FileError::path_not_found;
-    return Fd();
+namespace {
+
+// Opens a leftover temporary for locking, without following a link or blocking on a FIFO.
+Fd open_leftover(const std::string& path) {
+  for (int how : {O_RDONLY, O_WRONLY}) {
+    Fd fd(::open(path.c_str(), how | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (fd.ok()) return fd;
+    if (errno != EACCES) break;
   }
-  err = FileError::none;
-  path = tmpl;
-  return Fd(fd);
+  return Fd();
+}
+
+bool names_same_file(int fd, const std::string& path) {
+  struct stat a, b;
+  return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+void sweep_temporaries(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n.substr(0, kTempPrefix.size()) == kTempPrefix) names.emplace_back(n);
+  }
+  ::closedir(d);
+  for (const auto& n : names) {
+    std::string path = dir + "/" + n;
+    Fd fd = open_leftover(path);
+    if (!fd.ok()) continue;
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // Every living run holds its temporaries locked: one we can lock belongs to nobody.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (names_same_file(fd.get(), path)) ::unlink(path.c_str());
+  }
+}
+
+Fd make_temp(const std::string& dir, std::string& path, FileError& err) {
+  static std::set<std::string> swept;
+  if (swept.insert(dir).second) sweep_temporaries(dir);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string tmpl = dir + "/" + std::string(kTempPrefix) + "XXXXXX";
+    // mkostemp opens with O_CREAT | O_EXCL: the temporary is never someone else's file.
+    int raw = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (raw < 0) {
+      err = from_errno(errno);
+      if (err == FileError::not_found) err = FileError::path_not_found;
+      return Fd();
+    }
+    Fd fd(raw);
+    while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    // Another run's sweep may have taken it for a leftover before the lock: then it is gone.
+    if (names_same_file(fd.get(), tmpl)) {
+      err = FileError::none;
+      path = tmpl;
+      return fd;
+    }
+  }
+  err = FileError::other;
+  return Fd();
+}
+
+FileError wait_lock(int fd) {
+  struct timespec start;
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  const long limit = lock_wait_ms();
+  int step = 1;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FileError::none;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return from_errno(errno);
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    long waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (waited >= limit) return FileError::sharing_violation;
+    sleep_ms(static_cast<int>(std::min<long>(step, limit - waited)));
+    step = std::min(step * 2, 16);
+  }
 }
 
 FileError probe_lock(const Target& t, bool exclusive, Fd* keep) {
@@ -91,7 +173,7 @@ FileError probe_lock(const Target& t, bool exclusive, Fd* keep) {
   // The same inode under another name (a backup link of a file being rewritten) is a
   // different file on the workstation: our own lock on it does not count.
   if (handle_holds_inode(t.st.st_dev, t.st.st_ino)) return FileError::none;
-  Fd fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Fd fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
   if (!fd.ok()) {
     // A file we may not read cannot be probed; changing it is decided by its mode bits.
     return exclusive ? FileError::none : from_errno(errno);
@@ -103,37 +185,70 @@ FileError probe_lock(const Target& t, bool exclusive, Fd* keep) {
   return FileError::none;
 }
 
-Ownership ownership_for(const Target& t) {
+Ownership ownership_of(const struct stat& st) {
   Ownership o;
-  if (t.exists) {
-    o.mode = t.st.st_mode & 07777;
-    o.has_owner = true;
-    o.uid = t.st.st_uid;
-    o.gid = t.st.st_gid;
-  } else {
-    o.mode = default_file_mode();
-  }
+  o.mode = st.st_mode & 07777;
+  o.has_owner = true;
+  o.uid = st.st_uid;
+  o.gid = st.st_gid;
   return o;
 }
 
-FileError replace_contents(const Target& t, std::string_view bytes, const Ownership& own) {
+Ownership ownership_for(const Target& t) {
+  if (t.exists) return ownership_of(t.st);
+  Ownership o;
+  o.mode = default_file_mode();
+  return o;
+}
+
+namespace {
+
+// Every extended attribute the old file has that this process may set (ACLs, user attributes,
+// and as root the trusted and security ones).
+void copy_attributes(int from, int to) {
+  ssize_t len = ::flistxattr(from, nullptr, 0);
+  if (len <= 0) return;
+  std::string names(static_cast<size_t>(len), '\0');
+  len = ::flistxattr(from, names.data(), names.size());
+  if (len <= 0) return;
+  names.resize(static_cast<size_t>(len));
+  std::string value;
+  for (size_t i = 0; i < names.size();) {
+    const char* name = names.c_str() + i;
+    i += std::char_traits<char>::length(name) + 1;
+    ssize_t vlen = ::fgetxattr(from, name, nullptr, 0);
+    if (vlen < 0) continue;
+    value.resize(static_cast<size_t>(vlen));
+    vlen = ::fgetxattr(from, name, value.data(), value.size());
+    if (vlen < 0) continue;
+    (void)::fsetxattr(to, name, value.data(), static_cast<size_t>(vlen), 0);
+  }
+}
+
+}  // namespace
+
+FileError apply_ownership(int fd, const Ownership& own, int attrs_from) {
+  // Owner first: giving a file away clears its setuid and setgid bits, which the mode then sets.
+  // Only root may give a file away; otherwise it stays the writer's, as any rewrite would.
+  if (own.has_owner) (void)!::fchown(fd, own.uid, own.gid);
+  if (attrs_from >= 0) copy_attributes(attrs_from, fd);
+  if (::fchmod(fd, own.mode) != 0) return from_errno(errno);
+  return FileError::none;
+}
+
+FileError replace_contents(const Target& t, std::string_view bytes, const Ownership& own, int attrs_from) {
   std::string tmp;
   FileError err;
   Fd fd = make_temp(t.dir, tmp, err);
   if (!fd.ok()) return err;
-  // Locked from birth: once renamed into place the new file is still ours until we finish.
-  ::flock(fd.get(), LOCK_EX | LOCK_NB);
   auto fail = [&](FileError e) {
     ::unlink(tmp.c_str());
     return e;
   };
   if ((err = write_all(fd.get(), bytes)) != FileError::none) return fail(err);
-  if (::fchmod(fd.get(), own.mode) != 0) return fail(from_errno(errno));
-  if (own.has_owner) {
-    // Only root may give a file away; otherwise it stays the writer's, as any rewrite would.
-    (void)!::fchown(fd.get(), own.uid, own.gid);
-  }
-  if (::fsync(fd.get()) != 0) return fail(from_errno(errno));
+  if ((err = apply_ownership(fd.get(), own, attrs_from)) != FileError::none) return fail(err);
+  if (FileError e = sync_file(fd.get()); e != FileError::none) return fail(e);
+  if (FileError f = take_fault("commit", t.ws); f != FileError::none) return fail(f);
   if (::rename(tmp.c_str(), t.host.c_str()) != 0) return fail(from_errno(errno));
   sync_directory(t.dir);
   return FileError::none;

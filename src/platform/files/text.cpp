@@ -1,5 +1,5 @@
 // Text files as lines: CR LF and a bare LF both end a line; every other byte is kept.
-#include "platform/files/files.h"
+#include "platform/files/internal.h"
 
 namespace files {
 
@@ -8,7 +8,13 @@ FileError read_lines(std::string_view path, TextLines& out) {
   out.final_newline = true;
   std::string bytes;
   if (FileError e = read_file(path, bytes); e != FileError::none) return e;
-  std::string_view s = bytes;
+  detail::split_lines(bytes, out);
+  return FileError::none;
+}
+
+void detail::split_lines(std::string_view s, TextLines& out) {
+  out.lines.clear();
+  out.final_newline = true;
   size_t i = 0;
   while (i < s.size()) {
     size_t j = s.find('\n', i);
@@ -21,7 +27,6 @@ FileError read_lines(std::string_view path, TextLines& out) {
     out.lines.emplace_back(s.substr(i, end - i));
     i = j + 1;
   }
-  return FileError::none;
 }
 
 }  // namespace files

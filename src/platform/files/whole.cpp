@@ -17,34 +17,39 @@ using namespace detail;
 
 namespace {
 
-// A file the program has open for writing does not exist on disk until the handle is closed;
-// it is in use all the same, whatever the operation.
-bool being_written(const Target& t) { return !t.exists && handle_holds_path(t.host); }
-
 // Opens an existing ordinary file for reading under a shared lock.
 FileError open_for_read(const Target& t, Fd& fd) {
   if (being_written(t)) return FileError::sharing_violation;
   if (!t.exists) return missing_error(t);
-  if (S_ISDIR(t.st.st_mode)) return FileError::is_directory;
-  if (!S_ISREG(t.st.st_mode)) return FileError::access_denied;
+  if (!S_ISREG(t.st.st_mode)) return not_file_error(t.st.st_mode);
   if (FileError e = probe_lock(t, false, &fd); e != FileError::none) return e;
   if (!fd.ok()) {
-    fd = Fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC));
+    fd = Fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     if (!fd.ok()) return from_errno(errno);
   }
+  // A host path named on purpose may lie anywhere; a workstation path stays inside.
+  if (t.ws.empty() || t.ws[0] != '/')
+    if (!fd_inside_root(fd.get())) return FileError::outside_root;
   return FileError::none;
 }
 
-// Checks that an existing file may be changed (written over, renamed, removed) and holds
-// the other processes off with an exclusive lock kept in `lock`.
+}  // namespace
+
+namespace detail {
+
+bool being_written(const Target& t) { return !t.exists && handle_holds_path(t.host); }
+
+std::string last_component(const std::string& ws) {
+  size_t p = ws.find_last_of("\\/");
+  return p == std::string::npos ? ws : ws.substr(p + 1);
+}
+
 FileError check_changeable(const Target& t, Fd& lock) {
-  if (S_ISDIR(t.st.st_mode)) return FileError::is_directory;
-  if (!S_ISREG(t.st.st_mode)) return FileError::access_denied;
+  if (!S_ISREG(t.st.st_mode)) return not_file_error(t.st.st_mode);
   if (read_only_mode(t.st.st_mode)) return FileError::access_denied;
   return probe_lock(t, true, &lock);
 }
 
-// rename(2) that never replaces an existing file.
 FileError rename_noreplace(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
     return FileError::none;
@@ -56,12 +61,7 @@ FileError rename_noreplace(const std::string& from, const std::string& to) {
   return FileError::none;
 }
 
-std::string last_component(const std::string& ws) {
-  size_t p = ws.find_last_of("\\/");
-  return p == std::string::npos ? ws : ws.substr(p + 1);
-}
-
-}  // namespace
+}  // namespace detail
 
 FileError read_file(std::string_view path, std::string& bytes) {
   bytes.clear();
@@ -84,7 +84,7 @@ FileError write_file(std::string_view path, std::string_view bytes) {
   Fd lock;
   if (t.exists)
     if (FileError e = check_changeable(t, lock); e != FileError::none) return e;
-  return replace_contents(t, bytes, ownership_for(t));
+  return replace_contents(t, bytes, ownership_for(t), lock.get());
 }
 
 FileError remove_file(std::string_view path) {
@@ -147,50 +147,17 @@ FileError copy_file(std::string_view from, std::string_view to) {
     if (g.st.st_dev == f.st.st_dev && g.st.st_ino == f.st.st_ino) return FileError::none;
     if (FileError e = check_changeable(g, lock); e != FileError::none) return e;
   }
-  return replace_contents(g, bytes, ownership_for(g));
+  return replace_contents(g, bytes, ownership_for(g), lock.get());
 }
 
-FileError link_backup(std::string_view path, std::string_view backup) {
-  Target p = resolve(path);
-  if (p.error != FileError::none) return p.error;
-  Target b = resolve(backup);
-  if (b.error != FileError::none) return b.error;
-  // This stands for renaming the file to its backup name, so it is refused like that rename.
-  if (FileError e = take_fault("rename", p.ws, b.ws); e != FileError::none) return e;
-  if (!p.exists) return missing_error(p);
-  if (p.is_root || b.is_root) return FileError::access_denied;
+FileError changeable(std::string_view path, std::string_view op) {
+  Target t = resolve(path);
+  if (t.error != FileError::none) return t.error;
+  if (!op.empty() && t.exists)
+    if (FileError f = take_fault(op, t.ws); f != FileError::none) return f;
+  if (!t.exists) return being_written(t) ? FileError::sharing_violation : missing_error(t);
   Fd lock;
-  if (FileError e = check_changeable(p, lock); e != FileError::none) return e;
-  if (b.exists) return FileError::access_denied;
-  if (being_written(b)) return FileError::sharing_violation;
-  std::string dest = b.dir + "/" + b.name;
-  bool forced_copy = take_fault("link", p.ws, b.ws) != FileError::none;
-  if (!forced_copy && ::link(p.host.c_str(), dest.c_str()) == 0) {
-    sync_directory(b.dir);
-    return FileError::none;
-  }
-  if (!forced_copy && errno == EEXIST) return FileError::access_denied;
-  // No hard links here: a complete copy appears under the backup name in one step.
-  Fd in(::open(p.host.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.ok()) return from_errno(errno);
-  std::string bytes;
-  if (FileError e = read_all(in.get(), bytes); e != FileError::none) return e;
-  std::string tmp;
-  FileError err;
-  Fd out = make_temp(b.dir, tmp, err);
-  if (!out.ok()) return err;
-  Ownership own = ownership_for(p);
-  auto fail = [&](FileError e) {
-    ::unlink(tmp.c_str());
-    return e;
-  };
-  if ((err = write_all(out.get(), bytes)) != FileError::none) return fail(err);
-  if (::fchmod(out.get(), own.mode) != 0) return fail(from_errno(errno));
-  (void)!::fchown(out.get(), own.uid, own.gid);
-  if (::fsync(out.get()) != 0) return fail(from_errno(errno));
-  if ((err = rename_noreplace(tmp, dest)) != FileError::none) return fail(err);
-  sync_directory(b.dir);
-  return FileError::none;
+  return check_changeable(t, lock);
 }
 
 }  // namespace files

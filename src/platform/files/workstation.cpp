@@ -36,22 +36,30 @@ std::string getenv_str(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
-// "SET NAME=value" statements: SET and the name in any case, blanks around "=" allowed.
-void parse_config_sys(std::string_view text, std::map<std::string, std::string>& env) {
+bool is_name_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The value the last "SET NAME=value" statement for `name` (upper case) gives: SET and the name
+// in any case, blanks around "=" allowed, the value after the blanks that follow "=".
+std::optional<std::string> set_value(std::string_view text, std::string_view name) {
+  std::optional<std::string> found;
   for_each_piece(text, '\n', [&](std::string_view line) {
     size_t k = 0;
     while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+    if (k >= line.size() || (line[k] != 'S' && line[k] != 's')) return;  // most lines: no SET
     if (line.size() < k + 4 || !iequals(line.substr(k, 3), "SET")) return;
     if (line[k + 3] != ' ' && line[k + 3] != '\t') return;
     std::string_view rest = line.substr(k + 4);
     size_t eq = rest.find('=');
     if (eq == std::string_view::npos) return;
-    std::string name = upper(trim(rest.substr(0, eq)));
-    if (name.empty()) return;
+    std::string_view n = rest.substr(0, eq);
+    while (!n.empty() && is_name_blank(n.front())) n.remove_prefix(1);
+    while (!n.empty() && is_name_blank(n.back())) n.remove_suffix(1);
+    if (n.empty() || !iequals(n, name)) return;
     std::string_view value = rest.substr(eq + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    env[name] = std::string(value);
+    found = std::string(value);
   });
+  return found;
 }
 
 }  // namespace
@@ -78,6 +86,7 @@ bool init_workstation(std::string* error) {
       if (::getcwd(buf, sizeof buf)) root = std::string(buf) + "/" + root;
     }
     s.root = normalize_host(root);
+    s.real_root = canonical(s.root).value_or(s.root);
   }
 
   std::string boot = trim(getenv_str("KORVO_BOOT_DRIVE"));
@@ -100,9 +109,10 @@ bool init_workstation(std::string* error) {
   if (!s.root.empty()) {
     std::string text;
     Target t = resolve(std::string(1, s.boot) + ":\\CONFIG.SYS");
-    if (t.exists && S_ISREG(t.st.st_mode)) {
-      Fd fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC));
-      if (fd.ok() && read_all(fd.get(), text) == FileError::none) parse_config_sys(text, s.env);
+    if (t.error == FileError::none && t.exists && S_ISREG(t.st.st_mode)) {
+      Fd fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+      if (fd.ok() && fd_inside_root(fd.get()) && read_all(fd.get(), text) == FileError::none)
+        s.config_text = std::move(text);
     }
   }
   constexpr std::string_view prefix = "KORVO_ENV_";
@@ -111,9 +121,10 @@ bool init_workstation(std::string* error) {
     if (kv.size() <= prefix.size() || kv.compare(0, prefix.size(), prefix) != 0) continue;
     size_t eq = kv.find('=');
     if (eq == std::string_view::npos || eq <= prefix.size()) continue;
-    s.env[upper(kv.substr(prefix.size(), eq - prefix.size()))] = std::string(kv.substr(eq + 1));
+    s.overrides[upper(kv.substr(prefix.size(), eq - prefix.size()))] = std::string(kv.substr(eq + 1));
   }
   load_env_faults();
+  load_timing();
   return ok;
 }
 
@@ -139,8 +150,13 @@ std::string current_directory() {
 
 std::optional<std::string> env(std::string_view name) {
   ensure_init();
-  auto it = state().env.find(upper(name));
-  if (it == state().env.end()) return std::nullopt;
+  State& s = state();
+  std::string key = upper(name);
+  if (auto o = s.overrides.find(key); o != s.overrides.end()) return o->second;
+  // Looked up in the text of CONFIG.SYS as read at start, once per name: a run asks for a few
+  // variables, and a long CONFIG.SYS is not worth taking apart whole.
+  auto it = s.env.find(key);
+  if (it == s.env.end()) it = s.env.emplace(key, set_value(s.config_text, key)).first;
   return it->second;
 }
 

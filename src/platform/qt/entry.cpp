@@ -1,6 +1,7 @@
 // The entry-field widget: a QLineEdit whose every key goes through the window procedure
-// chain, and whose text arriving without keys (paste, drop, input method) is typed into the
-// chain one character at a time. The record keeps text and selection; the widget shows them.
+// chain, and whose text arriving without keys (paste by key or menu, the middle button, drop,
+// input method, assistive technology) is typed into the chain one character at a time. The
+// record keeps text and selection; the widget shows them and nothing else.
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
 
 #include "platform/qt/side.h"
 
@@ -36,15 +39,34 @@ class EntryWidget : public QLineEdit {
     setAcceptDrops(true);
     connect(this, &QLineEdit::selectionChanged, this, [this] { take_selection(); });
     connect(this, &QLineEdit::cursorPositionChanged, this, [this] { take_selection(); });
+    // Text that reached the widget by a way of Qt's own that this class does not know is
+    // not the record's: the field goes back to showing what the record holds.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+      if (syncing) return;
+      QMetaObject::invokeMethod(this, [this] {
+        if (Record* r = detail::find(h_); r && r->widget == this) sync_entry_widget(*r);
+      }, Qt::QueuedConnection);
+    });
   }
   bool syncing = false;
 
-  void paste_text(const QString& text) {
+  // Replaces [start, end) (start < 0: the selection) through the key-handler chain.
+  void type_over(int start, int end, const QString& text) {
     if (!detail::find(h_)) return;
-    feed_text(h_, to_latin1_dropping(text));
+    detail::type_over(h_, start, end, to_latin1_dropping(text));
   }
 
  protected:
+  // The text cursor this field shows while the focus is elsewhere: drawn as the focused
+  // caret is, a line at the cursor position.
+  void paintEvent(QPaintEvent* e) override {
+    QLineEdit::paintEvent(e);
+    if (hasFocus() || cursor_elsewhere() != h_) return;
+    QPainter p(this);
+    const QRect c = cursorRect();
+    p.fillRect(QRect(c.center().x(), c.top(), 1, c.height()), palette().text());
+  }
+
   bool event(QEvent* e) override {
     // Tab goes through the chain too; the dialog then moves the focus.
     if (e->type() == QEvent::KeyPress) {
@@ -65,7 +87,7 @@ class EntryWidget : public QLineEdit {
     Qt::KeyboardModifiers m = e->modifiers() & ~Qt::KeypadModifier;
     if (e->matches(QKeySequence::Paste) || (key == Qt::Key_V && m == Qt::ControlModifier) ||
         (key == Qt::Key_Insert && m == Qt::ShiftModifier)) {
-      paste_text(QApplication::clipboard()->text());
+      type_over(-1, -1, QApplication::clipboard()->text());
       return;
     }
     if (e->matches(QKeySequence::Copy)) {
@@ -73,14 +95,7 @@ class EntryWidget : public QLineEdit {
       return;
     }
     if (e->matches(QKeySequence::Cut) || (key == Qt::Key_X && m == Qt::ControlModifier)) {
-      // Cutting is copying and then Delete, so filters judge the deletion.
-      Selection s = get_selection(h);
-      if (s.start == s.end) return;
-      copy();
-      KeyEvent k;
-      k.flags = kc_virtualkey;
-      k.vk = vk_delete;
-      send_key(h, k);
+      cut_selection();
       return;
     }
     if (e->matches(QKeySequence::SelectAll)) {
@@ -101,45 +116,58 @@ class EntryWidget : public QLineEdit {
   }
 
   void inputMethodEvent(QInputMethodEvent* e) override {
-    // Only committed text counts; it is typed into the chain like any other.
+    // Only committed text counts; it is typed into the chain like any other, over the range
+    // the input method replaces when it names one.
     QString commit = e->commitString();
+    int from = -1, to = -1;
+    if (e->replacementLength() != 0)
+      if (Record* r = detail::find(h_)) {
+        from = std::max(0, r->caret + e->replacementStart());
+        to = from + e->replacementLength();
+      }
     e->accept();
-    if (!commit.isEmpty()) paste_text(commit);
+    if (!commit.isEmpty() || from >= 0) type_over(from, to, commit);
   }
 
+  // The menu of a field: what the keys do, by the same paths; no Undo, which would bypass
+  // the filters.
   void contextMenuEvent(QContextMenuEvent* e) override {
-    QMenu* menu = createStandardContextMenu();
-    for (QAction* a : menu->actions()) {
-      QString name = a->objectName();
-      if (name == "edit-undo" || name == "edit-redo") a->setVisible(false);
-      if (name == "edit-paste") {
-        a->disconnect();
-        connect(a, &QAction::triggered, this, [this] { paste_text(QApplication::clipboard()->text()); });
-      }
-      if (name == "edit-cut") {
-        a->disconnect();
-        connect(a, &QAction::triggered, this, [this] {
-          if (!detail::find(h_) || !hasSelectedText()) return;
-          copy();
-          KeyEvent k;
-          k.flags = kc_virtualkey;
-          k.vk = vk_delete;
-          send_key(h_, k);
-        });
-      }
-      if (name == "edit-delete") {
-        a->disconnect();
-        connect(a, &QAction::triggered, this, [this] {
-          if (!detail::find(h_)) return;
-          KeyEvent k;
-          k.flags = kc_virtualkey;
-          k.vk = vk_delete;
-          send_key(h_, k);
-        });
-      }
-    }
+    auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    bool editable = !isReadOnly(), selected = hasSelectedText();
+    auto add = [&](const char* name, const QString& text, QKeySequence::StandardKey key, bool on, auto action) {
+      QString label = text;
+      QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
+      if (!keys.isEmpty()) label += QLatin1Char('\t') + keys;
+      QAction* a = menu->addAction(label);
+      a->setObjectName(QLatin1String(name));
+      a->setEnabled(on);
+      connect(a, &QAction::triggered, this, action);
+    };
+    add("edit-cut", tr("Cu&t"), QKeySequence::Cut, editable && selected, [this] { cut_selection(); });
+    add("edit-copy", tr("&Copy"), QKeySequence::Copy, selected, [this] { copy(); });
+    add("edit-paste", tr("&Paste"), QKeySequence::Paste, editable && !QApplication::clipboard()->text().isEmpty(),
+        [this] { type_over(-1, -1, QApplication::clipboard()->text()); });
+    add("edit-delete", tr("Delete"), QKeySequence::UnknownKey, editable && selected, [this] { type_over(-1, -1, {}); });
+    menu->addSeparator();
+    add("select-all", tr("Select All"), QKeySequence::SelectAll, !text().isEmpty(), [this] {
+      if (detail::find(h_)) set_selection(h_, 0, -1);
+    });
     menu->popup(e->globalPos());
+  }
+
+  // The middle button pastes the primary selection where it is released, where the
+  // platform has one.
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::MiddleButton) {
+      QLineEdit::mouseReleaseEvent(e);
+      return;
+    }
+    e->accept();
+    QClipboard* c = QApplication::clipboard();
+    if (isReadOnly() || !c->supportsSelection()) return;
+    int at = cursorPositionAt(e->position().toPoint());
+    type_over(at, at, c->text(QClipboard::Selection));
   }
 
   void dragEnterEvent(QDragEnterEvent* e) override {
@@ -151,10 +179,9 @@ class EntryWidget : public QLineEdit {
   void dropEvent(QDropEvent* e) override {
     if (!detail::find(h_) || !e->mimeData()->hasText()) return;
     int at = cursorPositionAt(e->position().toPoint());
-    set_selection(h_, at, at);
     e->setDropAction(Qt::CopyAction);
     e->accept();
-    paste_text(e->mimeData()->text());
+    type_over(at, at, e->mimeData()->text());
   }
 
   void focusInEvent(QFocusEvent* e) override {
@@ -163,6 +190,13 @@ class EntryWidget : public QLineEdit {
   }
 
  private:
+  // Cutting is copying and then Delete, so filters judge the deletion.
+  void cut_selection() {
+    if (!detail::find(h_) || !hasSelectedText()) return;
+    copy();
+    type_over(-1, -1, {});
+  }
+
   void take_selection() {
     if (syncing) return;
     Record* r = detail::find(h_);
@@ -201,6 +235,7 @@ void sync_entry_widget(Record& r) {
   }
   e->setReadOnly(r.read_only);
   e->syncing = false;
+  e->update();  // the text cursor shown without the focus may have come or gone
 }
 
 }  // namespace win::detail

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -83,10 +84,12 @@ bool QtSide::application_exists() { return QCoreApplication::instance() != nullp
 void QtSide::start(int& argc, char** argv) {
   g_app = std::make_unique<Application>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);  // closing goes through msg_close
+  install_accessibility(true);
 }
 
 void QtSide::stop() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  install_accessibility(false);
   g_app.reset();
 }
 
@@ -129,9 +132,12 @@ int QtSide::run_modal(Record& dlg) {
   if (!r || r->dismissed) return r ? r->result : answer_cancel;
   QEventLoop loop;
   g_modal[h] = &loop;
+  QPointer<QWidget> modal = r->widget;
+  help_over_modal(modal, true);
   wake_queue();
   loop.exec(QEventLoop::DialogExec);
   g_modal.erase(h);
+  help_over_modal(modal, false);
   r = find(h);
   return r ? r->result : answer_cancel;
 }
@@ -139,8 +145,6 @@ int QtSide::run_modal(Record& dlg) {
 void QtSide::end_modal(Record& dlg) {
   if (auto it = g_modal.find(dlg.handle); it != g_modal.end()) it->second->exit(0);
 }
-
-void QtSide::beep(int hz, int ms) { QApplication::beep(); }
 
 void QtSide::process_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "platform/window/notebook.h"
@@ -20,6 +23,35 @@ QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), stat
 QString plain(const std::string& s) { return latin1(without_mnemonic(s)); }
 
 constexpr int kBodyMargin = 4;
+
+// A notebook tab: a button that the style draws as a tab of its own tab bars, the one on top
+// as the selected tab. Its shape says which edge of the notebook it sits on.
+class TabButton : public QPushButton {
+ public:
+  TabButton(const QString& text, QTabBar::Shape shape, QWidget* parent) : QPushButton(text, parent), shape_(shape) {
+    setCheckable(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionTab tab;
+    tab.initFrom(this);
+    tab.shape = shape_;
+    tab.position = QStyleOptionTab::OnlyOneTab;
+    tab.state &= ~QStyle::State_HasFocus;
+    if (isChecked()) tab.state |= QStyle::State_Selected;
+    if (isDown()) tab.state |= QStyle::State_Sunken;
+    p.drawControl(QStyle::CE_TabBarTabShape, tab);
+    // The text reads across on every edge, as the tab's size is made for it.
+    int m = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &tab, this) / 4;
+    p.drawItemText(rect().adjusted(m, 0, -m, 0), Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextWordWrap, palette(),
+                   isEnabled(), text(), QPalette::WindowText);
+  }
+
+ private:
+  QTabBar::Shape shape_;
+};
 
 class NotebookWidget : public QFrame {
  public:
@@ -36,9 +68,14 @@ class NotebookWidget : public QFrame {
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(kBodyMargin, kBodyMargin, kBodyMargin, kBodyMargin);
     col->setSpacing(4);
-    minor_row_ = new QHBoxLayout();
+    // Each edge's tabs are one list of page tabs for assistive technology.
+    auto* minors = new QWidget(body);
+    minors->setAccessibleName(QStringLiteral("Page tabs"));
+    set_accessible_role(minors, QAccessible::PageTabList);
+    minor_row_ = new QHBoxLayout(minors);
+    minor_row_->setContentsMargins(0, 0, 0, 0);
     minor_row_->setSpacing(2);
-    col->addLayout(minor_row_);
+    col->addWidget(minors);
     stack_ = new QStackedWidget(body);
     placeholder_ = new QWidget(stack_);
     stack_->addWidget(placeholder_);
@@ -72,10 +109,13 @@ class NotebookWidget : public QFrame {
     col->addLayout(bottom);
     outer->addWidget(body, 1);
 
-    major_col_ = new QVBoxLayout();
+    auto* majors = new QWidget(this);
+    majors->setAccessibleName(QStringLiteral("Section tabs"));
+    set_accessible_role(majors, QAccessible::PageTabList);
+    major_col_ = new QVBoxLayout(majors);
     major_col_->setSpacing(2);
     major_col_->setContentsMargins(0, 8, 0, 0);
-    outer->addLayout(major_col_);
+    outer->addWidget(majors);
   }
 
   void rebuild(Record& nb) {
@@ -166,7 +206,8 @@ class NotebookWidget : public QFrame {
     }
     for (int i = 0; i < static_cast<int>(n.pages.size()); ++i) {
       const NbPage& p = n.pages[i];
-      if (p.kind & page_major) majors_.push_back({i, tab_button(p, QStringLiteral("Section tab"), major_col_)});
+      if (p.kind & page_major)
+        majors_.push_back({i, tab_button(p, QStringLiteral("Section tab"), QTabBar::RoundedEast, major_col_)});
     }
     // The minor tabs of the section on top: its pages up to the next major tab.
     int from = section < 0 ? 0 : section;
@@ -174,7 +215,7 @@ class NotebookWidget : public QFrame {
       const NbPage& p = n.pages[i];
       if (i > from && (p.kind & page_major)) break;
       if ((p.kind & page_minor) && !(p.kind & page_major))
-        minors_.push_back({i, tab_button(p, QStringLiteral("Page tab"), minor_row_)});
+        minors_.push_back({i, tab_button(p, QStringLiteral("Page tab"), QTabBar::RoundedNorth, minor_row_)});
     }
     stretch_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
     major_col_->addItem(stretch_);
@@ -182,12 +223,14 @@ class NotebookWidget : public QFrame {
     minor_row_->addItem(minor_stretch_);
   }
 
-  QPushButton* tab_button(const NbPage& p, const QString& what, QBoxLayout* into) {
-    auto* b = new QPushButton(latin1(qt_mnemonic(p.tab)), this);
-    b->setCheckable(true);
+  // A tab; a click on it, and its action for assistive technology, which clicks it, turn
+  // to its page as the user, so the owner's checks of leaving the page run.
+  QPushButton* tab_button(const NbPage& p, const QString& what, QTabBar::Shape shape, QBoxLayout* into) {
+    auto* b = new TabButton(latin1(qt_mnemonic(p.tab)), shape, into->parentWidget());
     b->setFocusPolicy(Qt::NoFocus);  // the focus stays on the page's fields
     b->setAccessibleName(plain(p.tab));
     b->setAccessibleDescription(what);
+    set_accessible_role(b, QAccessible::PageTab);
     PageId id = p.id;
     Window h = h_;
     connect(b, &QPushButton::clicked, b, [h, id, b] {
@@ -228,6 +271,13 @@ class NotebookWidget : public QFrame {
       prev_->setFixedSize(r.cx, r.cy);
       next_->setFixedSize(r.cx, r.cy);
     }
+    // The tab lists are widgets of their own; their new sizes count now, not once their
+    // layout requests have gone round the event loop.
+    major_col_->invalidate();
+    minor_row_->invalidate();
+    for (QLayout* l : {static_cast<QLayout*>(major_col_), static_cast<QLayout*>(minor_row_)})
+      l->parentWidget()->updateGeometry();
+    layout()->activate();
   }
 
   Window h_;

@@ -2,6 +2,7 @@
 // Inside the Qt module: its one implementation of the widget side, whose members live in
 // the file of what they do (widgets, loop, notebook, message box, file dialog, help), and
 // the helpers those files share.
+#include <QAccessible>
 #include <vector>
 
 #include "platform/window/widget_side.h"
@@ -12,7 +13,7 @@ namespace win::detail {
 
 class QtSide final : public WidgetSide {
  public:
-  // loop.cpp: the application object, the loops and the bell.
+  // loop.cpp: the application object and the loops; bell.cpp the beep.
   bool application_exists() override;
   void start(int& argc, char** argv) override;
   void stop() override;
@@ -44,11 +45,28 @@ class QtSide final : public WidgetSide {
   Answer message_box(Window owner, const std::string& text, const std::string& title, unsigned style) override;
   std::optional<std::string> file_dialog(Window owner, const std::string& title, const std::string& host_dir,
                                          const std::string& name, bool pattern) override;
-  void help_show(const std::string& window_title, const std::string& html, const std::string& panel_title,
+  void help_show(Window owner, const std::string& window_title, const std::string& html, const std::string& panel_title,
                  bool make) override;
   bool help_visible() override;
   void help_close() override;
 };
+
+// help.cpp: the help window stays usable over a modal dialog that starts or ends.
+void help_over_modal(QWidget* modal, bool starts);
+
+// accessible.cpp: our interfaces for assistive technology (installed while Qt runs), a role
+// for a widget that is no record's (tab lists, tabs, radio groups), and dropping an
+// interface Qt made for a widget before it was ours.
+void install_accessibility(bool on);
+void set_accessible_role(QWidget* w, QAccessible::Role role);
+void refresh_accessible(QWidget* w);
+
+// names.cpp: the names assistive technology reads. A control's text without its mnemonic
+// mark and with the line breaks of a text of several lines as blanks; the names of a
+// dialog's controls from its labels, group boxes and radio groups' questions (again when a
+// label's text changes).
+QString spoken_text(const std::string& text);
+void link_labels(Record& dlg);
 
 QWidget* make_entry_widget(Window h, QWidget* parent);
 void sync_entry_widget(Record& r);

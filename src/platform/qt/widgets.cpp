@@ -12,7 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/qt/side.h"
 
@@ -49,9 +51,9 @@ void bind(QWidget* w, Record& r) {
   QObject::connect(w, &QObject::destroyed, [h, w] {
     if (Record* x = find(h); x && x->widget == w) x->widget = nullptr;
   });
+  refresh_accessible(w);
 }
 
-bool is_static(Kind k) { return k == Kind::ltext || k == Kind::rtext || k == Kind::ctext; }
 bool is_button(Kind k) {
   return k == Kind::pushbutton || k == Kind::defpushbutton || k == Kind::checkbox || k == Kind::radiobutton;
 }
@@ -125,45 +127,58 @@ QWidget* make_control(Record& r, QWidget* parent) {
   }
 }
 
-// The text a control shows (and is named by) for assistive technology.
-QString plain(const std::string& text) { return latin1(without_mnemonic(text)); }
+// The radio buttons of one group sit in a widget of their own that is a group for
+// assistive technology; it covers the buttons only, so clicks around them reach what is
+// drawn there.
+QWidget* make_radio_group(QWidget* dlg, const std::vector<Window>& buttons) {
+  QRect area;
+  for (Window b : buttons)
+    if (const Record* x = find(b)) area |= QRect(x->px.x, x->px.y, x->px.cx, x->px.cy);
+  auto* group = new QWidget(dlg);
+  group->setGeometry(area);
+  set_accessible_role(group, QAccessible::Grouping);
+  QRegion covered;
+  for (Window b : buttons)
+    if (const Record* x = find(b)) covered += QRect(x->px.x - area.x(), x->px.y - area.y(), x->px.cx, x->px.cy);
+  group->setMask(covered);
+  return group;
+}
 
-// Labels name the field that follows them, and their mnemonic takes the focus there.
-void link_labels(Record& dlg) {
-  Record* label = nullptr;
-  for (Window c : dlg.children) {
-    Record* r = find(c);
-    if (!r || !r->widget) continue;
-    if (is_static(r->kind)) {
-      label = r;
-      continue;
-    }
-    bool named_by_label = r->kind == Kind::entry || r->kind == Kind::listbox || r->kind == Kind::mle;
-    if (named_by_label && label && label->widget) {
-      r->widget->setAccessibleName(plain(label->text));
-      static_cast<QLabel*>(label->widget)->setBuddy(r->widget);
-    }
-    if (r->kind != Kind::groupbox) label = nullptr;
+// A push button is at least as large as its text with the padding the style asks for
+// (fonts at other scales may not fit the template's dialog units); it grows about the
+// middle of its template place and stays inside its dialog.
+void keep_padding(const Record& r, QAbstractButton* b) {
+  QSize want = b->sizeHint();
+  int cx = std::max(r.px.cx, want.width()), cy = std::max(r.px.cy, want.height());
+  int x = r.px.x - (cx - r.px.cx) / 2, y = r.px.y - (cy - r.px.cy) / 2;
+  if (const Record* dlg = find(r.parent)) {
+    x = std::max(0, std::min(x, dlg->px.cx - cx));
+    y = std::max(0, std::min(y, dlg->px.cy - cy));
   }
-  // Controls drawn inside a group box are described by its title (the radio buttons of a
-  // choice, typically), since they are its siblings and not its children.
-  for (Window g : dlg.children) {
-    Record* box = find(g);
-    if (!box || box->kind != Kind::groupbox || box->text.empty()) continue;
-    const Rect& b = box->units;
-    for (Window c : dlg.children) {
-      Record* r = find(c);
-      if (!r || !r->widget || c == g || r->kind == Kind::groupbox) continue;
-      const Rect& u = r->units;
-      bool inside = u.x >= b.x && u.y >= b.y && u.x + u.cx <= b.x + b.cx && u.y + u.cy <= b.y + b.cy;
-      if (inside && r->widget->accessibleDescription().isEmpty()) r->widget->setAccessibleDescription(plain(box->text));
-    }
-  }
+  b->setGeometry(x, y, cx, cy);
+}
+
+// A window the template puts at the corner of the screen (0, 0), and that the program has
+// not moved, opens centred over its owner, or on the screen when it has none on show.
+const char* kPlacedProperty = "devadodu_placed";
+
+void place_on_first_show(const Record& dlg, QWidget* w) {
+  if (!w->isWindow() || w->property(kPlacedProperty).toBool()) return;
+  w->setProperty(kPlacedProperty, true);
+  if (w->testAttribute(Qt::WA_Moved)) return;
+  QRect area;
+  if (const Record* owner = find(dlg.owner); owner && owner->widget && owner->widget->window()->isVisible())
+    area = owner->widget->window()->frameGeometry();
+  else if (QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
+    area = s->availableGeometry();
+  if (area.isEmpty()) return;
+  QSize size = w->frameGeometry().size();
+  w->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
 
 void sync_frame_texts(Record& r) {
-  r.widget->setWindowTitle(plain(r.text));
-  r.widget->setAccessibleName(plain(r.text));
+  r.widget->setWindowTitle(spoken_text(r.text));
+  r.widget->setAccessibleName(spoken_text(r.text));
   // The window list shows the icon text where the desktop has one.
   if (!r.list_title.empty()) r.widget->setWindowIconText(latin1(r.list_title));
 }
@@ -193,15 +208,24 @@ void QtSide::create_dialog_widgets(Record& dlg) {
   auto* d = new DialogWidget(dlg.handle, parent, flags);
   d->hide();
   bind(d, dlg);
-  d->setGeometry(dlg.px.x, dlg.px.y, dlg.px.cx, dlg.px.cy);
+  if (d->isWindow() && dlg.px.x == 0 && dlg.px.y == 0) d->resize(dlg.px.cx, dlg.px.cy);  // placed on show
+  else d->setGeometry(dlg.px.x, dlg.px.y, dlg.px.cx, dlg.px.cy);
   if (d->isWindow()) d->setFixedSize(dlg.px.cx, dlg.px.cy);
+  QWidget* group = nullptr;
   for (Window c : dlg.children) {
     Record* r = find(c);
     if (!r) continue;
-    QWidget* w = make_control(*r, d);
+    QWidget* holder = d;
+    if (r->kind == Kind::radiobutton) {
+      std::vector<Window> buttons = radio_group(*r);
+      if (buttons.front() == c) group = make_radio_group(d, buttons);
+      if (group) holder = group;
+    }
+    QWidget* w = make_control(*r, holder);
     if (!w) continue;
     bind(w, *r);
-    w->setGeometry(r->px.x, r->px.y, r->px.cx, r->px.cy);
+    QPoint at = holder->mapTo(d, QPoint(0, 0));
+    w->setGeometry(r->px.x - at.x(), r->px.y - at.y(), r->px.cx, r->px.cy);
     sync(*r);
   }
   link_labels(dlg);
@@ -226,12 +250,12 @@ void QtSide::sync(Record& r) {
     case Kind::rtext:
     case Kind::ctext:
       static_cast<QLabel*>(w)->setText(latin1(qt_mnemonic(r.text)));
-      w->setAccessibleName(plain(r.text));
-      if (QWidget* field = static_cast<QLabel*>(w)->buddy()) field->setAccessibleName(plain(r.text));
+      w->setAccessibleName(spoken_text(r.text));
+      if (Record* dlg = find(r.parent); dlg && static_cast<QLabel*>(w)->buddy()) link_labels(*dlg);
       break;
     case Kind::groupbox:
       static_cast<QGroupBox*>(w)->setTitle(latin1(qt_mnemonic(r.text)));
-      w->setAccessibleName(plain(r.text));
+      w->setAccessibleName(spoken_text(r.text));
       break;
     case Kind::entry:
       sync_entry_widget(r);
@@ -242,10 +266,12 @@ void QtSide::sync(Record& r) {
     case Kind::radiobutton: {
       auto* b = static_cast<QAbstractButton*>(w);
       b->setText(latin1(qt_mnemonic(r.text)));
-      b->setAccessibleName(plain(r.text));
+      b->setAccessibleName(spoken_text(r.text));
       if (r.kind == Kind::checkbox || r.kind == Kind::radiobutton) {
         b->setCheckable(true);
         b->setChecked(r.check != 0);
+      } else {
+        keep_padding(r, b);
       }
       break;
     }
@@ -300,6 +326,7 @@ void QtSide::destroy(Record& r) {
 void QtSide::show_dialog(Record& dlg) {
   QWidget* w = dlg.widget;
   if (!w) return;
+  place_on_first_show(dlg, w);
   w->show();
   if (w->isWindow()) {
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();  // it has no stacking
@@ -310,12 +337,24 @@ void QtSide::show_dialog(Record& dlg) {
 Rect QtSide::window_rect(const Record& r) {
   QWidget* w = r.widget;
   if (!w) return r.px;
-  QRect g = w->isWindow() ? w->frameGeometry() : w->geometry();
-  return {g.x(), g.y(), g.width(), g.height()};
+  if (w->isWindow()) {
+    QRect g = w->frameGeometry();
+    return {g.x(), g.y(), g.width(), g.height()};
+  }
+  // A control inside a widget of its own (a radio group) is placed in its dialog.
+  QWidget* dlg = widget_of(r.parent);
+  QPoint at = dlg && dlg->isAncestorOf(w) ? w->mapTo(dlg, QPoint(0, 0)) : w->pos();
+  return {at.x(), at.y(), w->width(), w->height()};
 }
 
 void QtSide::move(Record& r, int x, int y) {
-  if (r.widget) r.widget->move(x, y);
+  QWidget* w = r.widget;
+  if (!w) return;
+  QWidget* dlg = widget_of(r.parent);
+  if (!w->isWindow() && dlg && w->parentWidget() != dlg && dlg->isAncestorOf(w))
+    w->move(w->parentWidget()->mapFrom(dlg, QPoint(x, y)));
+  else
+    w->move(x, y);
 }
 
 Rect QtSide::screen_rect() {

@@ -19,6 +19,7 @@ std::unordered_map<Window, std::unique_ptr<Record>>& records() {
 // Handles are never reused, so a stale handle can never reach a newer window.
 Window g_next_handle = 0x10000;
 Window g_focus = 0;
+Window g_cursor_elsewhere = 0;  // an entry that shows the text cursor without the focus
 
 struct Posted {
   Window w;
@@ -99,12 +100,19 @@ void note_focus(Window w) {
   if (w == g_focus) return;
   Window old = g_focus;
   g_focus = w;
+  // An entry with the focus shows its own caret; one shown elsewhere gives way.
+  if (Record* n = find(w); is_entry(n) && g_cursor_elsewhere != 0) {
+    Window was = g_cursor_elsewhere;
+    g_cursor_elsewhere = 0;
+    if (Record* c = find(was); c && c->widget) widget_side()->sync(*c);
+  }
   if (Record* o = find(old); is_entry(o)) notify_owner(*o, en_killfocus, old);
   if (Record* n = find(w); is_entry(n) && g_focus == w) notify_owner(*n, en_setfocus, w);
 }
 
 void forget_focus(Window w) {
   if (g_focus == w) g_focus = 0;
+  if (g_cursor_elsewhere == w) g_cursor_elsewhere = 0;
 }
 
 std::vector<Window> radio_group(const Record& member) {
@@ -420,5 +428,15 @@ bool set_focus(Window w) {
 }
 
 Window focus_window() { return g_focus; }
+
+void show_cursor_elsewhere(Window entry) {
+  Record* r = find(entry);
+  Window was = g_cursor_elsewhere;
+  g_cursor_elsewhere = (r && r->kind == Kind::entry && entry != g_focus) ? entry : 0;
+  for (Window w : {was, g_cursor_elsewhere})
+    if (Record* x = find(w); x && x->widget) widget_side()->sync(*x);
+}
+
+Window cursor_elsewhere() { return g_cursor_elsewhere; }
 
 }  // namespace win

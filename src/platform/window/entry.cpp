@@ -169,6 +169,30 @@ void feed_text(Window entry, const std::string& latin1) {
   }
 }
 
+void type_over(Window entry, int start, int end, const std::string& latin1) {
+  Record* r = find(entry);
+  if (!r) return;
+  if (start >= 0) {
+    clamp(*r);
+    r->anchor = std::clamp(start, 0, len(*r));
+    r->caret = std::clamp(end < 0 ? len(*r) : end, 0, len(*r));
+    if (r->widget) widget_side()->sync(*r);
+  }
+  if (!latin1.empty()) {
+    feed_text(entry, latin1);
+    return;
+  }
+  if (r->anchor == r->caret) return;  // nothing to remove; Delete would take the next character
+  for (std::uint16_t up : {std::uint16_t{0}, std::uint16_t{kc_keyup}}) {
+    KeyEvent k;
+    k.flags = kc_virtualkey | up;
+    k.vk = vk_delete;
+    auto [p1, p2] = encode_key(k);
+    send_message(entry, msg_key, p1, p2);
+    if (!find(entry)) return;
+  }
+}
+
 }  // namespace detail
 
 using namespace detail;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "text/ascii.h"
 #include "platform/files/files.h"
 #include "platform/window/widget_side.h"
 #include "resources/embedded.h"
@@ -24,7 +25,7 @@ std::optional<int> take_number(std::string_view& s) {
   s = trim(s);
   size_t i = 0;
   long v = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i < 9) v = v * 10 + (s[i++] - '0');
+  while (i < s.size() && ascii::is_digit(s[i]) && i < 9) v = v * 10 + (s[i++] - '0');
   if (i == 0 || (i < s.size() && s[i] != ' ' && s[i] != '\t')) return std::nullopt;
   s.remove_prefix(i);
   return static_cast<int>(v);
@@ -233,7 +234,12 @@ bool show_panel(int number) {
     std::string html = p != nullptr ? panel_html(*p)
                                     : "<p>No help is available for this item (panel " + std::to_string(number) + ").</p>";
     // A help window is made only interactively; one made before goes on showing panels.
-    qt->help_show(g_instance->title, html, p != nullptr ? p->title : g_instance->title, win::detail::interactive());
+    // Beside the window help was asked from.
+    win::Window owner = 0;
+    for (win::Window w : {g_instance->context, g_instance->active, g_instance->frame})
+      if (owner == 0 && w != 0 && win::is_window(w)) owner = w;
+    qt->help_show(owner, g_instance->title, html, p != nullptr ? p->title : g_instance->title,
+                  win::detail::interactive());
   }
   return p != nullptr;
 }

@@ -1,12 +1,12 @@
 // Message boxes: scripted answers, the unattended answer on standard error, and the log
 // that tests read. The interactive box itself is in platform/qt/msgbox.cpp.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 
 #include "platform/window/widget_side.h"
+#include "text/ascii.h"
 
 namespace win {
 namespace {
@@ -57,7 +57,7 @@ void read_env_once() {
     pos = comma == std::string::npos ? all.size() + 1 : comma + 1;
     std::string t;
     for (char c : tok)
-      if (c != ' ' && c != '\t') t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (c != ' ' && c != '\t') t += ascii::lower(c);
     if (t.empty()) continue;
     Answer a = t == "ok" ? answer_ok : t == "cancel" ? answer_cancel : t == "yes" ? answer_yes
              : t == "no" ? answer_no : t == "retry" ? answer_retry : answer_none;

@@ -112,6 +112,10 @@ void entry_replace_text(Record& r, std::string text);
 // Feeds text that came without key codes (paste, drop, input method) through the chain,
 // one character at a time, each as a press and a release.
 void feed_text(Window entry, const std::string& latin1);
+// Replaces [start, end) of an entry's text (start < 0: the selection; end < 0: to the end)
+// as the user would: the range is selected, then its characters are typed, or with no text
+// Delete is pressed and released. Every way text enters or leaves a field takes this path.
+void type_over(Window entry, int start, int end, const std::string& latin1);
 // Focus bookkeeping shared by set_focus and real focus changes; sends en_killfocus/en_setfocus.
 void note_focus(Window w);
 Window dialog_of(Window w);    // the nearest frame record at or above w

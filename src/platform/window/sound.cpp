@@ -1,4 +1,5 @@
-// The warning beep: counted for tests, the system bell interactively.
+// The warning beep: counted for tests; interactively the display's bell, with the pitch and
+// length asked for where the display lets the program set them.
 #include "platform/window/widget_side.h"
 
 namespace win {

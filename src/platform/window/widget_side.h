@@ -46,9 +46,10 @@ class WidgetSide {
   // The file dialog on a host directory; the host path chosen, or nothing when cancelled.
   virtual std::optional<std::string> file_dialog(Window owner, const std::string& title, const std::string& host_dir,
                                                  const std::string& name, bool pattern) = 0;
-  // The help window: one at a time, made (when `make`) on the first panel shown.
-  virtual void help_show(const std::string& window_title, const std::string& html, const std::string& panel_title,
-                         bool make) = 0;
+  // The help window: one at a time, made (when `make`) on the first panel shown; it opens
+  // beside or over `owner`'s window.
+  virtual void help_show(Window owner, const std::string& window_title, const std::string& html,
+                         const std::string& panel_title, bool make) = 0;
   virtual bool help_visible() = 0;
   virtual void help_close() = 0;
 

@@ -178,6 +178,11 @@ void set_read_only(Window entry, bool ro);
 bool set_focus(Window w);
 Window focus_window();
 void show_text_cursor(Window entry);  // focus + visible caret
+// The text cursor shown in `entry` while the focus is in another control (a page whose first
+// choice has the focus and whose name field waits for typing); it goes when the focus enters
+// an entry field. 0 hides it.
+void show_cursor_elsewhere(Window entry);
+Window cursor_elsewhere();
 
 void enable(Window w, bool on);
 bool is_enabled(Window w);
