@@ -16,7 +16,6 @@ constexpr const char* kReadSubject = "Retrieving default mode data";
 constexpr const char* kWriteSubject = "Configure APPC over TCPIP Data";
 constexpr const char* kModeStatements = "Sockets over SNA mode statements";
 constexpr int kNotWrittenUnsafe = 1720;
-constexpr int kOldNotReadable = 1722;  // CONFIG.SYS exists but cannot be read: left as it is
 
 constexpr std::string_view kDefaultPrefix = "SET QXMODE_DEFAULT";
 constexpr std::string_view kPortPrefix = "SET QXMODE";
@@ -142,14 +141,6 @@ bool write_quillet_config_info(win::Window owner) {
   if (auto bad = qlt_unsafe_field(*quillet, QltFile::mode_statements))
     return refuse(res::format(res::load_string(kNotWrittenUnsafe), kModeStatements, bad->c_str()));
 
-  // The old content is taken before the file is opened for the rewrite: CONFIG.SYS is never
-  // left holding only the mode statements, whatever happens to its backup.
-  std::unique_ptr<ReadStream> old;
-  if (files::exists(path)) {
-    old = open_read(owner, kWriteSubject, path);
-    if (!old) return refuse(res::format(res::load_string(kOldNotReadable), path.c_str()));
-  }
-
   int h = open_write(owner, kWriteSubject, path, &backup, true);
   if (h < 0) return h == kOpenCancelled;
   if (h == kOpenNoFile) return false;
@@ -165,7 +156,9 @@ bool write_quillet_config_info(win::Window owner) {
       pending.clear();
     }
   };
-  if (old) {
+  // The old lines, read through the rewrite's lock; when they cannot be read the rewrite is
+  // never made, so CONFIG.SYS never ends up holding only the mode statements.
+  if (auto old = open_read(owner, kWriteSubject, backup)) {
     std::string line;
     while (old->read_line(line)) {
       if (is_mode_statement(line)) continue;  // the default mode's statement too

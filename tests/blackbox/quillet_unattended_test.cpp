@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 using bbshell::DemoCopy;
 using bbshell::Outcome;
 using bbshell::slurp;
-using bbshell::spit;
 
 std::string crlf(const std::string& text) {
   std::string out;
@@ -44,8 +43,8 @@ std::string without_mode_statements(const std::string& config) {
 class QuilletUnattended : public ::testing::Test {
  protected:
   void SetUp() override {
-    original_config_ = slurp(demo_.host("C:\\CONFIG.SYS"));
-    original_start_ = slurp(demo_.host("C:\\SOCKSNA\\QXSTART.CMD"));
+    original_config_ = demo_.get("C:\\CONFIG.SYS");
+    original_start_ = demo_.get("C:\\SOCKSNA\\QXSTART.CMD");
   }
   Outcome run(const std::vector<std::string>& args) {
     std::map<std::string, std::optional<std::string>> env = {
@@ -55,11 +54,11 @@ class QuilletUnattended : public ::testing::Test {
   }
   // Writes `text` as C:\CID\TEST.RSP and runs `sw` on it.
   Outcome run_rsp(const std::string& text, const char* sw = "/XCIDQLT") {
-    spit(demo_.host("C:\\CID\\TEST.RSP"), text);
+    demo_.put("C:\\CID\\TEST.RSP", text);
     return run({sw, "C:\\CID\\TEST.RSP"});
   }
   std::string start_file(const char* dir = "C:\\SOCKSNA") const {
-    return slurp(demo_.host(std::string(dir) + "\\QXSTART.CMD"));
+    return demo_.get(std::string(dir) + "\\QXSTART.CMD");
   }
   // The start line of the start file written.
   std::string start_line(const char* dir = "C:\\SOCKSNA") const {
@@ -67,7 +66,7 @@ class QuilletUnattended : public ::testing::Test {
     size_t at = t.find("start quillet");
     return at == std::string::npos ? "<none>" : t.substr(at, t.find("\r\n", at) - at);
   }
-  std::string config() const { return slurp(demo_.host("C:\\CONFIG.SYS")); }
+  std::string config() const { return demo_.get("C:\\CONFIG.SYS"); }
   // The statements appended after the demo's other lines.
   std::string mode_statements() const {
     std::string kept = without_mode_statements(original_config_);
@@ -75,7 +74,7 @@ class QuilletUnattended : public ::testing::Test {
     EXPECT_EQ(now.substr(0, kept.size()), kept);
     return now.substr(std::min(kept.size(), now.size()));
   }
-  std::string desktop() const { return slurp(demo_.host("C:\\KORVO\\DESKTOP.INI")); }
+  std::string desktop() const { return demo_.get("C:\\KORVO\\DESKTOP.INI"); }
 
   DemoCopy demo_;
   std::string original_config_, original_start_;
@@ -105,9 +104,9 @@ TEST_F(QuilletUnattended, ExampleResponseFileConfiguresTheDemo) {
                                "ifconfig sna0 10.67.12.5 netmask 255.255.255.0\n"
                                "route add 10.68.4.0 10.67.12.5 0\n"
                                "route add 10.70.1.0 10.67.12.5 0\n"));
-  EXPECT_EQ(slurp(demo_.host("C:\\SOCKSNA\\QXSTART.BK1")), original_start_);
+  EXPECT_EQ(demo_.get("C:\\SOCKSNA\\QXSTART.BK1"), original_start_);
   EXPECT_EQ(mode_statements(), "SET QXMODE_DEFAULT=#INTER\r\nSET QXMODE21=#BATCH\r\nSET QXMODE23=#INTER\r\n");
-  EXPECT_EQ(slurp(demo_.host("C:\\CONFIG.BK1")), original_config_);
+  EXPECT_EQ(demo_.get("C:\\CONFIG.BK1"), original_config_);
   // The demo has the Gateway, so its names are used; the start objects run the start file
   // where it was written, the configuration object the program where it is.
   EXPECT_EQ(desktop(), crlf("[<VLGWFOLDER>]\n"
@@ -137,7 +136,7 @@ TEST_F(QuilletUnattended, ExampleResponseFileConfiguresTheDemo) {
                             "Setup=EXENAME=C:\\VELTRO\\DEVADODU.EXE;PROGTYPE=GX;OBJECTID=<VLGWCONFIG>;"
                             "STARTUPDIR=C:\\VELTRO;ICONFILE=C:\\VELTRO\\VELCFG.ICO\n"));
   // STARTUP.CMD is not touched.
-  EXPECT_EQ(slurp(demo_.host("C:\\STARTUP.CMD")),
+  EXPECT_EQ(demo_.get("C:\\STARTUP.CMD"),
             slurp(std::string(DEVADODU_SOURCE_DIR) + "/examples/workstation/C/STARTUP.CMD"));
 }
 
@@ -234,8 +233,8 @@ TEST_F(QuilletUnattended, AutomaticStartOffRemovesTheStartUpObjectOfAnEarlierRun
   EXPECT_NE(d.find("[<VLGWFSTART>]"), std::string::npos) << d;
   EXPECT_NE(d.find("[<VLGWCONFIG>]"), std::string::npos) << d;
   // Each run kept its own backups.
-  EXPECT_NE(slurp(demo_.host("C:\\SOCKSNA\\QXSTART.BK2")), "<missing>");
-  EXPECT_NE(slurp(demo_.host("C:\\CONFIG.BK2")), "<missing>");
+  EXPECT_NE(demo_.get("C:\\SOCKSNA\\QXSTART.BK2"), "<missing>");
+  EXPECT_NE(demo_.get("C:\\CONFIG.BK2"), "<missing>");
 }
 
 TEST_F(QuilletUnattended, WithoutTheGatewayTheSocketsNamesAndTheProgramDirectory) {
@@ -310,16 +309,18 @@ TEST_F(QuilletUnattended, NoModeStatementsLeaveTheOthersAndRemoveTheOldOnes) {
   EXPECT_EQ(config(), without_mode_statements(original_config_));
 }
 
-TEST_F(QuilletUnattended, AConfigSysThatCannotBeReadIsLeftAsItIs) {
-  spit(demo_.host("C:\\CID\\TEST.RSP"), "QuilletPortMode = 24.#OK\n");
-  std::map<std::string, std::optional<std::string>> env = {
-      {"KORVO_ROOT", demo_.root()}, {"DISPLAY", std::nullopt}, {"KORVO_ANSWERS", std::nullopt},
-      {"KORVO_CWD", std::nullopt}, {"KORVO_FAULTS", "read:C:\\CONFIG.SYS:other:0"}};
-  Outcome o = bbshell::run_program({"/XCIDQLT", "C:\\CID\\TEST.RSP"}, env);
-  EXPECT_EQ(o.exit_code, 0);
-  EXPECT_EQ(config(), original_config_);
-  EXPECT_NE(o.err.find("The mode statements were not written: C:\\CONFIG.SYS could not be read"), std::string::npos)
-      << o.err;
+TEST_F(QuilletUnattended, AConfigSysWhoseLinesCannotBeReadIsLeftAsItIs) {
+  demo_.put("C:\\CID\\TEST.RSP", "QuilletPortMode = 24.#OK\n");
+  for (const char* rule : {"read:C:\\CONFIG.SYS:other:0", "read:C:\\CONFIG.BK*:other:0"}) {
+    std::map<std::string, std::optional<std::string>> env = {
+        {"KORVO_ROOT", demo_.root()}, {"DISPLAY", std::nullopt}, {"KORVO_ANSWERS", std::nullopt},
+        {"KORVO_CWD", std::nullopt}, {"KORVO_FAULTS", rule}};
+    Outcome o = bbshell::run_program({"/XCIDQLT", "C:\\CID\\TEST.RSP"}, env);
+    // A rewrite that cannot keep the old lines is never made; the run says so and ends.
+    EXPECT_EQ(o.exit_code, 1) << rule;
+    EXPECT_EQ(config(), original_config_) << rule;
+    EXPECT_NE(o.err.find("C:\\CONFIG.SYS was left as it was"), std::string::npos) << rule << "\n" << o.err;
+  }
 }
 
 }  // namespace

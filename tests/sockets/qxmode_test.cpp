@@ -116,29 +116,14 @@ TEST_F(ModeStatements, AMissingConfigSysIsCreatedWithTheStatements) {
 TEST_F(ModeStatements, ConfigSysNeverEndsWithOnlyTheModeStatements) {
   const std::string old = crlf("REM keep me\nDEVICE=X.SYS\n");
   dv::quillet->modes = {{21, "#BATCH"}};
-  // The backup cannot be read back: the old content is kept all the same.
+  // The user goes on without a backup: the old lines are kept all the same.
   put("C:\\CONFIG.SYS", old);
-  files::inject_fault("read", "C:\\CONFIG.BK*", files::FileError::other, 0);
-  dv::write_quillet_config_info(win::kDesktop);
-  EXPECT_EQ(config(), crlf("REM keep me\nDEVICE=X.SYS\nSET QXMODE21=#BATCH\n"));
-  files::clear_faults();
-  // The backup's place cannot be cleared, and the user goes on without a backup.
-  put("C:\\CONFIG.SYS", old);
-  std::remove(host("C:\\CONFIG.BK1").c_str());
   files::inject_fault("remove", "C:\\CONFIG.BK*", files::FileError::access_denied, 0);
   win::script_answers({win::answer_no, win::answer_ok});
   dv::write_quillet_config_info(win::kDesktop);
   EXPECT_EQ(config(), crlf("REM keep me\nDEVICE=X.SYS\nSET QXMODE21=#BATCH\n"));
-  EXPECT_FALSE(present("C:\\CONFIG.BK1"));
-  files::clear_faults();
-  // CONFIG.SYS itself cannot be read: it is left as it is, and the user is told.
-  put("C:\\CONFIG.SYS", old);
-  files::inject_fault("read", "C:\\CONFIG.SYS", files::FileError::other, 1);
-  win::clear_message_box_log();
-  dv::write_quillet_config_info(win::kDesktop);
-  EXPECT_EQ(config(), old);
-  ASSERT_EQ(win::message_box_log().size(), 1u);
-  EXPECT_EQ(boxes(), "The mode statements were not written: C:\\CONFIG.SYS could not be read, so it is left as it is.");
+  // Old lines that cannot be read end the run before anything is written: the black-box
+  // tests run that in a process of its own.
 }
 
 TEST_F(ModeStatements, AnUnsafeDefaultModeIsNeverWritten) {
