@@ -25,6 +25,7 @@
 
 #include "response/cid_devar.h"
 #include "response/cidread.h"
+#include "sip/sipfields.h"
 #include "sip/sipini.h"
 #include "support/workstation.h"
 
@@ -105,15 +106,16 @@ void check_pieces(std::string_view text) {
 void check_settings(const Read& r, std::string_view text) {
   const unsigned long lines = 1 + static_cast<unsigned long>(std::count(text.begin(), text.end(), '\n'));
   for (const dv::SipStatement& st : dv::sip_statements()) {
+    const dv::SipField& row = dv::sip_field_row(st.var);
     const std::string& value = dv::sip_field(r.settings, st.var);
     const dv::DevarNote& note = r.notes[st.var];
-    check(value.size() <= st.max_chars, "value longer than its field");
+    check(value.size() <= row.max_chars, "value longer than its field");
     check(value.find(' ') == std::string::npos, "blank in a value");
     check(std::none_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; }),
           "lower-case letter in a value");
     if (st.var == dv::sip_critical_ws) check(value == "YES" || value == "NO", "critical workstation not YES or NO");
     if (note.line_no == 0) {
-      check(value == st.default_value, "a setting no line gave lost its default");
+      check(value == row.default_value, "a setting no line gave lost its default");
       continue;
     }
     check(note.line_no <= lines, "note names a line past the end");
@@ -121,8 +123,8 @@ void check_settings(const Read& r, std::string_view text) {
     if (st.var == dv::sip_critical_ws) {
       check(value == (!note.word.empty() && note.word.front() == 'Y' ? "YES" : "NO"), "critical workstation word");
     } else {
-      check(note.cut == (note.word.size() > st.max_chars), "cut mark");
-      check(value == note.word.substr(0, st.max_chars), "value is not the note's word");
+      check(note.cut == (note.word.size() > row.max_chars), "cut mark");
+      check(value == note.word.substr(0, row.max_chars), "value is not the note's word");
     }
   }
 }

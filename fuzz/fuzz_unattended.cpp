@@ -26,7 +26,7 @@
 #include "platform/files/files.h"
 #include "platform/window/window.h"
 #include "response/unattended.h"
-#include "scratch_workstation.h"
+#include "support/workstation.h"
 #include "sip/sipini.h"
 
 namespace {
@@ -85,9 +85,11 @@ const char* kConfig =
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A power failure is no concern here; waiting for the disk would make every run slow.
   ::setenv("KORVO_SYNC", "0", 1);
-  auto drive = scratch_workstation("dv-fuzz-unattended");
-  if (!drive) std::abort();
-  g_drive = *drive;
+  // Drive C: of a scratch workstation that lives as long as the process.
+  static testsupport::ScratchRoot workstation("C");
+  std::string error;
+  if (!workstation.start(&error)) fail(("no scratch workstation: " + error).c_str());
+  g_drive = workstation.root() + "/C";
   fs::create_directories(g_drive + "/CID");
   win::initialize(win::Mode::headless);
   dv::Interactive = false;
