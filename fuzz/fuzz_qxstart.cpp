@@ -18,7 +18,7 @@
 
 #include "notebook/globals.h"
 #include "platform/window/window.h"
-#include "scratch_workstation.h"
+#include "support/workstation.h"
 #include "sockets/snaini.h"
 #include "validation/validators.h"
 
@@ -104,7 +104,10 @@ bool every_word_present(const dv::qlt_config& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!scratch_workstation("fuzz_qxstart")) fail("no scratch workstation");
+  // The readers read no file of the workstation, but the platform wants one started.
+  static testsupport::ScratchRoot workstation("C");
+  std::string error;
+  if (!workstation.start(&error)) fail(("no scratch workstation: " + error).c_str());
   win::initialize(win::Mode::headless);  // the repair boxes are answered on standard error
   return 0;
 }
