@@ -89,6 +89,40 @@ int main(int argc, char** argv) {
     else
       ++failed;
   }
+  // The modal dialogs that page buttons open: shown as the user opens them, left with Cancel.
+  struct PageDialog {
+    const char* section;
+    int slot;
+    int button;
+    const char* name;
+  };
+  const PageDialog dialogs[] = {{"Sockets over SNA", 3, 2425, "trace-options"}, {"Sockets over SNA", 4, 2439, "add-mode"}};
+  for (const PageDialog& d : dialogs) {
+    win::Window page = 0;
+    win::PageId id = 0;
+    for (const dv::notebook::Component& c : dv::notebook::components())
+      if (std::string(c.name) == d.section) {
+        page = dv::notebook::page_window(c, d.slot);
+        id = dv::notebook::page_id(c, d.slot);
+      }
+    if (page == 0) continue;
+    win::nb_turn_to_page(dv::hwndNotebook, id, true);
+    win::process_pending();
+    bool shot = false;
+    QTimer::singleShot(0, [&] {
+      win::Window dlg = win::detail::dialog_of(win::focus_window());
+      if (dlg == 0 || dlg == page) return;
+      std::snprintf(name, sizeof name, "%02d-", ++n);
+      std::string path = out + "/" + name + d.name + ".png";
+      if (save(path, dlg)) {
+        std::printf("%s\n", path.c_str());
+        shot = true;
+      }
+      win::detail::click_button(win::window_from_id(dlg, 2));
+    });
+    win::detail::click_button(win::window_from_id(page, d.button));
+    if (!shot) ++failed;
+  }
   // The close dialog, as a change brings it up; Return leaves it again.
   bool closed = false;
   QTimer::singleShot(0, [&] {

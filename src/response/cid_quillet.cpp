@@ -5,7 +5,9 @@
 
 #include "notebook/globals.h"
 #include "resources/strings.h"
+#include "sockets/snafields.h"
 #include "sockets/snaini.h"
+#include "validation/filters.h"
 #include "validation/validators.h"
 
 namespace dv {
@@ -94,13 +96,16 @@ std::array<std::string, 4> node_words(std::string_view rest) {
 std::optional<std::string> node_word_reason(std::size_t i, const std::string& w, const std::string& mask,
                                             std::string_view address_kind) {
   if (w.empty()) return std::nullopt;
-  if (auto r = word_reason(w, kNodeWordChars[i])) return r;
+  if (w.size() > kNodeWordChars[i]) return res::format(text(kTooLong), static_cast<int>(kNodeWordChars[i]));
+  std::optional<std::string> r;
   switch (i) {
-    case 0: return validator_reason([&] { return valid_ip_address(0, w, address_kind, false, true); });
-    case 1: return validator_reason([&] { return valid_subnet_mask(0, w, false, true); });
-    case 2: return validator_reason([&] { return valid_template(0, w, mask, false, true); });
-    default: return validator_reason([&] { return valid_network_name(0, w, false, true); });
+    case 0: r = validator_reason([&] { return valid_ip_address(0, w, address_kind, false, true); }); break;
+    case 1: r = validator_reason([&] { return valid_subnet_mask(0, w, false, true); }); break;
+    case 2: r = validator_reason([&] { return valid_template(0, w, mask, false, true); }); break;
+    default: r = validator_reason([&] { return valid_network_name(0, w, false, true); }); break;
   }
+  if (r) return r;
+  return word_reason(w, kNodeWordChars[i]);
 }
 
 void store_local_node(const CidValue& v) {
@@ -138,63 +143,34 @@ void store_remote_node(const CidValue& v) {
   quillet->remote_nodes.push_back(std::move(node));
 }
 
-void store_log_file(const CidValue& v) {
-  if (!quillet) return;
-  std::optional<std::string> r =
-      v.cut ? res::format(text(kTooLong), static_cast<int>(v.row->max_chars)) : word_reason(v.text, kQltLogFileChars);
+// A keyword of the field table: one setting, checked by its row (length, number range and
+// its messages) and, for names and paths, by the validators the pages use.
+void store_field(const CidValue& v) {
+  const QltField* row = notebook::field_by_keyword(qlt_fields(), v.row->keyword);
+  if (row == nullptr || !quillet) return;
+  const std::string start = row->get(starting());
+  std::optional<std::string> r;
+  if (v.cut) {
+    r = res::format(text(kTooLong), static_cast<int>(row->max_chars));
+  } else if (v.present && row->check.kind == notebook::Check::number && !all_digits(v.text)) {
+    r = text(kNotWholeNumber);
+  } else if (int m = v.present ? notebook::check_problem(row->check, v.text) : 0) {
+    r = text(m);
+  } else if (row->filter == check_network_name_proc && !v.text.empty()) {
+    r = validator_reason([&] { return valid_network_name(0, v.text, false, true); });
+  } else if (!qlt_safe_value(v.text)) {
+    r = text(kUnsafe);
+  }
   if (r) {
-    note(v, v.whole, *r, text(kStaysEmpty));
-    quillet->log_file = starting().log_file;
+    note(v, v.whole, *r,
+         row->check.kind == notebook::Check::number
+             ? (start.empty() ? text(kStaysUnset) : res::format(text(kKeptValue), start.c_str()))
+             : text(kStaysEmpty));
+    row->set(*quillet, start);
     return;
   }
-  quillet->log_file = v.text;
-}
-
-template <char qlt_config::*Field>
-void store_yes_no(const CidValue& v) {
-  if (quillet) (*quillet).*Field = !v.text.empty() && v.text.front() == 'Y' ? 'Y' : 'N';
-}
-
-// A number keyword: its range and messages, the field and how the field keeps its value.
-struct NumberRule {
-  long double smallest, largest;
-  int too_large;
-};
-
-std::optional<std::string> checked_number(const CidValue& v, const NumberRule& rule) {
-  if (v.cut) return res::format(text(kTooLong), static_cast<int>(v.row->max_chars));
-  return number_reason(v.text, rule.smallest, rule.largest, rule.too_large);
-}
-
-void store_log_size(const CidValue& v) {
-  if (!quillet) return;
-  if (!v.present) {
-    quillet->log_size = 0;
-    return;
-  }
-  if (auto r = checked_number(v, {1000, 2147483648.0L, 1654})) {
-    note(v, v.whole, *r, text(kStaysUnset));
-    quillet->log_size = starting().log_size;
-    return;
-  }
-  quillet->log_size = leading_number(v.text);
-}
-
-template <std::int32_t qlt_config::*Field, long Smallest, long Largest, int TooLarge>
-void store_int(const CidValue& v) {
-  if (!quillet) return;
-  const std::int32_t start = starting().*Field;
   // An empty value is what an empty field on the pages is: the starting value.
-  if (!v.present) {
-    (*quillet).*Field = start;
-    return;
-  }
-  if (auto r = checked_number(v, {Smallest, Largest, TooLarge})) {
-    note(v, v.whole, *r, start == 0 ? text(kStaysUnset) : res::format(text(kKeptValue), std::to_string(start).c_str()));
-    (*quillet).*Field = start;
-    return;
-  }
-  (*quillet).*Field = static_cast<std::int32_t>(leading_number(v.text));
+  row->set(*quillet, v.present ? std::string_view(v.text) : std::string_view(start));
 }
 
 void store_trace_option(const CidValue& v) {
@@ -212,19 +188,6 @@ void store_trace_option(const CidValue& v) {
     return;
   }
   quillet->trace_flags |= TraceFlagValues[bit];
-}
-
-void store_default_mode(const CidValue& v) {
-  if (!quillet) return;
-  std::optional<std::string> r;
-  if (v.cut) r = res::format(text(kTooLong), static_cast<int>(v.row->max_chars));
-  else if (!v.text.empty()) r = validator_reason([&] { return valid_network_name(0, v.text, false, true); });
-  if (r) {
-    note(v, v.whole, *r, text(kStaysEmpty));
-    quillet->default_mode = starting().default_mode;
-    return;
-  }
-  quillet->default_mode = v.text;
 }
 
 void store_port_mode(const CidValue& v) {
@@ -254,24 +217,35 @@ void store_port_mode(const CidValue& v) {
   add_mode_list_item(*quillet, static_cast<std::uint32_t>(leading_number(port_text)), mode);
 }
 
-constexpr std::array<CidKeyword, 12> kQuillet{{
-    {"QuilletLocalNode", CidRule::rest, 0, store_local_node},
-    {"QuilletLogfileName", CidRule::word, kQltLogFileChars, store_log_file},
-    {"QuilletAutostart", CidRule::word, 3, store_yes_no<&qlt_config::autostart>},
-    {"QuilletRemoteNode", CidRule::rest, 0, store_remote_node},
-    {"QuilletLogFileSize", CidRule::word, 10, store_log_size},
-    {"QuilletMaxSessions", CidRule::word, 5, store_int<&qlt_config::sessions, 3, 32767, 1656>},
-    {"QuilletTraceOption", CidRule::word, 5, store_trace_option},
-    {"QuilletBufferSize", CidRule::word, 5, store_int<&qlt_config::sendbuf, 55, 32767, 1452>},
-    {"QuilletDatagramTimeout", CidRule::word, 5, store_int<&qlt_config::dgtimeout, 60, 65535, 1450>},
-    {"QuilletUseChaining", CidRule::word, 3, store_yes_no<&qlt_config::llchain>},
-    {"QuilletDefaultMode", CidRule::word, kQltModeChars, store_default_mode},
-    {"QuilletPortMode", CidRule::rest, 0, store_port_mode},
-}};
+// The rows in the writer's order: the node, trace and port-mode lines of their own, the other
+// keywords from the field table.
+const std::vector<CidKeyword>& rows() {
+  static const std::vector<CidKeyword> r = [] {
+    auto from_table = [](std::string_view keyword) {
+      const QltField* f = notebook::field_by_keyword(qlt_fields(), keyword);
+      return CidKeyword{f->keyword, f->rule, f->max_chars, store_field};
+    };
+    return std::vector<CidKeyword>{
+        {"QuilletLocalNode", CidRule::rest, 0, store_local_node},
+        from_table("QuilletLogfileName"),
+        from_table("QuilletAutostart"),
+        {"QuilletRemoteNode", CidRule::rest, 0, store_remote_node},
+        from_table("QuilletLogFileSize"),
+        from_table("QuilletMaxSessions"),
+        {"QuilletTraceOption", CidRule::word, 5, store_trace_option},
+        from_table("QuilletBufferSize"),
+        from_table("QuilletDatagramTimeout"),
+        from_table("QuilletUseChaining"),
+        from_table("QuilletDefaultMode"),
+        {"QuilletPortMode", CidRule::rest, 0, store_port_mode},
+    };
+  }();
+  return r;
+}
 
 }  // namespace
 
-std::span<const CidKeyword> quillet_cid_keywords() { return kQuillet; }
+std::span<const CidKeyword> quillet_cid_keywords() { return rows(); }
 
 void quillet_cid_begin(std::string_view path) {
   g_notes.clear();

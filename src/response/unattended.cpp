@@ -97,6 +97,7 @@ void morvel_unattended_run() {
   Read_MORVEL_Configuration_Data(win::kDesktop, morvel);
   global_central_services_present = Is_Central_Services_Present() != 0;
   ReadCidFile("Morvel", CIDFilename);
+  tell_unreadable_response_file();
   morvel_cid_finish();
   for (const auto& [line, text] : morvel_cid_notes()) std::fprintf(stderr, "devadodu: %s\n", text.c_str());
 

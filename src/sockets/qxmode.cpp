@@ -6,6 +6,7 @@
 #include "platform/files/files.h"
 #include "resources/strings.h"
 #include "sockets/snaini.h"
+#include "text/ascii.h"
 #include "validation/validators.h"
 
 namespace dv {
@@ -15,7 +16,6 @@ constexpr const char* kReadSubject = "Retrieving default mode data";
 constexpr const char* kWriteSubject = "Configure APPC over TCPIP Data";
 constexpr const char* kModeStatements = "Sockets over SNA mode statements";
 constexpr int kNotWrittenUnsafe = 1720;
-constexpr int kOldNotReadable = 1722;  // CONFIG.SYS exists but cannot be read: left as it is
 
 constexpr std::string_view kDefaultPrefix = "SET QXMODE_DEFAULT";
 constexpr std::string_view kPortPrefix = "SET QXMODE";
@@ -57,6 +57,24 @@ std::size_t number_extent(std::string_view t) {
     if (j > e) i = j;
   }
   return i;
+}
+
+// Whether the line's normalised, upper-case form begins with "SET QXMODE", without making
+// that form (a rewrite looks at every line of CONFIG.SYS).
+bool is_mode_statement(std::string_view line) {
+  auto match = [&](std::size_t& i, std::string_view word) {
+    for (char w : word) {
+      if (i >= line.size() || ascii::upper(line[i]) != w) return false;
+      ++i;
+    }
+    return true;
+  };
+  std::size_t i = 0;
+  while (i < line.size() && Is_Whitespace(line[i])) ++i;
+  if (!match(i, "SET")) return false;
+  std::size_t blanks = i;
+  while (i < line.size() && Is_Whitespace(line[i])) ++i;
+  return i > blanks && match(i, "QXMODE");
 }
 
 std::uint32_t port_of(long double v) {
@@ -123,14 +141,6 @@ bool write_quillet_config_info(win::Window owner) {
   if (auto bad = qlt_unsafe_field(*quillet, QltFile::mode_statements))
     return refuse(res::format(res::load_string(kNotWrittenUnsafe), kModeStatements, bad->c_str()));
 
-  // The old content is taken before the file is opened for the rewrite: CONFIG.SYS is never
-  // left holding only the mode statements, whatever happens to its backup.
-  std::unique_ptr<ReadStream> old;
-  if (files::exists(path)) {
-    old = open_read(owner, kWriteSubject, path);
-    if (!old) return refuse(res::format(res::load_string(kOldNotReadable), path.c_str()));
-  }
-
   int h = open_write(owner, kWriteSubject, path, &backup, true);
   if (h < 0) return h == kOpenCancelled;
   if (h == kOpenNoFile) return false;
@@ -146,13 +156,12 @@ bool write_quillet_config_info(win::Window owner) {
       pending.clear();
     }
   };
-  if (old) {
-    std::string line, canonical;
+  // The old lines, read through the rewrite's lock; when they cannot be read the rewrite is
+  // never made, so CONFIG.SYS never ends up holding only the mode statements.
+  if (auto old = open_read(owner, kWriteSubject, backup)) {
+    std::string line;
     while (old->read_line(line)) {
-      canonical = line;
-      normalize_line(canonical);
-      Upper_Case(canonical);
-      if (canonical.starts_with(kPortPrefix)) continue;  // the default mode's statement too
+      if (is_mode_statement(line)) continue;  // the default mode's statement too
       put(line);
     }
   }

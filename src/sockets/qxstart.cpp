@@ -158,7 +158,8 @@ void scan_start_options(win::Window owner, qlt_config& c, const std::vector<std:
     const std::string& k = *t;
     if (k == "LOGFILE" || k == "SESSIONS" || k == "DGTIMEOUT" || k == "SENDBUF") {
       if (const std::string* v = next()) {
-        if (k == "LOGFILE") c.log_size = leading_number(*v);
+        // The size is a whole number of bytes: a fraction would not survive the next write.
+        if (k == "LOGFILE") c.log_size = std::trunc(leading_number(*v));
         else if (k == "SESSIONS") c.sessions = clamp_int32(leading_number(*v));
         else if (k == "DGTIMEOUT") c.dgtimeout = leading_integer(*v);
         else c.sendbuf = leading_integer(*v);

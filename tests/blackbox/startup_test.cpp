@@ -75,6 +75,17 @@ TEST_F(Startup, UnattendedRunsNeedNoDisplay) {
   }
 }
 
+TEST_F(Startup, AResponseFileThatCannotBeReadIsToldInEveryUnattendedRun) {
+  for (const char* sw : {"/XCIDQLT", "/XCIDSGW", "/XCIDSIP", "/XCIDMRV", "/XCIDTRB"}) {
+    Outcome o = run_program({sw, "C:\\CID\\NONE.RSP"}, env());
+    // Installation procedures rely on the exit code: the run still ends well.
+    EXPECT_EQ(o.exit_code, 0) << sw << "\n" << o.err;
+    EXPECT_NE(o.err.find("devadodu: C:\\CID\\NONE.RSP: the response file could not be read (it does not exist)."),
+              std::string::npos)
+        << sw << "\n" << o.err;
+  }
+}
+
 struct RootCase {
   const char* what;
   std::optional<std::string> root;

@@ -33,7 +33,7 @@ std::string kinds_text(const std::vector<res::ArgKind>& kinds) {
 // the declarations existed. Take an id out of here when its callers declare it.
 const std::set<int> kUntyped = {2131, 2132, 2133, 2134, 2135, 2136, 2137, 2138, 2139,
                                 // Sockets over SNA
-                                1620, 1720, 1721, 1722, 3516, 3517, 3518, 3519, 3520,
+                                1620, 1720, 1721, 3516, 3517, 3518, 3519, 3520,
                                 // NetBEUI over SNA
                                 3748, 3751, 3754, 3755, 3756, 3758, 3759, 3760, 3767, 3770, 3773, 3779, 3790,
                                 3791,

@@ -1,0 +1,204 @@
+// The Define modes page (the default mode of every port and the list of per-port modes) and
+// its Add Mode dialog.
+#include <algorithm>
+#include <cstdio>
+
+#include "notebook/component.h"
+#include "platform/window/help.h"
+#include "resources/strings.h"
+#include "sockets/snapages.h"
+#include "text/ascii.h"
+#include "validation/filters.h"
+#include "validation/validators.h"
+
+namespace dv {
+namespace {
+
+constexpr int kPortAtLeastOne = 1457;  // "This value must be at least 1."
+
+win::Window item(win::Window page, int id) { return win::window_from_id(page, id); }
+
+std::string default_mode_text() { return res::load_string(kQltDefaultModeString); }
+
+void enable_edit(win::Window page, bool on) {
+  win::enable(item(page, ID_QLT_EDIT_MODE), on);
+  win::enable(item(page, ID_QLT_DELETE_MODE), on);
+}
+
+// The list again from the record; `select`: the index to select, -1 none.
+void refill(win::Window page, int select) {
+  win::Window list = item(page, ID_QLT_MODE_LIST);
+  win::list_clear(list);
+  if (!quillet) return;
+  for (const qlt_mode& m : quillet->modes) win::list_insert(list, win::list_end, qlt_mode_item(m));
+  if (select >= 0 && select < win::list_count(list)) win::list_select(list, select, true);
+  enable_edit(page, win::list_selection(list) >= 0);
+}
+
+int index_of_port(std::uint32_t port) {
+  if (!quillet) return -1;
+  for (std::size_t i = 0; i < quillet->modes.size(); ++i)
+    if (quillet->modes[i].port == port) return static_cast<int>(i);
+  return -1;
+}
+
+int selected(win::Window page) { return win::list_selection(item(page, ID_QLT_MODE_LIST)); }
+
+std::string port_text_of(const std::string& item_text) { return item_text.substr(0, item_text.find(": ")); }
+
+bool run_add_mode(win::Window page) {
+  return win::dialog_box(win::kDesktop, page, AddModeDlgProc, kQltAddModeDialog) == 1;
+}
+
+void new_mode(win::Window page) {
+  NewPort = 0;
+  NewMode.clear();
+  if (!run_add_mode(page)) return;
+  SNA_any_change = true;
+  add_mode_list_item(NewPort, NewMode);
+  refill(page, index_of_port(NewPort));
+}
+
+void edit_mode(win::Window page) {
+  int at = selected(page);
+  if (at < 0) return;
+  std::string text = win::list_item_text(item(page, ID_QLT_MODE_LIST), at);
+  NewPort = static_cast<std::uint32_t>(std::max<long double>(0, leading_number(port_text_of(text))));
+  std::size_t colon = text.find(": ");
+  NewMode = colon == std::string::npos ? std::string() : text.substr(colon + 2);
+  if (!run_add_mode(page)) return;
+  SNA_any_change = true;
+  // A changed port adds an entry; the old one stays.
+  add_mode_list_item(NewPort, NewMode);
+  refill(page, index_of_port(NewPort));
+}
+
+void delete_mode(win::Window page) {
+  int at = selected(page);
+  if (at < 0 || !quillet) return;
+  SNA_any_change = true;
+  std::string port_text = port_text_of(win::list_item_text(item(page, ID_QLT_MODE_LIST), at));
+  NewPort = static_cast<std::uint32_t>(std::max<long double>(0, leading_number(port_text)));
+  delete_mode_list_item(port_text);
+  // The last entry whose port is not above the deleted one, or the first.
+  int select = quillet->modes.empty() ? -1 : 0;
+  for (std::size_t i = 0; i < quillet->modes.size(); ++i)
+    if (quillet->modes[i].port <= NewPort) select = static_cast<int>(i);
+  refill(page, select);
+}
+
+void modes_defaults(win::Window page) {
+  SNA_any_change = true;
+  win::set_item_text(page, ID_QLT_DEFAULT_MODE, default_mode_text());
+}
+
+void modes_created(win::Window page) {
+  notebook::kit_install_fields(qlt_kit(kQltModesSlot), page);
+  if (quillet) {
+    qlt_fill(page, ID_QLT_DEFAULT_MODE, quillet->default_mode.empty() ? default_mode_text() : quillet->default_mode);
+    refill(page, quillet->modes.empty() ? -1 : 0);
+  }
+  center_dialog_box(page);
+  notebook::kit_filled(qlt_kit(kQltModesSlot), page);
+  help::set_active_window(page);
+  win::set_focus(item(page, ID_QLT_DEFAULT_MODE));
+}
+
+win::Result modes_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  const notebook::PageKit& kit = qlt_kit(kQltModesSlot);
+  if (m == win::msg_control && win::control_code(p1) == win::en_change && qlt_pages.filling) return 0;
+  if (m == win::msg_command && static_cast<int>(p1) == notebook::kDefaultsButton) {
+    modes_defaults(w);
+    return 0;
+  }
+  win::Result result = 0;
+  if (notebook::page_kit(kit, w, m, p1, p2, result)) return result;
+  switch (m) {
+    case win::msg_init_dialog:
+      modes_created(w);
+      return 1;
+    case UM_PAGE_ENTERED:
+      help::set_active_window(w);
+      win::set_focus(item(w, ID_QLT_DEFAULT_MODE));
+      break;
+    case UM_PAGE_LEFT:
+      qlt_commit_modes_page(w);
+      break;
+    case win::msg_control:
+      if (win::control_id(p1) == ID_QLT_MODE_LIST) {
+        if (win::control_code(p1) == win::ln_select) enable_edit(w, selected(w) >= 0);
+        if (win::control_code(p1) == win::ln_enter) edit_mode(w);
+      }
+      break;
+    case win::msg_command:
+      switch (static_cast<int>(p1)) {
+        case ID_QLT_NEW_MODE: new_mode(w); break;
+        case ID_QLT_EDIT_MODE: edit_mode(w); break;
+        case ID_QLT_DELETE_MODE: delete_mode(w); break;
+        default: break;
+      }
+      break;
+    default:
+      return win::default_dialog_proc(w, m, p1, p2);
+  }
+  notebook::kit_after(kit);
+  return result;
+}
+
+}  // namespace
+
+std::string qlt_mode_item(const qlt_mode& m) { return std::to_string(m.port) + ": " + m.mode; }
+
+void qlt_commit_modes_page(win::Window page) {
+  if (!quillet || page == 0) return;
+  std::string text = ascii::upper(win::get_item_text(page, ID_QLT_DEFAULT_MODE, kQltModeChars));
+  if (!text.empty())
+    quillet->default_mode = text;
+  else
+    qlt_fill(page, ID_QLT_DEFAULT_MODE, default_mode_text());  // the record keeps its value
+}
+
+win::Result Page5QLTDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) { return modes_proc(w, m, p1, p2); }
+
+win::Result AddModeDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  switch (m) {
+    case win::msg_init_dialog: {
+      win::Window port = item(w, ID_QLT_ADD_PORT), mode = item(w, ID_QLT_ADD_MODE);
+      install_filter(port, check_number_field_proc);
+      install_filter(mode, check_network_name_proc);
+      win::set_text_limit(port, 5);
+      win::set_text_limit(mode, static_cast<int>(kQltModeChars));
+      if (NewPort != 0) win::set_text(port, std::to_string(NewPort));
+      win::set_text(mode, NewMode);
+      center_dialog_box(w);
+      win::set_focus(port);
+      help::set_active_window(w);
+      return 1;
+    }
+    case win::msg_command:
+      switch (static_cast<int>(p1)) {
+        case 1: {
+          long double port = leading_number(win::get_item_text(w, ID_QLT_ADD_PORT, 5));
+          if (port < 1) {
+            MessageString = res::load_string(kPortAtLeastOne);
+            show_page_status(hwndPageSna[kQltModesSlot], MessageString);
+            win::beep(1000, 70);
+            return 0;  // the dialog stays
+          }
+          NewPort = static_cast<std::uint32_t>(port);
+          NewMode = ascii::upper(win::get_item_text(w, ID_QLT_ADD_MODE, kQltModeChars));  // pasted text too
+          win::dismiss_dialog(w, 1);
+          return 0;
+        }
+        case 2:
+          win::dismiss_dialog(w, 0);
+          return 0;
+        default:
+          return 0;
+      }
+    default:
+      return win::default_dialog_proc(w, m, p1, p2);
+  }
+}
+
+}  // namespace dv

@@ -1,0 +1,415 @@
+// The Start options page (session limit, log file, trace options), its second page (SNA
+// buffer, idle time-out, data chaining) and the trace options dialog.
+#include <algorithm>
+#include <cstdio>
+
+#include "notebook/component.h"
+#include "platform/window/help.h"
+#include "resources/strings.h"
+#include "sockets/snapages.h"
+#include "validation/validators.h"
+
+namespace dv {
+namespace {
+
+constexpr int kSelectLogTitle = 3300;   // "Select Log File"
+constexpr int kLogButtonHint = 1811;
+constexpr int kTraceButtonHint = 1812;
+constexpr int kTraceListHint = 1813;
+constexpr std::uint32_t kGatewayBits = (1u << 15) | (1u << 16);
+constexpr std::uint32_t kOptionBits = 0x1FFFFu;
+
+win::Window item(win::Window page, int id) { return win::window_from_id(page, id); }
+std::string text_of(win::Window page, int id, std::size_t chars) { return win::get_item_text(page, id, chars); }
+
+void show_hint(win::Window page, int id) {
+  MessageString = res::load_string(id);
+  show_page_status(page, MessageString);
+}
+
+std::string whole(long double v) {
+  char buf[64];
+  int n = std::snprintf(buf, sizeof buf, "%.0Lf", v);
+  return n > 0 && n < static_cast<int>(sizeof buf) ? std::string(buf, static_cast<std::size_t>(n)) : std::string("0");
+}
+
+std::int32_t leading_int32(std::string_view t) {
+  long double v = leading_number(t);
+  if (v > 2147483647.0L) return 2147483647;
+  if (v < -2147483648.0L) return -2147483647 - 1;
+  return static_cast<std::int32_t>(v);
+}
+
+void fill_trace_list(win::Window page) {
+  win::Window list = item(page, ID_QLT_TRACE_LIST);
+  win::list_clear(list);
+  if (!quillet) return;
+  for (const std::string& s : qlt_trace_list_items(quillet->trace_flags)) win::list_insert(list, win::list_end, s);
+}
+
+// ---- Start options page ---------------------------------------------------------------------
+
+void start_fill(win::Window page, const std::string& sessions, const std::string& log_file, const std::string& size) {
+  qlt_fill(page, ID_QLT_SESSIONS, sessions);
+  qlt_fill(page, ID_QLT_LOG_FILE, log_file);
+  qlt_fill(page, ID_QLT_LOG_SIZE, size);
+}
+
+void start_undo(win::Window page) {
+  if (!quillet) return;
+  start_fill(page, qlt_pages.start_sessions, qlt_pages.start_log_file, qlt_pages.start_log_size);
+  quillet->trace_flags = qlt_pages.start_trace;
+  fill_trace_list(page);
+  notebook::kit_filled(qlt_kit(kQltStartSlot), page);
+}
+
+void start_defaults(win::Window page) {
+  // The trace options stay.
+  win::set_item_text(page, ID_QLT_LOG_FILE, res::load_string(kQltLogFileString));
+  win::set_item_text(page, ID_QLT_LOG_SIZE, kQltDefaultLogSize);
+  win::set_item_text(page, ID_QLT_SESSIONS, kQltDefaultSessions);
+  notebook::kit_mark_changed(qlt_kit(kQltStartSlot), page);
+}
+
+void start_created(win::Window page) {
+  const notebook::PageKit& kit = qlt_kit(kQltStartSlot);
+  notebook::kit_install_fields(kit, page);
+  if (!quillet) return;
+  if (quillet->log_file.empty()) quillet->log_file = res::load_string(kQltLogFileString);
+  start_fill(page, quillet->sessions != 0 ? std::to_string(quillet->sessions) : kQltDefaultSessions,
+             quillet->log_file, quillet->log_size != 0 ? whole(quillet->log_size) : kQltDefaultLogSize);
+  if (!qlt_gateway_mode()) quillet->trace_flags &= ~kGatewayBits;
+  fill_trace_list(page);
+  center_dialog_box(page);
+  notebook::kit_filled(kit, page);
+  help::set_active_window(page);
+  win::set_focus(item(page, ID_QLT_SESSIONS));
+}
+
+void start_entered(win::Window page) {
+  qlt_pages.start_sessions = text_of(page, ID_QLT_SESSIONS, 5);
+  qlt_pages.start_log_file = text_of(page, ID_QLT_LOG_FILE, 259);
+  qlt_pages.start_log_size = text_of(page, ID_QLT_LOG_SIZE, 10);
+  qlt_pages.start_trace = quillet ? quillet->trace_flags : 0;
+  notebook::kit_filled(qlt_kit(kQltStartSlot), page);
+  help::set_active_window(page);
+  win::set_focus(item(page, ID_QLT_SESSIONS));
+}
+
+void select_log_file(win::Window page) {
+  show_hint(page, kLogButtonHint);
+  std::string current = text_of(page, ID_QLT_LOG_FILE, kQltLogFileChars);
+  bool error = false;
+  std::string chosen = win::file_open_dialog(page, res::load_string(kSelectLogTitle),
+                                             current.empty() ? std::string("*.LOG") : current, &error);
+  if (error) win::beep(1000, 70);
+  if (chosen.empty()) return;
+  win::set_item_text(page, ID_QLT_LOG_FILE, chosen.substr(0, kQltLogFileChars));
+  notebook::kit_mark_changed(qlt_kit(kQltStartSlot), page);
+}
+
+void change_trace_options(win::Window page) {
+  show_hint(page, kTraceButtonHint);
+  if (win::dialog_box(win::kDesktop, page, TraceOptionsDlgProc, kQltTraceDialog) == 1) {
+    notebook::kit_mark_changed(qlt_kit(kQltStartSlot), page);
+    SNA_make_changes = true;
+    fill_trace_list(page);
+  }
+  help::set_active_window(page);
+}
+
+// "~Save": the three texts go into the record as they are; the close dialog checks.
+void start_save(win::Window page) {
+  if (!quillet) return;
+  quillet->log_file = text_of(page, ID_QLT_LOG_FILE, kQltLogFileChars);
+  quillet->log_size = leading_number(text_of(page, ID_QLT_LOG_SIZE, 10));
+  quillet->sessions = leading_int32(text_of(page, ID_QLT_SESSIONS, 5));
+}
+
+// ---- Second page --------------------------------------------------------------------------------
+
+void second_fill(win::Window page, const std::string& sendbuf, const std::string& dgtimeout, bool yes) {
+  qlt_fill(page, ID_QLT_SENDBUF, sendbuf);
+  qlt_fill(page, ID_QLT_DGTIMEOUT, dgtimeout);
+  win::set_checked(item(page, ID_QLT_CHAIN_YES), yes ? 1 : 0);
+  win::set_checked(item(page, ID_QLT_CHAIN_NO), yes ? 0 : 1);
+}
+
+void second_undo(win::Window page) {
+  second_fill(page, qlt_pages.second_sendbuf, qlt_pages.second_dgtimeout, qlt_pages.second_chain_yes);
+  notebook::kit_filled(qlt_kit(kQltSecondSlot), page);
+}
+
+void second_defaults(win::Window page) {
+  win::set_checked(item(page, ID_QLT_CHAIN_NO), 1);
+  win::set_checked(item(page, ID_QLT_CHAIN_YES), 0);
+  win::set_item_text(page, ID_QLT_DGTIMEOUT, kQltDefaultDgtimeoutText);
+  win::set_item_text(page, ID_QLT_SENDBUF, kQltDefaultSendbufText);
+  notebook::kit_mark_changed(qlt_kit(kQltSecondSlot), page);
+}
+
+void second_created(win::Window page) {
+  const notebook::PageKit& kit = qlt_kit(kQltSecondSlot);
+  notebook::kit_install_fields(kit, page);
+  if (!quillet) return;
+  const qlt_config& c = *quillet;
+  second_fill(page, c.sendbuf >= 55 && c.sendbuf <= 32767 ? std::to_string(c.sendbuf) : kQltDefaultSendbufText,
+              c.dgtimeout >= 60 && c.dgtimeout <= 65535 ? std::to_string(c.dgtimeout) : kQltDefaultDgtimeoutText,
+              c.llchain == 'Y');
+  center_dialog_box(page);
+  notebook::kit_filled(kit, page);
+  help::set_active_window(page);
+  win::set_focus(item(page, ID_QLT_SENDBUF));
+}
+
+void second_entered(win::Window page) {
+  qlt_pages.second_sendbuf = text_of(page, ID_QLT_SENDBUF, 5);
+  qlt_pages.second_dgtimeout = text_of(page, ID_QLT_DGTIMEOUT, 5);
+  qlt_pages.second_chain_yes = win::checked(item(page, ID_QLT_CHAIN_YES)) != 0;
+  notebook::kit_filled(qlt_kit(kQltSecondSlot), page);
+  help::set_active_window(page);
+  win::set_focus(item(page, ID_QLT_SENDBUF));
+}
+
+void second_save(win::Window page) {
+  if (!quillet) return;
+  quillet->sendbuf = leading_int32(text_of(page, ID_QLT_SENDBUF, 5));
+  quillet->dgtimeout = leading_int32(text_of(page, ID_QLT_DGTIMEOUT, 5));
+  quillet->llchain = win::checked(item(page, ID_QLT_CHAIN_YES)) ? 'Y' : 'N';
+}
+
+// A number field left: a text must pass its check and goes into the record; an empty field
+// shows its default again and the record takes that.
+bool commit_number(win::Window page, int id, long double smallest, long double largest, int message,
+                   const char* default_text, void (*store)(qlt_config&, std::string_view)) {
+  std::string t = text_of(page, id, 10);
+  if (t.empty()) {
+    qlt_fill(page, id, default_text);
+    store(*quillet, default_text);
+    return true;
+  }
+  if (!valid_number(t, largest, smallest, page, message)) return false;
+  store(*quillet, t);
+  return true;
+}
+
+void store_sessions(qlt_config& c, std::string_view t) { c.sessions = leading_int32(t); }
+void store_log_size(qlt_config& c, std::string_view t) { c.log_size = leading_number(t); }
+void store_sendbuf(qlt_config& c, std::string_view t) { c.sendbuf = leading_int32(t); }
+void store_dgtimeout(qlt_config& c, std::string_view t) { c.dgtimeout = leading_int32(t); }
+
+win::Result options_page_proc(int slot, win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  const notebook::PageKit& kit = qlt_kit(slot);
+  const bool start = slot == kQltStartSlot;
+  if (m == win::msg_control && win::control_code(p1) == win::en_change && qlt_pages.filling) return 0;
+  if (m == win::msg_command) {
+    switch (static_cast<int>(p1)) {
+      case notebook::kUndoButton:
+        if (start) start_undo(w);
+        else second_undo(w);
+        return 0;
+      case notebook::kDefaultsButton:
+        if (start) start_defaults(w);
+        else second_defaults(w);
+        notebook::kit_after(kit);
+        return 0;
+      case notebook::kSaveButton:
+        if (start) start_save(w);
+        else second_save(w);
+        break;  // the kit asks the main window to close
+      default:
+        break;
+    }
+  }
+  win::Result result = 0;
+  if (notebook::page_kit(kit, w, m, p1, p2, result)) return result;
+  switch (m) {
+    case win::msg_init_dialog:
+      if (start) start_created(w);
+      else second_created(w);
+      return 1;
+    case UM_PAGE_ENTERED:
+      if (start) start_entered(w);
+      else second_entered(w);
+      break;
+    case UM_PAGE_LEFT:
+      if (start) {
+        if (SNA_make_changes && qlt_commit_start_page(w)) SNA_make_changes = false;
+      } else {
+        qlt_commit_second_page(w);
+      }
+      break;
+    case win::msg_control:
+      if (start && win::control_id(p1) == ID_QLT_TRACE_LIST) show_hint(w, kTraceListHint);
+      break;
+    case win::msg_command:
+      if (start && static_cast<int>(p1) == ID_QLT_SELECT_LOG) select_log_file(w);
+      if (start && static_cast<int>(p1) == ID_QLT_CHANGE_TRACE) change_trace_options(w);
+      break;
+    default:
+      return win::default_dialog_proc(w, m, p1, p2);
+  }
+  notebook::kit_after(kit);
+  return result;
+}
+
+// ---- Trace options dialog ----------------------------------------------------------------------
+
+struct TraceGroup {
+  int box;                 // the text-less check box of the group
+  std::vector<int> bits;   // its options
+};
+
+const std::vector<TraceGroup>& trace_groups() {
+  static const std::vector<TraceGroup> g = {
+      {2429, {5, 9, 2, 3}}, {2430, {11, 13, 0, 1}}, {2431, {12, 10}},
+      {2432, {7, 4}},       {2433, {6, 14, 8}},     {ID_QLT_GATEWAY_GROUP, {15, 16}},
+  };
+  return g;
+}
+
+win::Window option_box(win::Window dlg, int bit) { return item(dlg, ID_QLT_TRACE_OPTION + bit); }
+
+void check_all(win::Window dlg, int state) {
+  for (int bit = 0; bit < kTraceOptions; ++bit) win::set_checked(option_box(dlg, bit), state);
+  for (const TraceGroup& g : trace_groups()) win::set_checked(item(dlg, g.box), state);
+}
+
+void trace_cancel(win::Window dlg) {
+  if (quillet) quillet->trace_flags = qlt_pages.trace_on_open;
+  win::dismiss_dialog(dlg, 0);
+}
+
+}  // namespace
+
+std::vector<std::string> qlt_trace_list_items(std::uint32_t flags) {
+  std::vector<std::string> items;
+  if (flags == 0) {
+    items.push_back(res::load_string(kTraceNoneString));
+  } else if (flags & ALL_TRACEFLAG) {
+    items.push_back(res::load_string(kTraceAllString));
+  } else {
+    for (int bit = 0; bit < qlt_trace_option_count(); ++bit)
+      if (flags & TraceFlagValues[bit]) items.push_back(trace_display_name(bit));
+    std::sort(items.begin(), items.end());
+  }
+  return items;
+}
+
+bool qlt_commit_start_page(win::Window page) {
+  if (!quillet || page == 0) return true;
+  if (!commit_number(page, ID_QLT_SESSIONS, 3, 32767, kQltSessionsMessage, kQltDefaultSessions, store_sessions))
+    return false;
+  if (!commit_number(page, ID_QLT_LOG_SIZE, 1000, 2147483648.0L, kQltLogSizeMessage, kQltDefaultLogSize,
+                     store_log_size))
+    return false;
+  quillet->log_file = text_of(page, ID_QLT_LOG_FILE, kQltLogFileChars);
+  return true;
+}
+
+bool qlt_commit_second_page(win::Window page) {
+  if (!quillet || page == 0) return true;
+  if (!commit_number(page, ID_QLT_SENDBUF, 55, 32767, kQltSendbufMessage, kQltDefaultSendbufText, store_sendbuf))
+    return false;
+  if (!commit_number(page, ID_QLT_DGTIMEOUT, 60, 65535, kQltDgtimeoutMessage, kQltDefaultDgtimeoutText,
+                     store_dgtimeout))
+    return false;
+  quillet->llchain = win::checked(item(page, ID_QLT_CHAIN_YES)) ? 'Y' : 'N';
+  return true;
+}
+
+win::Result Page4QLTDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  return options_page_proc(kQltStartSlot, w, m, p1, p2);
+}
+win::Result Page6QLTDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  return options_page_proc(kQltSecondSlot, w, m, p1, p2);
+}
+
+win::Result TraceOptionsDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  switch (m) {
+    case win::msg_init_dialog: {
+      const std::uint32_t flags = quillet ? quillet->trace_flags : 0;
+      qlt_pages.trace_on_open = flags;
+      if (!qlt_gateway_mode())
+        for (int id : {ID_QLT_TRACE_OPTION + 15, ID_QLT_TRACE_OPTION + 16, int(ID_QLT_GATEWAY_FRAME),
+                       int(ID_QLT_GATEWAY_GROUP)})
+          win::show(item(w, id), false);
+      for (int bit = 0; bit < kTraceOptions; ++bit)
+        win::set_checked(option_box(w, bit), (flags & ALL_TRACEFLAG) || (flags & TraceFlagValues[bit]) ? 1 : 0);
+      for (const TraceGroup& g : trace_groups()) win::set_checked(item(w, g.box), 0);
+      center_dialog_box(w);
+      help::set_active_window(w);
+      win::set_focus(option_box(w, 5));  // the first option, "Input"
+      return 1;
+    }
+    case win::msg_control: {
+      if (win::control_code(p1) != win::bn_clicked) break;
+      const int id = win::control_id(p1);
+      for (const TraceGroup& g : trace_groups()) {
+        if (id == g.box) {
+          // The group's new state goes to all its options; the record waits for OK.
+          const int state = win::checked(item(w, g.box));
+          for (int bit : g.bits) win::set_checked(option_box(w, bit), state);
+          return 0;
+        }
+        for (int bit : g.bits) {
+          if (id != ID_QLT_TRACE_OPTION + bit) continue;
+          const bool on = win::checked(option_box(w, bit)) != 0;
+          if (quillet) {
+            if (on) quillet->trace_flags |= TraceFlagValues[bit];
+            else quillet->trace_flags &= ~TraceFlagValues[bit];
+          }
+          // Clearing an option clears its group; setting one never sets it.
+          if (!on) win::set_checked(item(w, g.box), 0);
+          return 0;
+        }
+      }
+      break;
+    }
+    case win::msg_command:
+      switch (static_cast<int>(p1)) {
+        case ID_QLT_TRACE_ALL:
+          if (quillet) quillet->trace_flags = ALL_TRACEFLAG | kOptionBits;
+          check_all(w, 1);
+          if (!qlt_gateway_installed()) {
+            for (int id : {int(ID_QLT_GATEWAY_GROUP), ID_QLT_TRACE_OPTION + 15, ID_QLT_TRACE_OPTION + 16})
+              win::set_checked(item(w, id), 0);
+            if (quillet) quillet->trace_flags &= ~kGatewayBits;
+          }
+          return 0;
+        case ID_QLT_TRACE_NONE:
+          if (quillet) quillet->trace_flags = 0;
+          check_all(w, 0);
+          return 0;
+        case 1: {  // OK: the options checked, without the all marker
+          std::uint32_t flags = 0;
+          for (int bit = 0; bit < kTraceOptions; ++bit)
+            if (win::checked(option_box(w, bit))) flags |= TraceFlagValues[bit];
+          if (quillet) quillet->trace_flags = flags;
+          win::dismiss_dialog(w, 1);
+          return 0;
+        }
+        case 2:
+          trace_cancel(w);
+          return 0;
+        default:
+          return 0;
+      }
+    case win::msg_key: {
+      win::KeyEvent k = win::decode_key(p1, p2);
+      if (!k.is_release() && k.is_virtual() && k.vk == win::vk_esc) {
+        trace_cancel(w);
+        return 1;
+      }
+      break;
+    }
+    case win::msg_close:
+      trace_cancel(w);
+      return 0;
+    default:
+      break;
+  }
+  return win::default_dialog_proc(w, m, p1, p2);
+}
+
+}  // namespace dv

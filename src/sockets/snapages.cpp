@@ -1,0 +1,573 @@
+// The first two Sockets over SNA pages: Local node (the local node's SNA mapping and the
+// automatic start) and Remote nodes (the remote-node list, one node at a time), the checks
+// that copy their fields into the record, and the save at the end of the run.
+#include "sockets/snapages.h"
+
+#include "notebook/component.h"
+#include "platform/desktop/desktop.h"
+#include "platform/window/help.h"
+#include "resources/strings.h"
+#include "text/ascii.h"
+#include "validation/validators.h"
+
+namespace dv {
+
+QltPageState qlt_pages;
+
+void reset_qlt_pages() { qlt_pages = QltPageState{}; }
+
+namespace {
+
+constexpr std::size_t kFocusReadChars = 19;  // address and mask as the focus steps read them
+constexpr int kMaskLabel = 1610;             // "Address Mask:"
+constexpr int kDefaultMaskLabel = 1611;      // "Address Mask (Default):"
+constexpr int kTemplateLabel = 1612;         // "LU Template:"
+constexpr int kCounterText = 1620;           // "Address %.0i of %.0i"
+constexpr int kNextCaption = 1630;
+constexpr int kNewCaption = 1631;
+constexpr int kNotSavedMessage = 1723;
+
+win::Window item(win::Window page, int id) { return win::window_from_id(page, id); }
+std::string text_of(win::Window page, int id, std::size_t chars) { return win::get_item_text(page, id, chars); }
+
+void beep() { win::beep(1000, 70); }
+
+// A fault of a required field: beep, message in the status line and the focus there.
+int fault(win::Window page, int id, int message, bool beep_on, bool report) {
+  if (beep_on) beep();
+  if (report) {
+    // The focus first: the message must outlast the field's hint.
+    win::set_focus(item(page, id));
+    MessageString = res::load_string(message);
+    show_page_status(page, MessageString);
+  }
+  return 1;
+}
+
+void show_hint(win::Window page, int hint) {
+  MessageString = res::load_string(hint);
+  show_page_status(page, MessageString);
+}
+
+// By the template: while a page is being created it is not in the page table yet.
+bool is_local(win::Window page) { return win::template_id(page) == kQltLocalDialog; }
+int address_field(win::Window page) { return is_local(page) ? ID_QLT_IP_ADDRESS : ID_QLT_IP_NETWORK; }
+
+qlt_node& current_node() {
+  if (quillet->remote_nodes.empty()) quillet->remote_nodes.push_back(init_qlt_node());
+  if (cfg_qlt_node >= quillet->remote_nodes.size()) cfg_qlt_node = quillet->remote_nodes.size() - 1;
+  return quillet->remote_nodes[cfg_qlt_node];
+}
+
+// The four texts of a local or remote node, and where they go.
+struct NodeTexts {
+  std::string* address;
+  std::string* mask;
+  std::string* name;
+  std::string* tmpl;
+};
+
+// The common part of cfg_qlt_retain and extra_qlt_retain.
+int retain_checked(win::Window page, const NodeTexts& t, std::string_view kind, bool beep_on, bool report,
+                   bool partial);
+
+// A check that reports moves the focus to the faulty field; that is no visit of the field.
+int retain_node(win::Window page, const NodeTexts& t, std::string_view kind, bool beep_on, bool report,
+                bool partial) {
+  const bool was = qlt_pages.reporting;
+  qlt_pages.reporting = was || report;
+  int r = retain_checked(page, t, kind, beep_on, report, partial);
+  qlt_pages.reporting = was;
+  return r;
+}
+
+int retain_checked(win::Window page, const NodeTexts& t, std::string_view kind, bool beep_on, bool report,
+                   bool partial) {
+  const int addr_id = address_field(page);
+  *t.address = text_of(page, addr_id, kQltAddressChars);
+  *t.mask = text_of(page, ID_QLT_MASK, kQltAddressChars);
+  *t.name = ascii::upper(text_of(page, ID_QLT_NETWORK_NAME, kQltNameChars));
+  *t.tmpl = ascii::upper(text_of(page, ID_QLT_TEMPLATE, kQltNameChars));
+  std::uint32_t value = 0;
+  const bool converted = ip_char_to_ul(*t.address, value) == 0;
+  if (t.address->empty() && t.mask->empty() && t.name->empty() && t.tmpl->empty()) return 0;
+  if (!partial && t.address->empty()) return fault(page, addr_id, 1101, beep_on, report);
+  if (!t.address->empty() && !valid_ip_address(item(page, addr_id), *t.address, kind, beep_on, report)) return 1;
+  if (!partial && t.name->empty()) return fault(page, ID_QLT_NETWORK_NAME, 1403, beep_on, report);
+  if (!t.name->empty() && !valid_network_name(item(page, ID_QLT_NETWORK_NAME), *t.name, beep_on, report)) return 1;
+  if (!valid_subnet_mask(item(page, ID_QLT_MASK), *t.mask, beep_on, report)) return 1;
+  if (!valid_template(item(page, ID_QLT_TEMPLATE), *t.tmpl, *t.mask, beep_on, report)) return 1;
+  // An empty mask is the class's default; the pages never store a node without a mask. Only
+  // an address that reads as one has a class.
+  if (t.mask->empty() && converted) {
+    get_default_subnet_mask(value, *t.mask);
+    if (!is_local(page)) qlt_fill(page, ID_QLT_MASK, *t.mask);
+  }
+  return 0;
+}
+
+// ---- The kits -----------------------------------------------------------------------------
+
+void local_undo(win::Window page);
+void remote_undo(win::Window page);
+
+template <class Row>
+void add_fields(notebook::PageKit& kit, std::span<const Row> rows, int slot) {
+  for (const Row& row : rows) {
+    if (row.page != slot || row.control == 0 || row.limit == 0) continue;
+    if (kit.first_field == 0) kit.first_field = row.control;
+    kit.fields.push_back({row.control, row.limit, row.hint, row.filter});
+  }
+}
+
+notebook::PageKit make_kit(int slot);
+
+}  // namespace
+
+const notebook::PageKit& qlt_kit(int slot) {
+  static const std::array<notebook::PageKit, kPageSlots> kits = [] {
+    std::array<notebook::PageKit, kPageSlots> k{};
+    for (int s : {kQltLocalSlot, kQltRemoteSlot, kQltStartSlot, kQltModesSlot, kQltSecondSlot}) k[s] = make_kit(s);
+    return k;
+  }();
+  return kits[static_cast<std::size_t>(slot)];
+}
+
+void qlt_fill(win::Window page, int id, const std::string& text) {
+  bool was = qlt_pages.filling;
+  qlt_pages.filling = true;
+  win::set_item_text(page, id, text);
+  qlt_pages.filling = was;
+}
+
+// ---- Fill and retain ------------------------------------------------------------------------
+
+void cfg_qlt_init(win::Window page, const qlt_config& rec) {
+  for (const QltField& row : qlt_fields())
+    if (row.page == kQltLocalSlot && row.limit > 0) win::set_text_limit(item(page, row.control), row.limit);
+  qlt_fill(page, ID_QLT_IP_ADDRESS, rec.ip_address);
+  qlt_fill(page, ID_QLT_MASK, rec.address_mask);
+  qlt_fill(page, ID_QLT_NETWORK_NAME, rec.network_name);
+  qlt_fill(page, ID_QLT_TEMPLATE, rec.lu_template);
+  win::set_checked(item(page, ID_QLT_AUTOSTART), rec.autostart == 'Y' ? 1 : 0);
+}
+
+int cfg_qlt_retain(win::Window page, qlt_config& rec, bool beep_on, bool report, bool partial) {
+  if (page == 0) return 0;
+  rec.autostart = win::checked(item(page, ID_QLT_AUTOSTART)) ? 'Y' : 'N';
+  return retain_node(page, {&rec.ip_address, &rec.address_mask, &rec.network_name, &rec.lu_template},
+                     kKindIpAddress, beep_on, report, partial);
+}
+
+void extra_qlt_init(win::Window page, const qlt_node& node) {
+  for (const QltNodeField& row : qlt_node_fields()) {
+    win::set_text_limit(item(page, row.control), row.limit);
+    qlt_fill(page, row.control, row.get(node));
+  }
+}
+
+int extra_qlt_retain(win::Window page, qlt_node& node, bool beep_on, bool report, bool partial) {
+  if (page == 0) return 0;
+  return retain_node(page, {&node.ip_network, &node.address_mask, &node.network_name, &node.lu_template},
+                     kKindIpNetwork, beep_on, report, partial);
+}
+
+bool insert_defaults(win::Window page, bool beep_on) {
+  const int addr_id = address_field(page);
+  std::string address = text_of(page, addr_id, kFocusReadChars);
+  if (address.empty()) return false;
+  std::string mask = text_of(page, ID_QLT_MASK, kFocusReadChars);
+  if (!valid_ip_address(item(page, addr_id), address, kKindIpAddress, beep_on, false)) return false;
+  if (mask.empty()) {
+    std::uint32_t value = 0;
+    ip_char_to_ul(address, value);
+    get_default_subnet_mask(value, mask);
+    qlt_fill(page, ID_QLT_MASK, mask);
+    win::set_item_text(page, ID_QLT_MASK_LABEL, res::load_string(kDefaultMaskLabel));
+  }
+  return true;
+}
+
+bool cfg_qlt_errors(bool beep_on, bool report) {
+  if (!quillet) return true;
+  delete_empty_nodes();
+  bool failed = false;
+  const win::Window local = hwndPageSna[kQltLocalSlot];
+  // What the Local node page shows, or the record when the page is not there.
+  std::string address = local ? text_of(local, ID_QLT_IP_ADDRESS, kFocusReadChars) : quillet->ip_address;
+  std::string mask = local ? text_of(local, ID_QLT_MASK, kFocusReadChars) : quillet->address_mask;
+  std::string name = local ? ascii::upper(text_of(local, ID_QLT_NETWORK_NAME, 9)) : quillet->network_name;
+  std::string tmpl = local ? ascii::upper(text_of(local, ID_QLT_TEMPLATE, 9)) : quillet->lu_template;
+  if (!valid_ip_address(item(local, ID_QLT_IP_ADDRESS), address, kKindIpAddress, beep_on, report) ||
+      !valid_network_name(item(local, ID_QLT_NETWORK_NAME), name, beep_on, report) ||
+      !valid_subnet_mask(item(local, ID_QLT_MASK), mask, beep_on, report) ||
+      !valid_template(item(local, ID_QLT_TEMPLATE), tmpl, mask, beep_on, report))
+    return true;
+  const win::Window remote = hwndPageSna[kQltRemoteSlot];
+  for (const qlt_node& n : quillet->remote_nodes) {
+    // Every node is examined.
+    bool ok = valid_ip_address(item(remote, ID_QLT_IP_NETWORK), n.ip_network, kKindIpNetwork, beep_on, report);
+    ok = valid_network_name(item(remote, ID_QLT_NETWORK_NAME), n.network_name, beep_on, report) && ok;
+    ok = valid_subnet_mask(item(remote, ID_QLT_MASK), n.address_mask, beep_on, report) && ok;
+    ok = valid_template(item(remote, ID_QLT_TEMPLATE), n.lu_template, n.address_mask, beep_on, report) && ok;
+    failed = failed || !ok;
+  }
+  return failed;
+}
+
+// ---- Shared by both pages ---------------------------------------------------------------------
+
+namespace {
+
+notebook::PageKit make_kit(int slot) {
+  notebook::PageKit kit;
+  switch (slot) {
+    case kQltRemoteSlot:
+      add_fields(kit, qlt_node_fields(), slot);
+      kit.help_panel = kQltRemoteDialog;
+      kit.undo = remote_undo;
+      break;
+    case kQltLocalSlot:
+      add_fields(kit, qlt_fields(), slot);
+      kit.help_panel = kQltLocalDialog;
+      kit.undo = local_undo;
+      break;
+    case kQltStartSlot:
+      add_fields(kit, qlt_fields(), slot);
+      kit.help_panel = kQltStartDialog;
+      kit.first_field = ID_QLT_SESSIONS;
+      break;
+    case kQltSecondSlot:
+      add_fields(kit, qlt_fields(), slot);
+      kit.help_panel = kQltSecondDialog;
+      kit.choices = {ID_QLT_CHAIN_NO, ID_QLT_CHAIN_YES};
+      break;
+    default:
+      add_fields(kit, qlt_fields(), slot);
+      kit.help_panel = kQltModesDialog;
+      break;
+  }
+  kit.changed = &qlt_pages.changed[static_cast<std::size_t>(slot)];
+  kit.any_change = &SNA_any_change;
+  kit.make_changes = &SNA_make_changes;
+  return kit;
+}
+
+bool is_node_field(int id) {
+  return id == ID_QLT_IP_ADDRESS || id == ID_QLT_IP_NETWORK || id == ID_QLT_MASK || id == ID_QLT_TEMPLATE ||
+         id == ID_QLT_NETWORK_NAME;
+}
+
+int retain_page(win::Window page, bool beep_on, bool report, bool partial) {
+  if (!quillet) return 0;
+  if (is_local(page)) return cfg_qlt_retain(page, *quillet, beep_on, report, partial);
+  return extra_qlt_retain(page, current_node(), beep_on, report, partial);
+}
+
+// A field of either page gains the focus: the default mask, the template's length, the
+// field's check, the partial retain, then its hint.
+void field_focus(win::Window page, int slot, int id) {
+  if (qlt_pages.reporting) return;
+  if (id == ID_QLT_MASK) insert_defaults(page, false);
+  if (id == ID_QLT_TEMPLATE) {
+    std::string mask = text_of(page, ID_QLT_MASK, kFocusReadChars);
+    if (!mask.empty() && valid_subnet_mask(item(page, ID_QLT_MASK), mask, true, true))
+      find_template_length(mask);
+    else
+      TemplateCharacters = 8;
+  }
+  const win::Window f = item(page, id);
+  const std::string text = win::get_text(f, 32);
+  if (!text.empty()) {
+    bool ok = true;
+    switch (id) {
+      case ID_QLT_IP_ADDRESS:
+      case ID_QLT_IP_NETWORK: ok = valid_ip_address(f, text, kKindIpAddress, true, true); break;
+      case ID_QLT_MASK: ok = valid_subnet_mask(f, text, true, true); break;
+      case ID_QLT_TEMPLATE: ok = valid_template(f, text, text_of(page, ID_QLT_MASK, kFocusReadChars), true, true); break;
+      default: ok = valid_network_name(f, text, true, true); break;
+    }
+    if (!ok) return;
+    if (retain_page(page, true, false, true) == 1) return;
+  }
+  if (const notebook::KitField* k = notebook::kit_field(qlt_kit(slot), id)) show_hint(page, k->hint);
+  if (id == ID_QLT_TEMPLATE && slot == kQltRemoteSlot)
+    win::set_selection(f, static_cast<int>(text.size()), static_cast<int>(text.size()));
+}
+
+void reset_labels(win::Window page) {
+  win::set_item_text(page, ID_QLT_MASK_LABEL, res::load_string(kMaskLabel));
+  win::set_item_text(page, ID_QLT_TEMPLATE_LABEL, res::load_string(kTemplateLabel));
+}
+
+// Messages both pages handle before the kit: the focus steps and the changes of their fields.
+bool node_page_control(win::Window page, int slot, win::Param p1) {
+  const int id = win::control_id(p1);
+  if (!is_node_field(id)) return false;
+  switch (win::control_code(p1)) {
+    case win::en_setfocus:
+      field_focus(page, slot, id);
+      return true;
+    case win::en_change:
+      if (qlt_pages.filling) return true;  // the page's own texts going in are no edit
+      if (id == ID_QLT_MASK || id == ID_QLT_TEMPLATE)
+        win::set_item_text(page, ID_QLT_MASK_LABEL, res::load_string(kMaskLabel));
+      return false;  // the kit marks the change
+    default:
+      return false;
+  }
+}
+
+// ---- Local node page --------------------------------------------------------------------------
+
+void local_undo(win::Window page) {
+  if (!qlt_pages.changed[kQltLocalSlot] || !local_undo_copy) return;
+  cfg_qlt_init(page, *local_undo_copy);
+  notebook::kit_filled(qlt_kit(kQltLocalSlot), page);
+}
+
+void local_created(win::Window page) {
+  if (!quillet) return;
+  const notebook::PageKit& kit = qlt_kit(kQltLocalSlot);
+  if (!qlt_pages.local_created) {
+    qlt_pages.local_created = true;
+    local_undo_copy = std::make_unique<qlt_config>();
+    cfg_init_working_qlt(*quillet, *local_undo_copy);
+    notebook::kit_install_fields(kit, page);
+  }
+  // The start-up folder object is what says whether the component starts by itself.
+  const char* startup_id = qlt_gateway_mode() ? "<VLGWSTART>" : "<VLQUILSTART>";
+  const bool on = desktop::object_exists(startup_id) || (ProcessingCID && quillet->autostart == 'Y');
+  quillet->autostart = on ? 'Y' : 'N';
+  cfg_qlt_init(page, *quillet);
+  center_dialog_box(page);
+  notebook::kit_filled(kit, page);
+  help::set_active_window(page);
+  win::set_focus(item(page, ID_QLT_IP_ADDRESS));
+}
+
+void local_entered(win::Window page) {
+  notebook::kit_filled(qlt_kit(kQltLocalSlot), page);
+  if (quillet) {
+    if (!local_undo_copy) local_undo_copy = std::make_unique<qlt_config>();
+    cfg_init_working_qlt(*quillet, *local_undo_copy);
+  }
+  reset_labels(page);
+  help::set_active_window(page);
+  win::set_focus(item(page, ID_QLT_IP_ADDRESS));
+}
+
+// ---- Remote nodes page ------------------------------------------------------------------------
+
+void show_counter(win::Window page) {
+  win::set_item_text(page, ID_QLT_COUNTER, res::format(res::load_string(kCounterText), qlt_pages.node_index, NodeCounter));
+}
+
+// "~New" on the last node, "~Next" before it; Previous only after the first.
+void caption_rule(win::Window page) {
+  const bool last = !quillet || cfg_qlt_node + 1 >= quillet->remote_nodes.size();
+  win::set_item_text(page, ID_QLT_NEXT, res::load_string(last ? kNewCaption : kNextCaption));
+  win::enable(item(page, ID_QLT_PREVIOUS), qlt_pages.node_index > 1);
+}
+
+// The node on view becomes the one Undo goes back to, and the page shows it.
+void show_node(win::Window page) {
+  node_undo_copy = current_node();
+  extra_qlt_init(page, node_undo_copy);
+  notebook::kit_filled(qlt_kit(kQltRemoteSlot), page);
+  show_counter(page);
+  caption_rule(page);
+  win::set_focus(item(page, ID_QLT_IP_NETWORK));
+}
+
+void remote_undo(win::Window page) {
+  if (!qlt_pages.changed[kQltRemoteSlot]) return;
+  extra_qlt_init(page, node_undo_copy);
+  notebook::kit_filled(qlt_kit(kQltRemoteSlot), page);
+}
+
+void remote_created(win::Window page) {
+  if (!quillet) return;
+  if (!qlt_pages.remote_created) {
+    qlt_pages.remote_created = true;
+    notebook::kit_install_fields(qlt_kit(kQltRemoteSlot), page);
+  }
+  cfg_qlt_node = 0;
+  qlt_pages.node_index = 1;
+  NodeCounter = static_cast<int>(std::max<std::size_t>(quillet->remote_nodes.size(), 1));
+  center_dialog_box(page);
+  show_node(page);
+  help::set_active_window(page);
+}
+
+void remote_entered(win::Window page) {
+  reset_labels(page);
+  help::set_active_window(page);
+  if (quillet) show_node(page);
+}
+
+void next_node(win::Window page) {
+  if (!quillet) return;
+  if (extra_qlt_retain(page, current_node(), true, true, false) == 1) return;
+  if (text_of(page, ID_QLT_IP_NETWORK, kQltAddressChars).empty()) {
+    win::set_focus(item(page, ID_QLT_IP_NETWORK));
+    return;
+  }
+  if (cfg_qlt_node + 1 >= quillet->remote_nodes.size()) {
+    quillet->remote_nodes.push_back(init_qlt_node());
+    NodeCounter = static_cast<int>(quillet->remote_nodes.size());
+  }
+  ++cfg_qlt_node;
+  ++qlt_pages.node_index;
+  show_node(page);
+}
+
+void previous_node(win::Window page) {
+  if (!quillet) return;
+  if (extra_qlt_retain(page, current_node(), true, true, false) == 1) return;
+  if (cfg_qlt_node > 0) {
+    --cfg_qlt_node;
+    --qlt_pages.node_index;
+  }
+  show_node(page);
+}
+
+void delete_node(win::Window page) {
+  if (!quillet) return;
+  auto& nodes = quillet->remote_nodes;
+  current_node();
+  if (cfg_qlt_node + 1 < nodes.size()) {
+    // The successor takes its place (and is the new head when the head went).
+    nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(cfg_qlt_node));
+    SNA_any_change = true;
+  } else if (nodes.size() > 1) {
+    nodes.pop_back();
+    --cfg_qlt_node;
+    --qlt_pages.node_index;
+    SNA_any_change = true;
+  } else {
+    if (!empty_node(nodes[0])) SNA_any_change = true;
+    init_current_node();
+    qlt_pages.node_index = 1;
+  }
+  NodeCounter = static_cast<int>(nodes.size());
+  show_node(page);
+}
+
+// ---- The procedure of both pages ------------------------------------------------------------
+
+win::Result node_page_proc(int slot, win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  const notebook::PageKit& kit = qlt_kit(slot);
+  const bool local = slot == kQltLocalSlot;
+  if (m == win::msg_control && node_page_control(w, slot, p1)) {
+    notebook::kit_after(kit);
+    return 0;
+  }
+  win::Result result = 0;
+  if (notebook::page_kit(kit, w, m, p1, p2, result)) {
+    if (m == win::msg_control && !local && win::control_code(p1) == win::en_change) caption_rule(w);
+    return result;
+  }
+  switch (m) {
+    case win::msg_init_dialog:
+      if (local) local_created(w);
+      else remote_created(w);
+      return 1;
+    case UM_PAGE_ENTERED:
+      if (local) local_entered(w);
+      else remote_entered(w);
+      break;
+    case UM_PAGE_LEFT:
+      if (SNA_make_changes) {
+        retain_page(w, false, true, false);
+        SNA_make_changes = false;
+      }
+      break;
+    case UM_DISCARD:
+      qlt_pages.not_discarded = false;
+      break;
+    case win::msg_control:
+      if (local && win::control_id(p1) == ID_QLT_AUTOSTART && win::control_code(p1) == win::bn_clicked && quillet) {
+        quillet->autostart = win::checked(item(w, ID_QLT_AUTOSTART)) ? 'Y' : 'N';
+        cfg_qlt_retain(w, *quillet, true, false, true);
+        notebook::kit_mark_changed(kit, w);
+      }
+      break;
+    case win::msg_command:
+      if (!local) {
+        switch (static_cast<int>(p1)) {
+          case ID_QLT_NEXT: next_node(w); break;
+          case ID_QLT_PREVIOUS: previous_node(w); break;
+          case ID_QLT_DELETE: delete_node(w); break;
+          default: break;
+        }
+      }
+      break;
+    case win::msg_destroy:
+      // The end of the run has saved already; the page only lets go.
+      return win::default_dialog_proc(w, m, p1, p2);
+    default:
+      return win::default_dialog_proc(w, m, p1, p2);
+  }
+  notebook::kit_after(kit);
+  return result;
+}
+
+}  // namespace
+
+win::Result Page1QLTDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  return node_page_proc(kQltLocalSlot, w, m, p1, p2);
+}
+win::Result Page2QLTDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  return node_page_proc(kQltRemoteSlot, w, m, p1, p2);
+}
+
+// ---- Closing and the end of the run -------------------------------------------------------------
+
+bool qlt_save_step() {
+  if (!(SNA_make_changes || SNA_any_change) || !quillet) return true;
+  if (cfg_qlt_retain(hwndPageSna[kQltLocalSlot], *quillet, true, true, false) == 1) return false;
+  if (extra_qlt_retain(hwndPageSna[kQltRemoteSlot], current_node(), true, true, false) == 1) return false;
+  return true;
+}
+
+void qlt_end_of_run() {
+  if (!quillet) return;
+  if (qlt_pages.not_discarded && SNA_any_change) {
+    // What every page still shows reaches the record before anything is written, whichever
+    // page the user left it on.
+    const auto page = [](int slot) { return hwndPageSna[static_cast<std::size_t>(slot)]; };
+    if (page(kQltRemoteSlot)) extra_qlt_retain(page(kQltRemoteSlot), current_node(), false, true, false);
+    if (page(kQltStartSlot)) qlt_commit_start_page(page(kQltStartSlot));
+    if (page(kQltSecondSlot)) qlt_commit_second_page(page(kQltSecondSlot));
+    if (page(kQltModesSlot)) qlt_commit_modes_page(page(kQltModesSlot));
+    if (page(kQltLocalSlot)) cfg_qlt_retain(page(kQltLocalSlot), *quillet, false, true, false);
+  }
+  if (!qlt_pages.saved && qlt_pages.not_discarded && SNA_any_change) {
+    if (!cfg_qlt_errors(false, true)) {
+      if (!ProcessingCID) write_quillet_files(hwndPageSna[kQltLocalSlot], bin_directory);
+    } else {
+      // Only a close that went round the save checks gets here: say that nothing was
+      // written rather than end as if it had been.
+      MessageString = res::load_string(kNotSavedMessage);
+      win::message_box(win::kDesktop, MessageString, res::load_string(100), win::mb_ok | win::mb_icon_warning);
+    }
+    qlt_pages.saved = true;
+  }
+  if (!ProcessingCID) free_qlt_data();
+}
+
+void qlt_after_pages() {
+  if (qlt_gateway_mode()) return;
+  struct Title {
+    int slot, text;
+  };
+  static constexpr Title kTitles[] = {{kQltLocalSlot, 1461}, {kQltRemoteSlot, 1462}, {kQltStartSlot, 1463},
+                                      {kQltSecondSlot, 1463}, {kQltModesSlot, 1464}};
+  for (const Title& t : kTitles)
+    if (win::Window page = hwndPageSna[static_cast<std::size_t>(t.slot)])
+      win::set_item_text(page, ID_QLT_TITLE, res::load_string(t.text));
+  if (win::Window page = hwndPageSna[kQltLocalSlot]) win::set_item_text(page, ID_QLT_AUTOSTART, res::load_string(1465));
+}
+
+}  // namespace dv
