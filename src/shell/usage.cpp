@@ -32,10 +32,11 @@ Interactive runs (a display is needed):
   /TRB /MRV           NetBEUI over SNA only
   /LFWMGR /BOOKS /PSCRIPT   as no switch
   /CIDQLT /CIDSGW /CIDSIPV1 /CIDSIPV2 /CIDMRV /CIDTRB
-                      create a response file for one component
+                      create a response file for one component (not in this
+                      version: the component's pages only, no response file)
   /CIDLFW /CIDSGWBK /CIDQLTBK /CIDSIPBK /CIDMRVBK /CIDTRBBK
   /CIDSGWPS /CIDQLTPS /CIDSIPPS /CIDMRVPS /CIDTRBPS
-                      create a documentation response file
+                      create a documentation response file (not in this version)
 
 Unattended runs (no window, no display, no questions):
   /XCIDQLT FILE, /XCIDSGW FILE   Sockets over SNA, or its Gateway
