@@ -3,6 +3,8 @@
 // Defaults and Undo, and the end of the run through the close dialog.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 // Before Qt: the controller's tables have a member that Qt's "slots" keyword macro would eat.
 #include "shell/sections.h"
 
@@ -466,6 +468,26 @@ TEST_F(SipNotebook, KeyboardUsersReachEveryControlAndHelpOnTheBasicPage) {
   win::set_focus(field(0, dv::ID_SIP_CRIT_NO));
   QTest::keyClick(win::widget_of(field(0, dv::ID_SIP_CRIT_NO)), Qt::Key_Tab);
   EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_DEFAULTS));  // Undo is off: nothing to undo
+}
+
+// A click on another page's tab with a faulty field: the page stays, its message stays in
+// the status line and the faulty field has the focus with its text selected.
+TEST_F(SipNotebook, ATabClickAwayFromAFaultyFieldKeepsTheUserOnIt) {
+  turn(1);
+  ASSERT_EQ(top(), 1);
+  win::set_text(field(1, dv::ID_SIP_TCPWAIT), "0");
+  win::set_focus(field(1, dv::ID_SIP_CONNRETRY));
+  QWidget* nb = win::widget_of(dv::hwndNotebook);
+  ASSERT_NE(nb, nullptr);
+  QPushButton* basic_tab = nullptr;
+  for (QPushButton* b : nb->findChildren<QPushButton*>())
+    if (b->text() == "&Basic" && b->isVisible()) basic_tab = b;
+  ASSERT_NE(basic_tab, nullptr);
+  QTest::mouseClick(basic_tab, Qt::LeftButton);
+  EXPECT_EQ(top(), 1);
+  EXPECT_EQ(win::focus_window(), field(1, dv::ID_SIP_TCPWAIT));
+  EXPECT_EQ(status(1), dv::res::load_string(2109));
+  EXPECT_EQ(win::get_selection(field(1, dv::ID_SIP_TCPWAIT)).end, 1);
 }
 
 TEST_F(SipNotebook, CursorKeysAloneAreNoChange) {
