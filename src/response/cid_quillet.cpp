@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "notebook/globals.h"
+#include "resources/message.h"
 #include "resources/strings.h"
 #include "sockets/snafields.h"
 #include "sockets/snaini.h"
@@ -13,12 +14,14 @@
 namespace dv {
 namespace {
 
-constexpr int kNoteText = 2162;        // "%s, line %lu: %s %s is not used. %s %s"
-constexpr int kKeptValue = 2163;       // "The starting value %s is kept."
+using std::string_view;
+// "%s, line %lu: %s %s is not used. %s %s"
+const res::Message<string_view, unsigned long, string_view, string_view, string_view, string_view> kNoteText{2162};
+const res::Message<string_view> kKeptValue{2163};  // "The starting value %s is kept."
 constexpr int kStaysEmpty = 2164;
 constexpr int kStaysUnset = 2165;
 constexpr int kNothingAdded = 2166;
-constexpr int kTooLong = 2142;         // "The value is longer than %i characters."
+const res::Message<int> kTooLong{2142};  // "The value is longer than %i characters."
 constexpr int kNotWholeNumber = 2176;
 constexpr int kNotTraceOption = 2177;
 constexpr int kBadMask = 2178;
@@ -63,7 +66,7 @@ std::optional<std::string> validator_reason(F check) {
 
 // Rules of every word: its length and the characters a command file must not get.
 std::optional<std::string> word_reason(std::string_view w, std::size_t limit) {
-  if (w.size() > limit) return res::format(text(kTooLong), static_cast<int>(limit));
+  if (w.size() > limit) return kTooLong.format(static_cast<int>(limit));
   if (!qlt_safe_value(w)) return text(kUnsafe);
   return std::nullopt;
 }
@@ -96,7 +99,7 @@ std::array<std::string, 4> node_words(std::string_view rest) {
 std::optional<std::string> node_word_reason(std::size_t i, const std::string& w, const std::string& mask,
                                             std::string_view address_kind) {
   if (w.empty()) return std::nullopt;
-  if (w.size() > kNodeWordChars[i]) return res::format(text(kTooLong), static_cast<int>(kNodeWordChars[i]));
+  if (w.size() > kNodeWordChars[i]) return kTooLong.format(static_cast<int>(kNodeWordChars[i]));
   std::optional<std::string> r;
   switch (i) {
     case 0: r = validator_reason([&] { return valid_ip_address(0, w, address_kind, false, true); }); break;
@@ -151,7 +154,7 @@ void store_field(const CidValue& v) {
   const std::string start = row->get(starting());
   std::optional<std::string> r;
   if (v.cut) {
-    r = res::format(text(kTooLong), static_cast<int>(row->max_chars));
+    r = kTooLong.format(static_cast<int>(row->max_chars));
   } else if (v.present && row->check.kind == notebook::Check::number && !all_digits(v.text)) {
     r = text(kNotWholeNumber);
   } else if (int m = v.present ? notebook::check_problem(row->check, v.text) : 0) {
@@ -164,7 +167,7 @@ void store_field(const CidValue& v) {
   if (r) {
     note(v, v.whole, *r,
          row->check.kind == notebook::Check::number
-             ? (start.empty() ? text(kStaysUnset) : res::format(text(kKeptValue), start.c_str()))
+             ? (start.empty() ? text(kStaysUnset) : kKeptValue.format(start))
              : text(kStaysEmpty));
     row->set(*quillet, start);
     return;
@@ -183,7 +186,7 @@ void store_trace_option(const CidValue& v) {
   }
   int bit = v.cut ? -1 : trace_bit_of(v.text);
   if (bit < 0) {
-    note(v, v.whole, v.cut ? res::format(text(kTooLong), static_cast<int>(v.row->max_chars)) : text(kNotTraceOption),
+    note(v, v.whole, v.cut ? kTooLong.format(static_cast<int>(v.row->max_chars)) : text(kNotTraceOption),
          text(kNothingAdded));
     return;
   }
@@ -205,7 +208,7 @@ void store_port_mode(const CidValue& v) {
   std::string shown = mode.empty() ? port_text : port_text + "." + mode;
   std::optional<std::string> r;
   if (port_text.size() > kPortChars || mode.size() > kPortModeChars)
-    r = res::format(text(kTooLong), static_cast<int>(port_text.size() > kPortChars ? kPortChars : kPortModeChars));
+    r = kTooLong.format(static_cast<int>(port_text.size() > kPortChars ? kPortChars : kPortModeChars));
   else if (auto pr = number_reason(port_text, 1, 32767, 1456))  // 1456/1457, as the Add Mode dialog says
     r = pr;
   else
@@ -256,8 +259,7 @@ void quillet_cid_begin(std::string_view path) {
 const std::vector<QuilletNote>& quillet_notes() { return g_notes; }
 
 std::string quillet_note_text(const QuilletNote& n) {
-  return res::format(text(kNoteText), g_path.c_str(), n.line_no, n.keyword.c_str(), n.word.c_str(), n.reason.c_str(),
-                     n.outcome.c_str());
+  return kNoteText.format(g_path, n.line_no, n.keyword, n.word, n.reason, n.outcome);
 }
 
 }  // namespace dv

@@ -4,6 +4,7 @@
 #include "files/peltoutil.h"
 #include "notebook/globals.h"
 #include "platform/files/files.h"
+#include "resources/message.h"
 #include "resources/strings.h"
 #include "sockets/snaini.h"
 #include "text/ascii.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr const char* kReadSubject = "Retrieving default mode data";
 constexpr const char* kWriteSubject = "Configure APPC over TCPIP Data";
 constexpr const char* kModeStatements = "Sockets over SNA mode statements";
-constexpr int kNotWrittenUnsafe = 1720;
+const res::Message<std::string_view, std::string_view> kNotWrittenUnsafe{1720};  // "The %s were not written: ..."
 
 constexpr std::string_view kDefaultPrefix = "SET QXMODE_DEFAULT";
 constexpr std::string_view kPortPrefix = "SET QXMODE";
@@ -139,7 +140,7 @@ bool write_quillet_config_info(win::Window owner) {
     return false;
   };
   if (auto bad = qlt_unsafe_field(*quillet, QltFile::mode_statements))
-    return refuse(res::format(res::load_string(kNotWrittenUnsafe), kModeStatements, bad->c_str()));
+    return refuse(kNotWrittenUnsafe.format(kModeStatements, *bad));
 
   int h = open_write(owner, kWriteSubject, path, &backup, true);
   if (h < 0) return h == kOpenCancelled;

@@ -9,6 +9,7 @@
 #include "files/peltoutil.h"
 #include "notebook/globals.h"
 #include "platform/files/files.h"
+#include "resources/message.h"
 #include "resources/strings.h"
 #include "sockets/snaini.h"
 #include "validation/validators.h"
@@ -22,14 +23,15 @@ constexpr const char* kAddressErrorTitle = "IP Address Error";
 constexpr const char* kAddressErrorText =
     "An error was found while reading in an IP address during the processing of a(n) %s statement.  The address "
     "was truncated from:\n\n%s\n\n to:\n\n%s\n";
-constexpr int kNotWrittenUnsafe = 1720;  // "The %s were not written: ..."
+using std::string_view;
+const res::Message<string_view, string_view> kNotWrittenUnsafe{1720};  // "The %s were not written: ..."
 
-constexpr int kCommentFirst = 3521;   // 3521..3525: the start file's comment lines
-constexpr int kRemoteMapLine = 3518;  // "qxmap add %s %s %s %s"
-constexpr int kLocalMapLine = 3519;   // "qxmap -w add %s %s %s %s"
-constexpr int kNetmaskLine = 3516;    // "ifconfig sna0 %s netmask %s"
-constexpr int kHostLine = 3517;       // "ifconfig sna0 %s"
-constexpr int kRouteLine = 3520;      // "route add %s %s 0"
+constexpr int kCommentFirst = 3521;  // 3521..3525: the start file's comment lines
+const res::Message<string_view, string_view, string_view, string_view> kRemoteMapLine{3518};  // "qxmap add %s %s %s %s"
+const res::Message<string_view, string_view, string_view, string_view> kLocalMapLine{3519};   // "qxmap -w add ..."
+const res::Message<string_view, string_view> kNetmaskLine{3516};  // "ifconfig sna0 %s netmask %s"
+const res::Message<string_view> kHostLine{3517};                  // "ifconfig sna0 %s"
+const res::Message<string_view, string_view> kRouteLine{3520};    // "route add %s %s 0"
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -47,9 +49,9 @@ bool starts_nocase(std::string_view text, std::string_view prefix) {
 
 std::string comment(int n) { return res::load_string(kCommentFirst + n); }
 
-// A %s-only table text filled with whole values: the lines have no length limit of their own.
-std::string fill(int id, std::initializer_list<std::string_view> values) {
-  const std::string& f = res::load_string(id);
+// A %s-only table text filled with whole values: the lines have no length limit of their own
+// (a formatted message has one), so the line's declaration gives only the count of its values.
+std::string fill_text(const std::string& f, std::initializer_list<std::string_view> values) {
   std::string out;
   auto v = values.begin();
   for (std::size_t i = 0; i < f.size(); ++i) {
@@ -61,6 +63,12 @@ std::string fill(int id, std::initializer_list<std::string_view> values) {
     }
   }
   return out;
+}
+
+template <class... Texts, class... Values>
+  requires(sizeof...(Values) == sizeof...(Texts) && (std::same_as<Texts, string_view> && ...))
+std::string fill(const res::Message<Texts...>& line, const Values&... values) {
+  return fill_text(res::load_string(line.id()), {string_view(values)...});
 }
 
 std::string whole_number(long double v) {
@@ -230,11 +238,11 @@ std::string qxstart_text(qlt_config& c) {
   put("");
   put(comment(2));
   put(comment(3));
-  put(fill(kLocalMapLine, {network, c.address_mask, c.network_name, c.lu_template}));
+  put(fill(kLocalMapLine, network, c.address_mask, c.network_name, c.lu_template));
   put("");
   // A node with nothing in it maps nothing and routes nothing: it gets no lines.
   for (const qlt_node& n : c.remote_nodes)
-    if (!empty_node(n)) put(fill(kRemoteMapLine, {n.ip_network, n.address_mask, n.network_name, n.lu_template}));
+    if (!empty_node(n)) put(fill(kRemoteMapLine, n.ip_network, n.address_mask, n.network_name, n.lu_template));
   put("");
   put(comment(4));
   bool host = c.address_mask == "255.255.255.255";
@@ -243,20 +251,20 @@ std::string qxstart_text(qlt_config& c) {
     host = c.address_mask == "0XFFFFFFFF";
   }
   if (host) {
-    put(fill(kHostLine, {c.ip_address}));
-    put(fill(kRouteLine, {c.ip_address, c.ip_address}));
+    put(fill(kHostLine, c.ip_address));
+    put(fill(kRouteLine, c.ip_address, c.ip_address));
   } else {
-    put(fill(kNetmaskLine, {c.ip_address, c.address_mask}));
+    put(fill(kNetmaskLine, c.ip_address, c.address_mask));
   }
   for (const qlt_node& n : c.remote_nodes)
-    if (!empty_node(n)) put(fill(kRouteLine, {n.ip_network, c.ip_address}));
+    if (!empty_node(n)) put(fill(kRouteLine, n.ip_network, c.ip_address));
   return t;
 }
 
 bool write_qxstart_cmd_file(win::Window owner) {
   if (!quillet) return false;
   if (auto bad = qlt_unsafe_field(*quillet, QltFile::start_file)) {
-    MessageString = res::format(res::load_string(kNotWrittenUnsafe), kStartFileSubject, bad->c_str());
+    MessageString = kNotWrittenUnsafe.format(kStartFileSubject, *bad);
     win::beep(1000, 70);
     win::message_box(owner, MessageString, res::load_string(100), win::mb_ok | win::mb_icon_error);
     return false;

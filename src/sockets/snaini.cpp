@@ -6,6 +6,7 @@
 
 #include "notebook/globals.h"
 #include "platform/files/files.h"
+#include "resources/message.h"
 #include "resources/strings.h"
 #include "validation/validators.h"
 
@@ -30,7 +31,8 @@ QltInstalledChecks g_checks;
 
 constexpr int kModesPageSlot = 4;
 constexpr int kDefaultModeField = 2470;
-constexpr int kWordNotUsed = 1721;  // "The value %s of the %s statement in %s is not used ..." 
+// "The value %s of the %s statement in %s is not used: it is longer than %i characters ..."
+const res::Message<std::string_view, std::string_view, std::string_view, int> kWordNotUsed{1721};
 
 }  // namespace
 
@@ -206,8 +208,7 @@ void qlt_tell_word_not_used(win::Window owner, std::string_view word, std::strin
   // The word as far as it can be shown safely in one line.
   std::string shown;
   for (char ch : word.substr(0, 99)) shown += static_cast<unsigned char>(ch) < 0x20 ? '?' : ch;
-  MessageString = res::format(res::load_string(kWordNotUsed), shown.c_str(), std::string(statement).c_str(),
-                              std::string(path).c_str(), static_cast<int>(limit));
+  MessageString = kWordNotUsed.format(shown, statement, path, static_cast<int>(limit));
   win::beep(1000, 70);
   win::message_box(owner, MessageString, res::load_string(100), win::mb_ok | win::mb_icon_warning);
 }

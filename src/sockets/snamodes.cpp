@@ -44,6 +44,11 @@ int index_of_port(std::uint32_t port) {
 
 int selected(win::Window page) { return win::list_selection(item(page, ID_QLT_MODE_LIST)); }
 
+// The item at `at` is shown with up to three items above it.
+void scroll_to(win::Window page, int at) {
+  if (at >= 0) win::list_set_top(item(page, ID_QLT_MODE_LIST), std::max(0, at - 3));
+}
+
 std::string port_text_of(const std::string& item_text) { return item_text.substr(0, item_text.find(": ")); }
 
 bool run_add_mode(win::Window page) {
@@ -57,6 +62,7 @@ void new_mode(win::Window page) {
   SNA_any_change = true;
   add_mode_list_item(NewPort, NewMode);
   refill(page, index_of_port(NewPort));
+  scroll_to(page, index_of_port(NewPort));
 }
 
 void edit_mode(win::Window page) {
@@ -66,11 +72,13 @@ void edit_mode(win::Window page) {
   NewPort = static_cast<std::uint32_t>(std::max<long double>(0, leading_number(port_text_of(text))));
   std::size_t colon = text.find(": ");
   NewMode = colon == std::string::npos ? std::string() : text.substr(colon + 2);
-  if (!run_add_mode(page)) return;
-  SNA_any_change = true;
-  // A changed port adds an entry; the old one stays.
-  add_mode_list_item(NewPort, NewMode);
-  refill(page, index_of_port(NewPort));
+  if (run_add_mode(page)) {
+    SNA_any_change = true;
+    // A changed port adds an entry; the old one stays.
+    add_mode_list_item(NewPort, NewMode);
+    refill(page, index_of_port(NewPort));
+  }
+  scroll_to(page, index_of_port(NewPort));  // cancelled too: the entry that was edited
 }
 
 void delete_mode(win::Window page) {
@@ -85,6 +93,7 @@ void delete_mode(win::Window page) {
   for (std::size_t i = 0; i < quillet->modes.size(); ++i)
     if (quillet->modes[i].port <= NewPort) select = static_cast<int>(i);
   refill(page, select);
+  scroll_to(page, select);
 }
 
 void modes_defaults(win::Window page) {

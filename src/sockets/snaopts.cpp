@@ -27,6 +27,23 @@ void show_hint(win::Window page, int id) {
   show_page_status(page, MessageString);
 }
 
+// The hints of the page's buttons and trace list, shown when they get the focus (a click
+// gives it first, so a button's hint is there while its dialog runs).
+void show_focus_hint(win::Window page, win::Param p1) {
+  struct FocusHint {
+    int control;
+    win::Notify code;
+    int hint;
+  };
+  static constexpr FocusHint kHints[] = {
+      {ID_QLT_SELECT_LOG, win::bn_setfocus, kLogButtonHint},
+      {ID_QLT_CHANGE_TRACE, win::bn_setfocus, kTraceButtonHint},
+      {ID_QLT_TRACE_LIST, win::ln_setfocus, kTraceListHint},
+  };
+  for (const FocusHint& h : kHints)
+    if (win::control_id(p1) == h.control && win::control_code(p1) == h.code) show_hint(page, h.hint);
+}
+
 std::string whole(long double v) {
   char buf[64];
   int n = std::snprintf(buf, sizeof buf, "%.0Lf", v);
@@ -97,7 +114,6 @@ void start_entered(win::Window page) {
 }
 
 void select_log_file(win::Window page) {
-  show_hint(page, kLogButtonHint);
   std::string current = text_of(page, ID_QLT_LOG_FILE, kQltLogFileChars);
   bool error = false;
   std::string chosen = win::file_open_dialog(page, res::load_string(kSelectLogTitle),
@@ -109,7 +125,6 @@ void select_log_file(win::Window page) {
 }
 
 void change_trace_options(win::Window page) {
-  show_hint(page, kTraceButtonHint);
   if (win::dialog_box(win::kDesktop, page, TraceOptionsDlgProc, kQltTraceDialog) == 1) {
     notebook::kit_mark_changed(qlt_kit(kQltStartSlot), page);
     SNA_make_changes = true;
@@ -240,7 +255,7 @@ win::Result options_page_proc(int slot, win::Window w, win::Msg m, win::Param p1
       }
       break;
     case win::msg_control:
-      if (start && win::control_id(p1) == ID_QLT_TRACE_LIST) show_hint(w, kTraceListHint);
+      if (start) show_focus_hint(w, p1);
       break;
     case win::msg_command:
       if (start && static_cast<int>(p1) == ID_QLT_SELECT_LOG) select_log_file(w);

@@ -6,6 +6,7 @@
 #include "notebook/component.h"
 #include "platform/desktop/desktop.h"
 #include "platform/window/help.h"
+#include "resources/message.h"
 #include "resources/strings.h"
 #include "text/ascii.h"
 #include "validation/validators.h"
@@ -22,7 +23,7 @@ constexpr std::size_t kFocusReadChars = 19;  // address and mask as the focus st
 constexpr int kMaskLabel = 1610;             // "Address Mask:"
 constexpr int kDefaultMaskLabel = 1611;      // "Address Mask (Default):"
 constexpr int kTemplateLabel = 1612;         // "LU Template:"
-constexpr int kCounterText = 1620;           // "Address %.0i of %.0i"
+const res::Message<int, int> kCounterText{1620};  // "Address %.0i of %.0i"
 constexpr int kNextCaption = 1630;
 constexpr int kNewCaption = 1631;
 constexpr int kNotSavedMessage = 1723;
@@ -360,7 +361,7 @@ void local_entered(win::Window page) {
 // ---- Remote nodes page ------------------------------------------------------------------------
 
 void show_counter(win::Window page) {
-  win::set_item_text(page, ID_QLT_COUNTER, res::format(res::load_string(kCounterText), qlt_pages.node_index, NodeCounter));
+  win::set_item_text(page, ID_QLT_COUNTER, kCounterText.format(qlt_pages.node_index, NodeCounter));
 }
 
 // "~New" on the last node, "~Next" before it; Previous only after the first.

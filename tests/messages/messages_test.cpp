@@ -29,16 +29,13 @@ std::string kinds_text(const std::vector<res::ArgKind>& kinds) {
 }
 
 // Texts still formatted by res::format with their arguments at the call: the SNA over TCP/IP
-// writer's questions, and the Sockets over SNA and NetBEUI over SNA texts, written before
-// the declarations existed. Take an id out of here when its callers declare it.
+// writer's questions and the NetBEUI over SNA texts, written before the declarations existed. Take an id out of here when its callers declare it.
 const std::set<int> kUntyped = {2131, 2132, 2133, 2134, 2135, 2136, 2137, 2138, 2139,
-                                // Sockets over SNA
-                                1620, 1720, 1721, 3516, 3517, 3518, 3519, 3520,
                                 // NetBEUI over SNA
                                 3748, 3751, 3754, 3755, 3756, 3758, 3759, 3760, 3767, 3770, 3773, 3779, 3790,
                                 3791,
                                 // their unattended runs
-                                2161, 2162, 2163, 2179, 3792, 3793, 3794, 3795, 3797};
+                                2161, 2179, 3792, 3793, 3794, 3795, 3797};
 
 TEST(Messages, EveryDeclaredTextUsesExactlyTheDeclaredArguments) {
   ASSERT_FALSE(res::declared_messages().empty());

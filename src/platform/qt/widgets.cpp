@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +58,14 @@ void bind(QWidget* w, Record& r) {
 bool is_button(Kind k) {
   return k == Kind::pushbutton || k == Kind::defpushbutton || k == Kind::checkbox || k == Kind::radiobutton;
 }
+// The row at the top of a list's view; -1 while the view shows no rows (empty, or not laid out
+// yet because it was never shown), when the record's top stands.
+int top_row(const QListWidget& l) {
+  if (!l.isVisible()) return -1;
+  QModelIndex at = l.indexAt(QPoint(1, 1));
+  return at.isValid() ? at.row() : -1;
+}
+
 bool in_notebook(const Record& r) {
   Record* p = find(r.parent);
   return p && p->kind == Kind::notebook;
@@ -112,6 +121,11 @@ QWidget* make_control(Record& r, QWidget* parent) {
       });
       QObject::connect(l, &QListWidget::itemDoubleClicked, [h] {
         if (Record* x = find(h)) notify_owner(*x, ln_enter, h);
+      });
+      // The user's scrolling (and Qt's, to keep the current item in view) moves the record's top.
+      QObject::connect(l->verticalScrollBar(), &QScrollBar::valueChanged, l, [h, l] {
+        Record* x = find(h);
+        if (x && !l->property("syncing").toBool() && top_row(*l) >= 0) x->top = top_row(*l);
       });
       return l;
     }
@@ -286,8 +300,12 @@ void QtSide::sync(Record& r) {
       }
       for (int i = 0; i < l->count() && i < static_cast<int>(r.selected.size()); ++i)
         l->item(i)->setSelected(r.selected[i]);
+      // The record's top first; making the selected item current then keeps it in view.
+      if (r.top > 0 && r.top < l->count()) l->scrollToItem(l->item(r.top), QAbstractItemView::PositionAtTop);
+      else l->scrollToTop();
       if (int sel = list_selection(r.handle, -1); sel >= 0) l->setCurrentRow(sel, QItemSelectionModel::NoUpdate);
       l->setProperty("syncing", false);
+      if (top_row(*l) >= 0) r.top = top_row(*l);
       break;
     }
     case Kind::mle: {

@@ -115,6 +115,7 @@ bool list_delete(Window list, int index) {
   if (!r || index < 0 || index >= static_cast<int>(r->items.size())) return false;
   r->items.erase(r->items.begin() + index);
   r->selected.erase(r->selected.begin() + index);
+  r->top = std::clamp(r->top, 0, std::max(0, static_cast<int>(r->items.size()) - 1));
   if (r->widget) widget_side()->sync(*r);
   return true;
 }
@@ -124,6 +125,7 @@ void list_clear(Window list) {
   if (!r) return;
   r->items.clear();
   r->selected.clear();
+  r->top = 0;
   if (r->widget) widget_side()->sync(*r);
 }
 
@@ -162,6 +164,18 @@ int list_selection(Window list, int after) {
   for (int i = std::max(after + 1, 0); i < static_cast<int>(r->selected.size()); ++i)
     if (r->selected[i]) return i;
   return -1;
+}
+
+void list_set_top(Window list, int index) {
+  Record* r = find(list);
+  if (!r || r->kind != Kind::listbox || r->items.empty()) return;
+  r->top = std::clamp(index, 0, static_cast<int>(r->items.size()) - 1);
+  if (r->widget) widget_side()->sync(*r);
+}
+
+int list_top(Window list) {
+  Record* r = find(list);
+  return r ? r->top : 0;
 }
 
 Rect window_rect(Window w) {

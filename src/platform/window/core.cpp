@@ -37,6 +37,20 @@ std::map<std::string, WindowProc, std::less<>>& classes() {
 
 bool is_entry(const Record* r) { return r && r->kind == Kind::entry; }
 
+// The notifications a control sends when it gets and loses the focus; 0 for none.
+struct FocusCodes {
+  Notify set, kill;
+};
+FocusCodes focus_codes(Kind k) {
+  switch (k) {
+    case Kind::entry: return {en_setfocus, en_killfocus};
+    case Kind::listbox: return {ln_setfocus, ln_killfocus};
+    case Kind::pushbutton: case Kind::defpushbutton: case Kind::checkbox: case Kind::radiobutton:
+      return {bn_setfocus, bn_killfocus};
+    default: return {static_cast<Notify>(0), static_cast<Notify>(0)};
+  }
+}
+
 bool focusable(const Record& r) {
   switch (r.kind) {
     case Kind::entry: case Kind::pushbutton: case Kind::defpushbutton: case Kind::checkbox:
@@ -106,8 +120,8 @@ void note_focus(Window w) {
     g_cursor_elsewhere = 0;
     if (Record* c = find(was); c && c->widget) widget_side()->sync(*c);
   }
-  if (Record* o = find(old); is_entry(o)) notify_owner(*o, en_killfocus, old);
-  if (Record* n = find(w); is_entry(n) && g_focus == w) notify_owner(*n, en_setfocus, w);
+  if (Record* o = find(old); o && focus_codes(o->kind).kill != 0) notify_owner(*o, focus_codes(o->kind).kill, old);
+  if (Record* n = find(w); n && focus_codes(n->kind).set != 0 && g_focus == w) notify_owner(*n, focus_codes(n->kind).set, w);
 }
 
 void forget_focus(Window w) {

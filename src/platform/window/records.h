@@ -92,6 +92,7 @@ struct Record {
   std::vector<std::string> items;
   std::vector<bool> selected;
   bool multisel = false;
+  int top = 0;                   // index of the item at the top of the list
 
   std::unique_ptr<Notebook> nb;
 
@@ -116,7 +117,9 @@ void feed_text(Window entry, const std::string& latin1);
 // as the user would: the range is selected, then its characters are typed, or with no text
 // Delete is pressed and released. Every way text enters or leaves a field takes this path.
 void type_over(Window entry, int start, int end, const std::string& latin1);
-// Focus bookkeeping shared by set_focus and real focus changes; sends en_killfocus/en_setfocus.
+// Focus bookkeeping shared by set_focus and real focus changes; sends the kill-focus
+// notification of the control that loses the focus (entry, list box, button) and then the
+// set-focus one of the control that gets it.
 void note_focus(Window w);
 Window dialog_of(Window w);    // the nearest frame record at or above w
 void forget_focus(Window w);   // w is going away

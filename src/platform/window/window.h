@@ -54,8 +54,12 @@ enum Notify : std::uint16_t {
   en_change = 3,      // entry field text changed (by the user or by set_text)
   en_overflow = 4,    // a typed character or paste did not fit the text limit
   bn_clicked = 10,    // check box / radio button / push button clicked; p2: new check state
+  bn_setfocus = 11,   // push button, check box or radio button got the focus
+  bn_killfocus = 12,  // ... lost the focus
   ln_select = 20,     // list box selection changed
   ln_enter = 21,      // list box item double-clicked or Enter
+  ln_setfocus = 22,   // list box got the focus
+  ln_killfocus = 23,  // list box lost the focus
   nb_page_selected = 30,  // p2: PageSelected*; sent to the notebook's owner after a turn
 };
 
@@ -203,6 +207,10 @@ std::string list_item_text(Window list, int index);
 void list_set_item_text(Window list, int index, std::string_view text);
 void list_select(Window list, int index, bool on);
 int list_selection(Window list, int after = -1);  // next selected index after `after`, or -1
+// The item shown at the top of the list. With widgets the list scrolls as far as it can
+// towards `index` (the last items cannot all reach the top), and list_top says where it went.
+void list_set_top(Window list, int index);
+int list_top(Window list);
 
 struct Rect { int x = 0, y = 0, cx = 0, cy = 0; };  // pixels, top-left origin
 Rect window_rect(Window w);  // controls: in their dialog; top-level frames: on the screen
