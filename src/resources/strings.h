@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "resources/format.h"  // res::format, for the texts loaded here
+#include "text/ascii.h"
 
 namespace dv::res {
 
@@ -35,7 +36,7 @@ int dv::res::parse_string_table(std::string_view text, F entry) {
     if (line.empty() || line.front() == '#') continue;
     size_t i = 0;
     int id = 0;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i < 9) id = id * 10 + (line[i++] - '0');
+    while (i < line.size() && ascii::is_digit(line[i]) && i < 9) id = id * 10 + (line[i++] - '0');
     if (i == 0 || i >= line.size() || line[i] != ' ') return line_no;
     entry(id, unescape_string(line.substr(i + 1)));
   }

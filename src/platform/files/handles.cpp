@@ -215,7 +215,7 @@ bool handle_holds_path(const std::string& host) {
   for (auto& [id, h] : table().open) {
     size_t s = h.target.rfind('/');
     if (s == slash && h.target.compare(0, s, host, 0, slash) == 0 &&
-        iequals(std::string_view(h.target).substr(s + 1), std::string_view(host).substr(slash + 1)))
+        ascii::equal_ignoring_case(std::string_view(h.target).substr(s + 1), std::string_view(host).substr(slash + 1)))
       return true;
   }
   return false;

@@ -3,6 +3,7 @@
 // the host tree, lock probing, the crash-safe replace and fault lookup. Not for use outside
 // src/platform/.
 #include "platform/files/files.h"
+#include "text/ascii.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -35,10 +36,7 @@ State& state();
 // Reads the settings once if nobody called init_workstation yet.
 void ensure_init();
 
-// ---- Small text helpers ------------------------------------------------------------
-char upper_char(char c);
-std::string upper(std::string_view s);
-bool iequals(std::string_view a, std::string_view b);
+// ---- Small text helpers (case and character classes: text/ascii.h) ---------------
 // "*" any run of characters, "?" exactly one; case ignored.
 bool wildcard_match(std::string_view pattern, std::string_view name);
 std::string trim(std::string_view s);
