@@ -27,7 +27,7 @@ std::string statement_line(SipVar v, const std::string& value) {
 
 // "Do you want this extra statement deleted?" Yes: drop it. Unattended runs answer No.
 bool delete_duplicate(win::Window owner, SipVar v, const std::string& line) {
-  MessageString = res::format(res::load_string(sip_statement(v).duplicate_question), line.c_str());
+  MessageString = sip_statement(v).duplicate_question->format(line.c_str());
   return win::message_box(owner, MessageString, message_title(), win::mb_yesno | win::mb_icon_warning) ==
          win::answer_yes;
 }
