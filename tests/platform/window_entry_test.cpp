@@ -200,9 +200,7 @@ TEST_P(EntryWidget, TheWidgetShowsTheRecord) {
 
 TEST_P(EntryWidget, PasteIsTypedThroughTheChainAndStopsAtTheLimit) {
   g_prev = subclass_window(e2, upper_no_digits);
-  QApplication::clipboard()->setText("a1bcdef");
-  set_focus(e2);
-  QTest::keyClick(qw(e2), Qt::Key_V, Qt::ControlModifier);
+  testsupport::paste(e2, "a1bcdef");
   EXPECT_EQ(get_text(e2, 100), "ABC");
   EXPECT_EQ(beep_count(), 1);                              // the digit
   EXPECT_EQ(notified(en_overflow), (std::vector<int>{42}));  // once, then the paste stops
@@ -212,13 +210,13 @@ TEST_P(EntryWidget, PasteIsTypedThroughTheChainAndStopsAtTheLimit) {
 TEST_P(EntryWidget, CutGoesThroughTheChainAsDelete) {
   set_text(e1, "abcdef");
   set_selection(e1, 1, 3);
-  QTest::keyClick(qw(e1), Qt::Key_X, Qt::ControlModifier);
+  testsupport::cut(e1);
   EXPECT_EQ(get_text(e1, 100), "adef");
   EXPECT_EQ(QApplication::clipboard()->text(), "bc");
-  QTest::keyClick(qw(e1), Qt::Key_A, Qt::ControlModifier);
+  press(e1, 'a', kc_ctrl);
   EXPECT_EQ(get_selection(e1).start, 0);
   EXPECT_EQ(get_selection(e1).end, 4);
-  QTest::keyClick(qw(e1), Qt::Key_Z, Qt::ControlModifier);  // no undo past the filters
+  press(e1, 'z', kc_ctrl);  // no undo past the filters
   EXPECT_EQ(get_text(e1, 100), "adef");
 }
 

@@ -23,43 +23,6 @@ class WindowSystem : public ::testing::Environment {
 };
 [[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new WindowSystem);
 
-Qt::Key qt_key(win::VKey vk) {
-  switch (vk) {
-    case win::vk_space: return Qt::Key_Space;
-    case win::vk_backspace: return Qt::Key_Backspace;
-    case win::vk_delete: return Qt::Key_Delete;
-    case win::vk_insert: return Qt::Key_Insert;
-    case win::vk_left: return Qt::Key_Left;
-    case win::vk_right: return Qt::Key_Right;
-    case win::vk_up: return Qt::Key_Up;
-    case win::vk_down: return Qt::Key_Down;
-    case win::vk_home: return Qt::Key_Home;
-    case win::vk_end: return Qt::Key_End;
-    case win::vk_pageup: return Qt::Key_PageUp;
-    case win::vk_pagedown: return Qt::Key_PageDown;
-    case win::vk_tab: return Qt::Key_Tab;
-    case win::vk_backtab: return Qt::Key_Backtab;
-    case win::vk_enter: return Qt::Key_Enter;
-    case win::vk_newline: return Qt::Key_Return;
-    case win::vk_esc: return Qt::Key_Escape;
-    case win::vk_f1: return Qt::Key_F1;
-    default: return Qt::Key_unknown;
-  }
-}
-
-Qt::KeyboardModifiers qt_mods(std::uint16_t mods) {
-  Qt::KeyboardModifiers m;
-  if (mods & win::kc_shift) m |= Qt::ShiftModifier;
-  if (mods & win::kc_ctrl) m |= Qt::ControlModifier;
-  if (mods & win::kc_alt) m |= Qt::AltModifier;
-  return m;
-}
-
-void send_key(win::Window w, win::KeyEvent k) {
-  auto [p1, p2] = win::encode_key(k);
-  win::send_message(w, win::msg_key, p1, p2);
-}
-
 }  // namespace
 
 bool start_window_system() {
@@ -110,39 +73,6 @@ void WindowTest::activate(win::Window dlg) {
     w->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w));
   }
-}
-
-void type(win::Window w, const std::string& text) {
-  if (QWidget* qw = win::widget_of(w)) {
-    QTest::keyClicks(qw, QString::fromLatin1(text.c_str()));
-    return;
-  }
-  for (unsigned char c : text) {
-    win::KeyEvent down;
-    down.flags = win::kc_char;
-    down.ch = c;
-    if (c == ' ') {
-      down.flags |= win::kc_virtualkey;
-      down.vk = win::vk_space;
-    }
-    send_key(w, down);
-    win::KeyEvent up;
-    up.flags = win::kc_keyup;
-    send_key(w, up);
-  }
-}
-
-void press(win::Window w, win::VKey vk, std::uint16_t mods) {
-  if (QWidget* qw = win::widget_of(w)) {
-    QTest::keyClick(qw, qt_key(vk), qt_mods(mods));
-    return;
-  }
-  win::KeyEvent k;
-  k.flags = win::kc_virtualkey | mods;
-  k.vk = vk;
-  send_key(w, k);
-  k.flags |= win::kc_keyup;
-  send_key(w, k);
 }
 
 bool in_child_process(const EnvList& env) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/window/records.h"
+#include "support/keys.h"
 
 namespace wt {
 
@@ -49,10 +50,10 @@ class BothModes : public WindowTest, public ::testing::WithParamInterface<win::M
 };
 std::string mode_name(const ::testing::TestParamInfo<win::Mode>& info);
 
-// Key input for a window: real Qt key events on its widget with widgets, else the same key
-// events sent to its window procedure.
-void type(win::Window w, const std::string& text);
-void press(win::Window w, win::VKey vk, std::uint16_t mods = 0);
+// Key input for a window (support/keys.h): real Qt key events on its widget with widgets,
+// else the key events the widget would send its window procedure.
+using testsupport::press;
+using testsupport::type;
 
 // Records every message a window procedure gets, for tests that check what arrived in which
 // order. Install with `recorder_proc`; the user data of the window is not used.
