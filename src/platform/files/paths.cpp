@@ -46,12 +46,14 @@ namespace {
 
 bool is_sep(char c) { return c == '\\' || c == '/'; }
 
-// Appends the components of `rest` to `parts`, resolving "." and ".." (never above the root).
-void push_parts(std::vector<std::string>& parts, std::string_view rest) {
+// Appends the components of `rest`, between the separators `sep` accepts (a workstation
+// path's unless told), to `parts`, resolving "." and ".." (never above the root).
+template <class IsSep = bool (*)(char)>
+void push_parts(std::vector<std::string>& parts, std::string_view rest, IsSep sep = is_sep) {
   size_t i = 0;
   while (i <= rest.size()) {
     size_t j = i;
-    while (j < rest.size() && !is_sep(rest[j])) ++j;
+    while (j < rest.size() && !sep(rest[j])) ++j;
     std::string_view c = rest.substr(i, j - i);
     if (c.empty() || c == ".") {
     } else if (c == "..") {
@@ -86,19 +88,7 @@ std::string join(const WsPath& p) {
 
 std::string normalize_host(std::string_view host) {
   std::vector<std::string> parts;
-  size_t i = 0;
-  while (i <= host.size()) {
-    size_t j = host.find('/', i);
-    if (j == std::string_view::npos) j = host.size();
-    std::string_view c = host.substr(i, j - i);
-    if (c.empty() || c == ".") {
-    } else if (c == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else {
-      parts.emplace_back(c);
-    }
-    i = j + 1;
-  }
+  push_parts(parts, host, [](char c) { return c == '/'; });
   std::string r;
   for (auto& c : parts) r += "/" + c;
   return r.empty() ? "/" : r;
