@@ -42,12 +42,6 @@ class Controls : public BothModes {
     if (QWidget* w = qw(c(id))) QTest::mouseClick(w, Qt::LeftButton);
     else press(c(id), vk_space);
   }
-  std::vector<std::pair<int, Param>> clicks() const {
-    std::vector<std::pair<int, Param>> out;
-    for (const Received& r : received())
-      if (r.m == msg_control && control_code(r.p1) == bn_clicked) out.push_back({control_id(r.p1), r.p2});
-    return out;
-  }
   Window d = 0;
 };
 
@@ -73,7 +67,7 @@ TEST_P(Controls, CheckBoxesToggleAndReportTheNewState) {
   EXPECT_EQ(checked(c(52)), 1);
   click(52);
   EXPECT_EQ(checked(c(52)), 0);
-  EXPECT_EQ(clicks(), (std::vector<std::pair<int, Param>>{{52, 1}, {52, 0}}));
+  EXPECT_EQ(received_clicks(), (std::vector<std::pair<int, Param>>{{52, 1}, {52, 0}}));
   set_checked(c(52), 1);
   EXPECT_EQ(checked(c(52)), 1);
   if (widgets()) { EXPECT_TRUE(static_cast<QCheckBox*>(qw(c(52)))->isChecked()); }

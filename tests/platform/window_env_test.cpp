@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/window/help.h"
+#include "text/ascii.h"
 #include "window_test_env.h"
 
 namespace wt {
@@ -47,6 +49,7 @@ void WindowTest::SetUp() {
   win::clear_message_box_log();
   win::reset_beep_count();
   received().clear();
+  page_turns() = PageTurns{};
 }
 
 void WindowTest::TearDown() {
@@ -56,6 +59,21 @@ void WindowTest::TearDown() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   win::set_pointer(win::Pointer::arrow);
   use_mode(win::Mode::interactive);
+}
+
+void HelpTest::SetUp() {
+  WindowTest::SetUp();
+  std::string err;
+  ASSERT_TRUE(ws_.start(&err)) << err;
+  help::Tables t;
+  ASSERT_EQ(help::parse_tables(tables_, t), 0) << tables_;
+  help::replace_program_tables(t);
+}
+
+void HelpTest::TearDown() {
+  help::destroy_instance();
+  help::replace_program_tables(std::nullopt);
+  WindowTest::TearDown();
 }
 
 void WindowTest::use_mode(win::Mode m) { ASSERT_TRUE(win::initialize(m)); }
@@ -176,6 +194,50 @@ std::vector<Received>& received() {
 win::Result recorder_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
   received().push_back({w, m, p1, p2});
   return win::default_dialog_proc(w, m, p1, p2);
+}
+
+std::vector<std::pair<int, win::Param>> received_clicks() {
+  std::vector<std::pair<int, win::Param>> out;
+  for (const Received& r : received())
+    if (r.m == win::msg_control && win::control_code(r.p1) == win::bn_clicked) out.push_back({win::control_id(r.p1), r.p2});
+  return out;
+}
+
+win::WindowProc filter_next = nullptr;
+int filter_releases = 0;
+
+win::Result upper_no_digits(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  if (m == win::msg_key) {
+    win::KeyEvent k = win::decode_key(p1, p2);
+    if (k.is_release()) {
+      ++filter_releases;
+    } else if (k.is_char()) {
+      if (ascii::is_digit(static_cast<char>(k.ch))) {
+        win::beep(1000, 70);
+        return 0;
+      }
+      if (ascii::is_lower(static_cast<char>(k.ch))) p2 = win::with_char(p2, static_cast<unsigned char>(ascii::upper(static_cast<char>(k.ch))));
+    }
+  }
+  return filter_next(w, m, p1, p2);
+}
+
+PageTurns& page_turns() {
+  static PageTurns t;
+  return t;
+}
+
+win::Result turn_recorder_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  if (m == win::msg_control && win::control_code(p1) == win::nb_page_selected) {
+    auto* ps = reinterpret_cast<win::PageSelected*>(p2);
+    page_turns().turns.push_back({ps->left, ps->selected});
+    if (ps->left == page_turns().locked) {
+      ps->selected = ps->left;
+      win::nb_turn_to_page(ps->notebook, ps->left, false);
+    }
+    return 0;
+  }
+  return recorder_proc(w, m, p1, p2);
 }
 
 // Every BothModes test runs once with widgets and once without.
