@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+
+#include "support/workstation.h"
 
 extern char** environ;
 
@@ -52,14 +52,6 @@ std::vector<std::string> environment(const Launch& l) {
 std::string program_path() {
   const char* other = std::getenv("DV_TEST_PROGRAM");
   return other && *other ? other : DEVADODU_BINARY;
-}
-
-std::string slurp(const std::string& host) {
-  std::ifstream f(host, std::ios::binary);
-  if (!f) return "<missing>";
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 Running::Running(const Launch& l) {

@@ -54,7 +54,4 @@ class Running {
 
 Outcome run(const Launch& l);
 
-// A host file's bytes, "<missing>" when it cannot be read.
-std::string slurp(const std::string& host);
-
 }  // namespace testsupport

@@ -133,6 +133,14 @@ bool ScratchRoot::start(std::string* error) const {
   return ok;
 }
 
+std::string slurp(const std::string& host) {
+  std::ifstream f(host, std::ios::binary);
+  if (!f) return "<missing>";
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
 EnvVar::EnvVar(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
   if (const char* v = std::getenv(name_.c_str())) old_ = v;
   if (value) ::setenv(name_.c_str(), value->c_str(), 1);

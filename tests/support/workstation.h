@@ -51,6 +51,9 @@ class ScratchRoot {
   std::vector<std::pair<std::string, std::string>> saved_env_;
 };
 
+// A host file's bytes, "<missing>" when it cannot be read (a file outside a scratch tree).
+std::string slurp(const std::string& host);
+
 // Sets (or, with nothing, unsets) a host environment variable for one scope.
 class EnvVar {
  public:
