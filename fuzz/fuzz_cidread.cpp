@@ -23,21 +23,16 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "response/cid_devar.h"
 #include "response/cidread.h"
 #include "sip/sipfields.h"
 #include "sip/sipini.h"
-#include "support/workstation.h"
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "property broken: %s\n", what);
-  std::abort();
-}
-void check(bool ok, const char* what) {
-  if (!ok) fail(what);
-}
+using fuzz::check;
+using fuzz::fail;
 
 std::string g_host_file;  // host path of C:\FUZZ.RSP
 
@@ -61,10 +56,7 @@ bool same(const Read& a, const Read& b) {
 Read read(std::string_view text, bool from_file) {
   dv::init_sip_data();
   if (from_file) {
-    {
-      std::ofstream f(g_host_file, std::ios::binary | std::ios::trunc);
-      f.write(text.data(), static_cast<std::streamsize>(text.size()));
-    }
+    fuzz::write_host(g_host_file, text);
     check(dv::ReadCidFile("Devar", "C:\\FUZZ.RSP") == 0, "ReadCidFile result");
   } else {
     const dv::CidTable* table = dv::find_cid_table("Devar");
@@ -132,12 +124,7 @@ void check_settings(const Read& r, std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Drive C: of a scratch workstation that lives as long as the process (fuzz/run points
-  // TMPDIR at a directory of its own, so what a crash leaves behind is removed too).
-  static testsupport::ScratchRoot workstation("C");
-  std::string error;
-  if (!workstation.start(&error)) fail(("no scratch workstation: " + error).c_str());
-  g_host_file = workstation.root() + "/C/FUZZ.RSP";
+  g_host_file = fuzz::start_workstation() + "/FUZZ.RSP";
   return 0;
 }
 

@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "text/ascii.h"
 
 namespace {
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 bool same(const std::vector<desktop::Object>& a, const std::vector<desktop::Object>& b) {
   if (a.size() != b.size()) return false;
@@ -36,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const desktop::Object& o : objs) {
     if (o.id.size() < 3 || o.id.front() != '<' || o.id.back() != '>') std::abort();
     if (o.id.find_first_of("[]\r\n") != std::string::npos) std::abort();
-    std::string key = upper(o.id);
+    std::string key = ascii::upper(o.id);
     if (key == "<DK_DESKTOP>" || key == "<DK_START>") std::abort();
     if (!seen.insert(key).second) std::abort();  // one object per id, case ignored
     for (const std::string* v : {&o.class_name, &o.location, &o.setup})

@@ -29,81 +29,45 @@
 #include "files/parser.h"
 #include "files/peltoutil.h"
 #include "platform/files/files.h"
-#include "support/workstation.h"
+#include "fuzz_support.h"
+#include "text/ascii.h"
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "property broken: %s\n", what);
-  std::abort();
-}
-void check(bool ok, const char* what) {
-  if (!ok) fail(what);
-}
+using fuzz::check;
+using fuzz::fail;
+using fuzz::read_host;
+using fuzz::split_lines;
+using fuzz::write_host;
 
 std::string g_drive;  // host directory of drive C:
 
-std::string read_host(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void write_host(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-struct Split {
-  std::vector<std::string> lines;
-  bool final_newline = true;
-};
-Split split(const std::string& s) {
-  Split r;
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t j = s.find('\n', i);
-    if (j == std::string::npos) {
-      r.lines.push_back(s.substr(i));
-      r.final_newline = false;
-      break;
-    }
-    std::string l = s.substr(i, j - i);
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    r.lines.push_back(l);
-    i = j + 1;
-  }
-  return r;
-}
-
 // The normalised form, step by step as it is defined.
 std::string literal_normal_form(std::string s) {
-  for (char& c : s) c = up(c);
+  s = ascii::upper(s);
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] != '=') continue;
     size_t b = i;
-    while (b > 0 && ws(s[b - 1])) --b;
+    while (b > 0 && ascii::is_space(s[b - 1])) --b;
     s.erase(b, i - b);
     i = b;
     size_t a = i + 1;
-    while (a < s.size() && ws(s[a])) ++a;
+    while (a < s.size() && ascii::is_space(s[a])) ++a;
     s.erase(i + 1, a - i - 1);
   }
   // The end's whitespace goes with the whitespace around each "=": a line without one keeps it.
   if (s.find('=') != std::string::npos)
-    while (!s.empty() && ws(s.back())) s.pop_back();
+    while (!s.empty() && ascii::is_space(s.back())) s.pop_back();
   size_t lead = 0;
-  while (lead < s.size() && ws(s[lead])) ++lead;
+  while (lead < s.size() && ascii::is_space(s[lead])) ++lead;
   s.erase(0, lead);
   std::string out;
   for (size_t i = 0; i < s.size(); ++i)
-    if (!(ws(s[i]) && i > 0 && ws(s[i - 1]))) out += s[i];
+    if (!(ascii::is_space(s[i]) && i > 0 && ascii::is_space(s[i - 1]))) out += s[i];
   return out;
 }
 bool literal_match(const std::string& line, const std::string& key) {
-  std::string k = key;
-  for (char& c : k) c = up(c);
+  const std::string k = ascii::upper(key);
   return literal_normal_form(line).compare(0, k.size(), k) == 0;
 }
 int first_match(const std::vector<std::string>& lines, const std::string& key) {
@@ -159,7 +123,7 @@ void check_safe_copy(const std::string& text) {
   std::string line;
   while (old->read_line(line)) dv::mywrite(h, line);
   check(files::close_handle(h) == files::FileError::none, "close commits");
-  Split s = split(text);
+  const fuzz::Lines s = split_lines(text);
   std::string want = joined(s.lines);
   if (!s.final_newline) want.resize(want.size() - 2);
   check(read_host(g_drive + "/CONFIG.SYS") == want, "a line-by-line copy gives the file back");
@@ -195,7 +159,7 @@ void check_path_edits(const std::string& line, std::string dir) {
     size_t j = list.find(';', i);
     std::string p = list.substr(i, j == std::string::npos ? std::string::npos : j - i);
     size_t lead = 0;
-    while (lead < p.size() && ws(p[lead])) ++lead;
+    while (lead < p.size() && ascii::is_space(p[lead])) ++lead;
     pieces.push_back(p.substr(lead));
     if (j == std::string::npos) break;
     i = j + 1;
@@ -211,12 +175,7 @@ std::string no_line_feeds(std::string s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Drive C: of a scratch workstation that lives as long as the process (fuzz/run points
-  // TMPDIR at a directory of its own, so what a crash leaves behind is removed too).
-  static testsupport::ScratchRoot workstation("C");
-  std::string error;
-  if (!workstation.start(&error)) fail(("no scratch workstation: " + error).c_str());
-  g_drive = workstation.root() + "/C";
+  g_drive = fuzz::start_workstation();
   return 0;
 }
 
@@ -225,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t n_edits = in.ConsumeIntegralInRange<size_t>(0, 8);
   const size_t script_bytes = std::min(in.remaining_bytes(), size_t{128});
   std::string text = in.ConsumeBytesAsString(in.remaining_bytes() - script_bytes);
-  const Split file = split(text);
+  const fuzz::Lines file = split_lines(text);
 
   check_safe_copy(text);
 

@@ -24,26 +24,18 @@
 
 #include "ini/protpars.h"
 #include "platform/files/files.h"
-#include "support/workstation.h"
+#include "fuzz_support.h"
+#include "text/ascii.h"
 
 namespace {
 
 namespace m = dv::ini_model;
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "property broken: %s\n", what);
-  std::abort();
-}
-void check(bool ok, const char* what) {
-  if (!ok) fail(what);
-}
+using fuzz::check;
+using fuzz::fail;
+using fuzz::read_host;
 
 std::string g_host_file;  // host path of C:\FUZZ.INI
-
-std::string read_host(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 ino_t inode_of(const std::string& path) {
   struct stat st {};
@@ -51,12 +43,11 @@ ino_t inode_of(const std::string& path) {
   return st.st_ino;
 }
 
-bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // A value that is written and read back without any of the format's own rules showing:
 // no quote, not empty (an empty value reads back as "no value"), no blanks at its edges.
 bool plain(const std::string& v) {
-  return !v.empty() && v.find('"') == std::string::npos && !is_ws(v.front()) && !is_ws(v.back());
+  return !v.empty() && v.find('"') == std::string::npos && !ascii::is_space(v.front()) && !ascii::is_space(v.back());
 }
 
 struct Edit {
@@ -75,12 +66,7 @@ std::string pick_name(FuzzedDataProvider& in, const std::vector<std::string>& kn
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Drive C: of a scratch workstation that lives as long as the process (fuzz/run points
-  // TMPDIR at a directory of its own, so what a crash leaves behind is removed too).
-  static testsupport::ScratchRoot workstation("C");
-  std::string error;
-  if (!workstation.start(&error)) fail(("no scratch workstation: " + error).c_str());
-  g_host_file = workstation.root() + "/C/FUZZ.INI";
+  g_host_file = fuzz::start_workstation() + "/FUZZ.INI";
   return 0;
 }
 
@@ -175,9 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // ---- The same through the handle calls on a real file ----
   if (!through_files) return 0;
   std::remove(g_host_file.c_str());
-  {
-    std::ofstream(g_host_file, std::ios::binary) << text;
-  }
+  fuzz::write_host(g_host_file, text);
   const ino_t ino = inode_of(g_host_file);
   dv::ProtocolIniFile* h = nullptr;
   dv::IniResult frc = dv::OpenProtocolIni("C:\\FUZZ.INI", &h);

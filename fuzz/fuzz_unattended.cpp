@@ -21,53 +21,27 @@
 #include <vector>
 
 #include "files/parser.h"
+#include "fuzz_support.h"
 #include "files/peltoutil.h"
 #include "notebook/globals.h"
 #include "platform/files/files.h"
 #include "platform/window/window.h"
 #include "response/unattended.h"
-#include "support/workstation.h"
 #include "sip/sipini.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "property broken: %s\n", what);
-  std::abort();
-}
-void check(bool ok, const char* what) {
-  if (!ok) fail(what);
-}
+using fuzz::check;
+using fuzz::fail;
+using fuzz::read_host;
+using fuzz::write_host;
 
 std::string g_drive;  // host directory of drive C:
 
-std::string read_host(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void write_host(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Lines as the writer reads them: CR LF or LF ends a line.
-std::vector<std::string> lines_of(const std::string& bytes) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    size_t j = bytes.find('\n', i);
-    if (j == std::string::npos) {
-      out.push_back(bytes.substr(i));
-      break;
-    }
-    size_t end = (j > i && bytes[j - 1] == '\r') ? j - 1 : j;
-    out.push_back(bytes.substr(i, end - i));
-    i = j + 1;
-  }
-  return out;
-}
+std::vector<std::string> lines_of(const std::string& bytes) { return fuzz::split_lines(bytes).lines; }
 
 // Whether a line is one of the nine statements, as the writer matches them.
 bool is_statement(const std::string& line) {
@@ -84,12 +58,7 @@ const char* kConfig =
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A power failure is no concern here; waiting for the disk would make every run slow.
-  ::setenv("KORVO_SYNC", "0", 1);
-  // Drive C: of a scratch workstation that lives as long as the process.
-  static testsupport::ScratchRoot workstation("C");
-  std::string error;
-  if (!workstation.start(&error)) fail(("no scratch workstation: " + error).c_str());
-  g_drive = workstation.root() + "/C";
+  g_drive = fuzz::start_workstation({{"KORVO_SYNC", "0"}});
   fs::create_directories(g_drive + "/CID");
   win::initialize(win::Mode::headless);
   dv::Interactive = false;

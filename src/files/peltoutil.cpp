@@ -10,6 +10,7 @@
 #include "platform/files/files.h"
 #include "resources/strings.h"
 #include "notebook/globals.h"
+#include "text/ascii.h"
 
 namespace dv {
 namespace {
@@ -28,8 +29,6 @@ constexpr int kMsgDiskFull = 3691;
 constexpr int kMsgSystemError = 3692;
 
 void warning_beep() { win::beep(1000, 70); }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool refused(FileError e) { return e == FileError::access_denied || e == FileError::sharing_violation; }
 bool missing(FileError e) { return e == FileError::not_found || e == FileError::path_not_found; }
@@ -154,7 +153,7 @@ BackupPlan plan_backup_name(const std::string& pattern, bool may_rotate) {
   // A lower-case letter names the same file as its capital, which may be an older backup.
   auto taken = [&](unsigned c) {
     for (const auto& n : names)
-      if (!n.empty() && upper(static_cast<char>(n.back())) == upper(static_cast<char>(c))) return true;
+      if (!n.empty() && ascii::upper(n.back()) == ascii::upper(static_cast<char>(c))) return true;
     return false;
   };
   unsigned next = greatest + 1;

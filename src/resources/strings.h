@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "resources/format.h"  // res::format, for the texts loaded here
+#include "text/ascii.h"
 
 namespace dv::res {
 
@@ -27,15 +28,12 @@ template <class F>
 int dv::res::parse_string_table(std::string_view text, F entry) {
   int line_no = 0;
   while (!text.empty()) {
-    size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    const std::string_view line = ascii::take_line(text);
     ++line_no;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
     size_t i = 0;
     int id = 0;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i < 9) id = id * 10 + (line[i++] - '0');
+    while (i < line.size() && ascii::is_digit(line[i]) && i < 9) id = id * 10 + (line[i++] - '0');
     if (i == 0 || i >= line.size() || line[i] != ' ') return line_no;
     entry(id, unescape_string(line.substr(i + 1)));
   }

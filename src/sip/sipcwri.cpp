@@ -1,6 +1,5 @@
 // The SNA over TCP/IP statements of CONFIG.SYS: reading them at set-up and rewriting them.
 #include <array>
-#include <cctype>
 #include <string_view>
 
 #include "files/parser.h"
@@ -9,6 +8,7 @@
 #include "resources/strings.h"
 #include "notebook/globals.h"
 #include "sip/sipini.h"
+#include "text/ascii.h"
 
 namespace dv {
 namespace {
@@ -27,7 +27,7 @@ std::string statement_line(SipVar v, const std::string& value) {
 
 // "Do you want this extra statement deleted?" Yes: drop it. Unattended runs answer No.
 bool delete_duplicate(win::Window owner, SipVar v, const std::string& line) {
-  MessageString = res::format(res::load_string(sip_statement(v).duplicate_question), line.c_str());
+  MessageString = sip_statement(v).duplicate_question->format(line.c_str());
   return win::message_box(owner, MessageString, message_title(), win::mb_yesno | win::mb_icon_warning) ==
          win::answer_yes;
 }
@@ -38,15 +38,15 @@ bool may_be_set_statement(const std::string& line) {
   static const std::array<bool, 256> first = [] {
     std::array<bool, 256> t{};
     for (const auto& st : sip_statements()) {
-      unsigned char c = static_cast<unsigned char>(std::string_view(st.prefix)[4]);
-      t[c] = true;
-      t[static_cast<unsigned char>(std::tolower(c))] = true;
+      const char c = std::string_view(st.prefix)[4];
+      t[static_cast<unsigned char>(c)] = true;
+      t[static_cast<unsigned char>(ascii::lower(c))] = true;
     }
     return t;
   }();
   std::size_t i = 0;
   while (i < line.size() && Is_Whitespace(line[i])) ++i;
-  if (line.size() < i + 4 || (line[i] | 0x20) != 's' || (line[i + 1] | 0x20) != 'e' || (line[i + 2] | 0x20) != 't' ||
+  if (line.size() < i + 4 || !ascii::starts_with_ignoring_case(std::string_view(line).substr(i), "SET") ||
       !Is_Whitespace(line[i + 3]))
     return false;
   i += 3;

@@ -15,17 +15,32 @@ void reset_sip_state() { sip_state = SipState{}; }
 
 namespace {
 
-// Statement order; the question ids follow it (strings/sip.txt).
+// The writer's question for a second statement of each variable, with the statement's line.
+const res::Message<std::string_view> kSecondSnasuffix{2131};
+const res::Message<std::string_view> kSecondCriticalWs{2132};
+const res::Message<std::string_view> kSecondConnwaitSecs{2133};
+const res::Message<std::string_view> kSecondConnRetrySecs{2134};
+const res::Message<std::string_view> kSecondMptnWellKnownPort{2135};
+const res::Message<std::string_view> kSecondTcpwaitMins{2136};
+const res::Message<std::string_view> kSecondUnackedDgRetrySecs{2137};
+const res::Message<std::string_view> kSecondUnsentDgRetrySecs{2138};
+const res::Message<std::string_view> kSecondInactivityTimerSecs{2139};
+
+// Statement order.
 const std::array<SipStatement, sip_var_count> kStatements{{
-    {sip_snasuffix, "SNASUFFIX", "SET SNASUFFIX=", &SipSettings::snasuffix, 2131},
-    {sip_critical_ws, "CRITICAL_WS", "SET CRITICAL_WS=", &SipSettings::critical_ws, 2132},
-    {sip_connwait_secs, "CONNWAIT_SECS", "SET CONNWAIT_SECS=", &SipSettings::connwait_secs, 2133},
-    {sip_conn_retry_secs, "CONN_RETRY_SECS", "SET CONN_RETRY_SECS=", &SipSettings::conn_retry_secs, 2134},
-    {sip_mptn_well_known_port, "MPTN_WELL_KNOWN_PORT", "SET MPTN_WELL_KNOWN_PORT=", &SipSettings::mptn_well_known_port, 2135},
-    {sip_tcpwait_mins, "TCPWAIT_MINS", "SET TCPWAIT_MINS=", &SipSettings::tcpwait_mins, 2136},
-    {sip_unacked_dg_retry_secs, "UNACKED_DG_RETRY_SECS", "SET UNACKED_DG_RETRY_SECS=", &SipSettings::unacked_dg_retry_secs, 2137},
-    {sip_unsent_dg_retry_secs, "UNSENT_DG_RETRY_SECS", "SET UNSENT_DG_RETRY_SECS=", &SipSettings::unsent_dg_retry_secs, 2138},
-    {sip_inactivity_timer_secs, "INACTIVITY_TIMER_SECS", "SET INACTIVITY_TIMER_SECS=", &SipSettings::inactivity_timer_secs, 2139},
+    {sip_snasuffix, "SNASUFFIX", "SET SNASUFFIX=", &SipSettings::snasuffix, &kSecondSnasuffix},
+    {sip_critical_ws, "CRITICAL_WS", "SET CRITICAL_WS=", &SipSettings::critical_ws, &kSecondCriticalWs},
+    {sip_connwait_secs, "CONNWAIT_SECS", "SET CONNWAIT_SECS=", &SipSettings::connwait_secs, &kSecondConnwaitSecs},
+    {sip_conn_retry_secs, "CONN_RETRY_SECS", "SET CONN_RETRY_SECS=", &SipSettings::conn_retry_secs, &kSecondConnRetrySecs},
+    {sip_mptn_well_known_port, "MPTN_WELL_KNOWN_PORT", "SET MPTN_WELL_KNOWN_PORT=", &SipSettings::mptn_well_known_port,
+     &kSecondMptnWellKnownPort},
+    {sip_tcpwait_mins, "TCPWAIT_MINS", "SET TCPWAIT_MINS=", &SipSettings::tcpwait_mins, &kSecondTcpwaitMins},
+    {sip_unacked_dg_retry_secs, "UNACKED_DG_RETRY_SECS", "SET UNACKED_DG_RETRY_SECS=", &SipSettings::unacked_dg_retry_secs,
+     &kSecondUnackedDgRetrySecs},
+    {sip_unsent_dg_retry_secs, "UNSENT_DG_RETRY_SECS", "SET UNSENT_DG_RETRY_SECS=", &SipSettings::unsent_dg_retry_secs,
+     &kSecondUnsentDgRetrySecs},
+    {sip_inactivity_timer_secs, "INACTIVITY_TIMER_SECS", "SET INACTIVITY_TIMER_SECS=", &SipSettings::inactivity_timer_secs,
+     &kSecondInactivityTimerSecs},
 }};
 
 using ascii::starts_with_ignoring_case;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/window/window.h"
+#include "resources/message.h"
 
 namespace dv {
 
@@ -47,7 +48,8 @@ struct SipStatement {
   const char* name;          // the variable, "SNASUFFIX"
   const char* prefix;        // "SET SNASUFFIX=", compared with the canonical upper-case line
   std::string SipSettings::*field;
-  int duplicate_question;    // string id of the "second statement" question
+  // What the writer asks when a second statement turns up, with that statement's line.
+  const res::Message<std::string_view>* duplicate_question;
 };
 
 inline constexpr const char* kSipDefaultSuffix = "VELTRO.NET";

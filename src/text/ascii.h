@@ -1,5 +1,5 @@
 #pragma once
-// Character classes and case for the program's texts: plain ASCII, the same under every
+// Character classes, case and lines for the program's texts: plain ASCII, the same under every
 // locale. The window toolkit sets the user's locale at start-up, and <cctype> would then let
 // bytes above 127 count as letters or change their case; a configuration file or field must
 // never read differently on a workstation with another locale. Header only, used by every
@@ -45,6 +45,16 @@ constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 constexpr bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && equal_ignoring_case(s.substr(0, prefix.size()), prefix);
+}
+
+// Takes the next line off the front of `rest` (a text held in memory, whose lines end in LF
+// or CR LF) and gives it without its line end; a CR that ends the text ends its last line.
+constexpr std::string_view take_line(std::string_view& rest) {
+  const std::size_t nl = rest.find('\n');
+  std::string_view line = rest.substr(0, nl);
+  rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
 }
 
 }  // namespace ascii

@@ -1,34 +1,35 @@
 #pragma once
-// Runs the built program as a separate process with a chosen environment and collects what
-// it says, and snapshots a workstation tree to tell whether a run changed anything.
+// Runs of the built program (support/program.h) with a chosen environment, and snapshots of a
+// workstation tree to tell whether a run changed anything.
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/program.h"
 #include "support/workstation.h"
 
 namespace bbshell {
 
-struct Outcome {
-  int exit_code = -1;  // 128 + signal when killed; -1 when it had to be stopped
-  std::string out, err;
-};
+using testsupport::Outcome;
+using testsupport::slurp;
 
-// `env` changes the inherited environment: a value sets a variable, nothing unsets it.
-// A run still going after a minute is stopped (a hung run fails the test, it does not hang it).
-Outcome run_program(const std::vector<std::string>& args,
-                    const std::map<std::string, std::optional<std::string>>& env);
-// The same with another copy of the program, at the host path `program`.
-Outcome run_program_at(const std::string& program, const std::vector<std::string>& args,
-                       const std::map<std::string, std::optional<std::string>>& env);
+// The program at the host path `program` (empty: the built program); `env` changes the
+// inherited environment: a value sets a variable, nothing unsets it.
+inline Outcome run_program_at(const std::string& program, const std::vector<std::string>& args,
+                              const testsupport::Env& env) {
+  testsupport::Launch l;
+  l.args = args;
+  l.env = env;
+  l.program = program;
+  return testsupport::run(l);
+}
+inline Outcome run_program(const std::vector<std::string>& args, const testsupport::Env& env) {
+  return run_program_at("", args, env);
+}
 
 // Every file and directory under `host_dir` with its bytes, permission bits and change time.
 std::map<std::string, std::string> snapshot(const std::string& host_dir);
-
-// A host file's bytes, "<missing>" when it cannot be read (files outside the workstation;
-// DemoCopy reads and writes those inside it).
-std::string slurp(const std::string& host);
 
 // A scratch copy of the demo workstation (the scratch workstation of every layer) with the
 // help library in its program directory.

@@ -15,9 +15,9 @@
 
 namespace {
 
-using filestest::Outcome;
+using testsupport::Outcome;
 using filestest::ProgramWorkstation;
-using filestest::Running;
+using testsupport::Running;
 
 constexpr int kRuns = 3;
 constexpr int kKept = 10;  // CONFIG.SYS and nine backups

@@ -83,7 +83,7 @@ TEST_F(SystemFiles, WriteTable) {
   };
   const std::string kOld = "OLD\r\n", kNew = "NEW 1\r\nNEW 2\r\n";
   constexpr const char* kMissing = "<missing>";
-  std::optional<filestest::HeldLock> lock;
+  std::optional<testsupport::ForeignLock> lock;
   struct Case {
     const char* name;
     bool replace;

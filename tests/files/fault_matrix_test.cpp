@@ -14,7 +14,7 @@
 
 namespace {
 
-using filestest::Outcome;
+using testsupport::Outcome;
 using filestest::ProgramWorkstation;
 
 constexpr int kNew = 7;
@@ -77,7 +77,7 @@ TEST_P(FaultMatrix, NothingIsLostAndNoRewriteGoesInWithoutItsBackup) {
           std::map<std::string, std::string> env = {
               {"KORVO_FAULTS", rule}, {"KORVO_LOCK_WAIT", "0"}, {"KORVO_RETRY_PAUSE", "0"}};
           if (*answers) env["KORVO_ANSWERS"] = answers;
-          Outcome o = filestest::run(ws_.sip_run("NEW.RSP", env));
+          Outcome o = testsupport::run(ws_.sip_run("NEW.RSP", env));
 
           ASSERT_TRUE(o.exit_code == 0 || o.exit_code == 1) << label << "\n" << o.err;
           const int now = filestest::sip_config_id(ws_.get("C:\\CONFIG.SYS"));

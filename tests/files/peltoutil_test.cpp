@@ -205,7 +205,7 @@ TEST_F(Peltoutil, RepeatedRewritesKeepNineBackups) {
 
 TEST_F(Peltoutil, OpenWriteDialogsAndResults) {
   constexpr int kHandle = 1;  // any handle
-  std::optional<filestest::HeldLock> lock;
+  std::optional<testsupport::ForeignLock> lock;
   struct Case {
     const char* name;
     std::function<void()> setup;   // CONFIG.SYS holds kOld before it
@@ -447,7 +447,7 @@ class RetryOnceTheCauseIsGone : public Peltoutil {
 };
 
 TEST_F(RetryOnceTheCauseIsGone, EachCause) {
-  std::optional<filestest::HeldLock> lock;
+  std::optional<testsupport::ForeignLock> lock;
   struct Case {
     const char* name;
     std::function<void()> cause;
@@ -468,7 +468,7 @@ TEST_F(RetryOnceTheCauseIsGone, EachCause) {
        },
        [&] { fs::remove(host("C:\\CONFIG.SYS")); }, not_created("C:\\CONFIG.SYS"),
        {{"C:\\CONFIG.SYS", "ADDED\r\n"}, {"C:\\CONFIG.BK1", "<missing>"}}},
-      {"missing drive", [] {}, [&] { fs::create_directories(root_ + "/Q"); }, not_created("Q:\\CONFIG.SYS"),
+      {"missing drive", [] {}, [&] { fs::create_directories(root() + "/Q"); }, not_created("Q:\\CONFIG.SYS"),
        {{"Q:\\CONFIG.SYS", "ADDED\r\n"}}, "Q:\\CONFIG.SYS"},
       {"read-only backup",
        [&] {
@@ -495,7 +495,7 @@ TEST_F(RetryOnceTheCauseIsGone, EachCause) {
       fs::permissions(host("C:\\" + n), fs::perms::owner_all, fs::perm_options::add);
       fs::remove_all(host("C:\\" + n));
     }
-    fs::remove_all(root_ + "/Q");
+    fs::remove_all(root() + "/Q");
     put("C:\\CONFIG.SYS", kOld);
     c.cause();
     win::clear_message_box_log();
@@ -537,7 +537,7 @@ TEST_F(Peltoutil, OpenReadLines) {
   }
   EXPECT_FALSE(open_read(0, kDesc, "C:\\MISSING.CMD"));
   EXPECT_FALSE(open_read(0, kDesc, "Q:\\T.CMD"));
-  filestest::HeldLock held(host("C:\\T.CMD"));
+  testsupport::ForeignLock held(host("C:\\T.CMD"));
   EXPECT_FALSE(open2_read(0, kDesc, "C:\\T.CMD"));
 }
 
@@ -675,7 +675,7 @@ TEST(NormalizeLine, Table) {
 // ---- Sibling backups ---------------------------------------------------------------
 
 TEST_F(Peltoutil, BackupFileTable) {
-  std::optional<filestest::HeldLock> lock;
+  std::optional<testsupport::ForeignLock> lock;
   struct Case {
     const char* name;
     std::function<void()> setup;

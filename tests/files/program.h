@@ -1,75 +1,42 @@
 #pragma once
-// The built program run as separate processes on a scratch workstation, for the tests of safe
-// rewriting across processes: unattended /XCIDSIP runs, several at once, with chosen faults,
-// answers and delays, some as another user. DV_TEST_PROGRAM names another build of the program
-// to run instead (to see these tests fail on a program without the fixes).
-#include <sys/types.h>
-
+// The built program run as separate processes on a scratch workstation (support/program.h),
+// for the tests of safe rewriting across processes: unattended /XCIDSIP runs, several at once,
+// with chosen faults, answers and delays, some as another user.
 #include <map>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "support/program.h"
+#include "support/workstation.h"
 
 namespace filestest {
 
-struct Outcome {
-  int exit_code = -1;  // 128 + signal when killed
-  std::string out, err;
-};
-
-// A run of the program; the environment is the test's without KORVO_*, DISPLAY and
-// WAYLAND_DISPLAY, plus `env`.
-struct Launch {
-  std::vector<std::string> args;
-  std::map<std::string, std::string> env;
-  std::optional<uid_t> uid;  // run as this user (and its group `gid`), for a test run as root
-  gid_t gid = 0;
-};
-
-class Running {
- public:
-  explicit Running(const Launch& l);
-  ~Running();
-  Running(const Running&) = delete;
-  Running& operator=(const Running&) = delete;
-  Running(Running&& o) noexcept;
-  pid_t pid() const { return pid_; }
-  Outcome wait();  // once
-
- private:
-  pid_t pid_ = -1;
-  std::string dir_;  // where its standard output and error go
-};
-
-Outcome run(const Launch& l);
-
-// The path of the program these tests run.
-std::string program_path();
-
-// A scratch workstation for program runs: drive C with C:\CID, the workstation's files laid
-// out by the test; removed with everything in it.
+// The scratch workstation of every layer for program runs: drive C with C:\CID, the
+// workstation's files laid out by the test, the tree open to other users so that a run as
+// another user reaches it.
 class ProgramWorkstation {
  public:
   ProgramWorkstation();
-  ~ProgramWorkstation();
-  ProgramWorkstation(const ProgramWorkstation&) = delete;
-  ProgramWorkstation& operator=(const ProgramWorkstation&) = delete;
 
-  const std::string& root() const { return root_; }
-  std::string host(const std::string& ws) const;  // "C:\CONFIG.SYS" -> <root>/C/CONFIG.SYS
-  void put(const std::string& ws, const std::string& bytes) const;
-  std::string get(const std::string& ws) const;   // "<missing>" when absent
-  bool present(const std::string& ws) const;
+  const std::string& root() const { return ws_.root(); }
+  std::string host(std::string_view ws) const { return ws_.host(ws); }  // "C:\CONFIG.SYS" -> <root>/C/CONFIG.SYS
+  void put(std::string_view ws, std::string_view bytes) const { ws_.put(ws, bytes); }
+  std::string get(std::string_view ws) const { return ws_.get(ws).value_or("<missing>"); }
+  bool present(std::string_view ws) const { return ws_.present(ws); }
   // Names in a workstation directory, sorted, with the writers' temporaries when `temps`.
-  std::vector<std::string> listing(const std::string& ws_dir, bool temps = false) const;
+  std::vector<std::string> listing(std::string_view ws_dir, bool temps = false) const {
+    return ws_.listing(ws_dir, temps);
+  }
   // Removes everything on drive C but C:\CID.
   void clear() const;
 
-  // An unattended /XCIDSIP run on this workstation with the response file C:\CID\<rsp>.
-  Launch sip_run(const std::string& rsp, std::map<std::string, std::string> env = {}) const;
+  // An unattended /XCIDSIP run on this workstation with the response file C:\CID\<rsp>; the run
+  // sees no KORVO_* settings of the test's but its root and `env`.
+  testsupport::Launch sip_run(const std::string& rsp, const std::map<std::string, std::string>& env = {}) const;
 
  private:
-  std::string root_;
+  testsupport::ScratchRoot ws_{"C"};
 };
 
 // The nine statements a response file of ours sets, with CONNWAIT_SECS standing for `id`.

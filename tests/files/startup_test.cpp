@@ -52,7 +52,7 @@ TEST_F(Startup, RexxDetectionOnUnreadableFiles) {
   EXPECT_FALSE(Is_STARTUP_CMD_A_REXX_Script());
   fs::remove(host("C:\\STARTUP.CMD"));
   put("C:\\STARTUP.CMD", "/* x */\r\n");
-  filestest::HeldLock lock(host("C:\\STARTUP.CMD"));
+  testsupport::ForeignLock lock(host("C:\\STARTUP.CMD"));
   EXPECT_FALSE(Is_STARTUP_CMD_A_REXX_Script());
   lock.release();
   EXPECT_TRUE(Is_STARTUP_CMD_A_REXX_Script());

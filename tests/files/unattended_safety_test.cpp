@@ -26,7 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using filestest::Outcome;
+using testsupport::Outcome;
 using filestest::ProgramWorkstation;
 
 constexpr int kNew = 7;
@@ -42,7 +42,7 @@ class UnattendedSafety : public ::testing::Test {
   }
   Outcome run(std::map<std::string, std::string> env = {}) {
     env.emplace("KORVO_RETRY_PAUSE", "0");
-    return filestest::run(ws_.sip_run("NEW.RSP", env));
+    return testsupport::run(ws_.sip_run("NEW.RSP", env));
   }
   int config_id() const { return filestest::sip_config_id(ws_.get("C:\\CONFIG.SYS")); }
   void put_backups(const std::string& digits) const {
@@ -61,7 +61,7 @@ class UnattendedSafety : public ::testing::Test {
   }
 
   ProgramWorkstation ws_;
-  std::optional<filestest::HeldLock> held_;
+  std::optional<testsupport::ForeignLock> held_;
 };
 
 // ---- A change committed meanwhile is not written over ---------------------------------
@@ -86,8 +86,8 @@ TEST_F(UnattendedSafety, AChangeMadeUnderTheLockWhileTheRunWaitsIsKept) {
     ws_.clear();
     ws_.put("C:\\CONFIG.SYS", kOld);
     const std::string edited = "REM added by the administrator\r\n" + kOld;
-    std::optional<filestest::HeldLock> admin(ws_.host("C:\\CONFIG.SYS"));
-    filestest::Running r(ws_.sip_run("NEW.RSP", {{"KORVO_LOCK_WAIT", "10000"}}));
+    std::optional<testsupport::ForeignLock> admin(ws_.host("C:\\CONFIG.SYS"));
+    testsupport::Running r(ws_.sip_run("NEW.RSP", {{"KORVO_LOCK_WAIT", "10000"}}));
     std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the run is waiting for the lock
     w.edit(ws_.host("C:\\CONFIG.SYS"), edited);
     admin.reset();
@@ -104,14 +104,14 @@ TEST_F(UnattendedSafety, AChangeMadeUnderTheLockWhileTheRunWaitsIsKept) {
 TEST_F(UnattendedSafety, OldContentThatCannotBeReadLeavesTheFileAsItWas) {
   struct Case {
     const char* name;
-    std::function<void(filestest::Launch&)> setup;
+    std::function<void(testsupport::Launch&)> setup;
   } cases[] = {
       {"read fault on the backup",
-       [](filestest::Launch& l) { l.env["KORVO_FAULTS"] = "read:C:\\CONFIG.BK*:other"; }},
-      {"read fault on the file", [](filestest::Launch& l) { l.env["KORVO_FAULTS"] = "read:C:\\CONFIG.SYS:other"; }},
+       [](testsupport::Launch& l) { l.env["KORVO_FAULTS"] = "read:C:\\CONFIG.BK*:other"; }},
+      {"read fault on the file", [](testsupport::Launch& l) { l.env["KORVO_FAULTS"] = "read:C:\\CONFIG.SYS:other"; }},
       // A user who may write CONFIG.SYS but not read it (root reads everything: run as nobody).
       {"write-only file",
-       [&](filestest::Launch& l) {
+       [&](testsupport::Launch& l) {
          ::chmod(ws_.host("C:\\CONFIG.SYS").c_str(), 0200);
          if (::geteuid() == 0) {
            for (auto& e : fs::recursive_directory_iterator(ws_.root() + "/C"))
@@ -126,9 +126,9 @@ TEST_F(UnattendedSafety, OldContentThatCannotBeReadLeavesTheFileAsItWas) {
     SCOPED_TRACE(c.name);
     ws_.clear();
     ws_.put("C:\\CONFIG.SYS", kOld);
-    filestest::Launch l = ws_.sip_run("NEW.RSP", {{"KORVO_RETRY_PAUSE", "0"}});
+    testsupport::Launch l = ws_.sip_run("NEW.RSP", {{"KORVO_RETRY_PAUSE", "0"}});
     c.setup(l);
-    Outcome o = filestest::run(l);
+    Outcome o = testsupport::run(l);
     ::chmod(ws_.host("C:\\CONFIG.SYS").c_str(), 0644);
     EXPECT_EQ(o.exit_code, 1) << o.err;
     EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), kOld);
@@ -248,7 +248,7 @@ TEST_F(UnattendedSafety, TemporariesOfKilledRunsGoUnlessARunStillHoldsThem) {
   ws_.put("C:\\.dv-k1Lled", std::string(100000, 'x'));
   ws_.put("C:\\.dv-Other", "left by a killed run\r\n");
   ws_.put("C:\\.dv-HeLd01", "held by a run still going\r\n");
-  filestest::HeldLock held(ws_.host("C:\\.dv-HeLd01"));
+  testsupport::ForeignLock held(ws_.host("C:\\.dv-HeLd01"));
   Outcome o = run();
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(ws_.listing("C:\\", true), (std::vector<std::string>{".dv-HeLd01", "CID", "CONFIG.BK1", "CONFIG.SYS"}));
@@ -383,10 +383,10 @@ TEST_F(UnattendedSafety, MessagesSayWhatIsWrongWithWhichFile) {
     ws_.clear();
     ws_.put("C:\\CONFIG.SYS", kOld);
     c.setup();
-    filestest::Launch l = ws_.sip_run("NEW.RSP", c.env);
+    testsupport::Launch l = ws_.sip_run("NEW.RSP", c.env);
     l.env["KORVO_RETRY_PAUSE"] = "0";
     if (!c.args.empty()) l.args = c.args;
-    Outcome o = filestest::run(l);
+    Outcome o = testsupport::run(l);
     held_.reset();
     EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
     if (!c.never_says.empty()) {
@@ -408,7 +408,7 @@ TEST_F(UnattendedSafety, AByteOrderMarkDoesNotHideTheFirstResponseLine) {
 TEST_F(UnattendedSafety, ARetryWaitsBeforeItTriesAgain) {
   ::chmod(ws_.host("C:\\CONFIG.SYS").c_str(), 0444);
   auto t0 = std::chrono::steady_clock::now();
-  Outcome o = filestest::run(ws_.sip_run("NEW.RSP", {{"KORVO_ANSWERS", "yes,yes"}, {"KORVO_RETRY_PAUSE", "150"}}));
+  Outcome o = testsupport::run(ws_.sip_run("NEW.RSP", {{"KORVO_ANSWERS", "yes,yes"}, {"KORVO_RETRY_PAUSE", "150"}}));
   auto took = std::chrono::steady_clock::now() - t0;
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), kOld);

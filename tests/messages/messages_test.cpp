@@ -28,9 +28,10 @@ std::string kinds_text(const std::vector<res::ArgKind>& kinds) {
   return out.empty() ? "nothing" : out;
 }
 
-// Texts still formatted by res::format with their arguments at the call: the SNA over TCP/IP
-// writer's questions and the NetBEUI over SNA texts, written before the declarations existed. Take an id out of here when its callers declare it.
-const std::set<int> kUntyped = {2131, 2132, 2133, 2134, 2135, 2136, 2137, 2138, 2139,
+// Texts still formatted by res::format with their arguments at the call: the NetBEUI over SNA
+// texts, written before the declarations existed. Take an id out of here when its callers
+// declare it.
+const std::set<int> kUntyped = {
                                 // NetBEUI over SNA
                                 3748, 3751, 3754, 3755, 3756, 3758, 3759, 3760, 3767, 3770, 3773, 3779, 3790,
                                 3791,

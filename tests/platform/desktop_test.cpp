@@ -8,24 +8,18 @@
 #include <vector>
 
 #include "platform/files/files.h"
-#include "support/workstation.h"
+#include "support/workstation_fixture.h"
 
 using desktop::IfExists;
 using testsupport::EnvVar;
-using testsupport::ScratchRoot;
 
 namespace {
 
 constexpr const char* kStore = "C:\\KORVO\\DESKTOP.INI";
 
-class Desktop : public ::testing::Test {
+class Desktop : public testsupport::WorkstationTest {
  protected:
-  void SetUp() override {
-    std::string err;
-    ASSERT_TRUE(files::init_workstation(&err)) << err;
-    files::clear_faults();
-  }
-  void TearDown() override { files::clear_faults(); }
+  Desktop() : testsupport::WorkstationTest("CD") {}
 
   static std::string setup_for(const std::string& id) { return "ICONFILE=C:\\VELTRO\\VELFLDR.ICO;OBJECTID=" + id; }
   static bool folder(const std::string& id, const std::string& where = "<DK_DESKTOP>",
@@ -43,11 +37,10 @@ class Desktop : public ::testing::Test {
     return r;
   }
 
-  ScratchRoot ws_{"CD"};
 };
 
 TEST_F(Desktop, ObjectsAreSectionsOfTheStoreOnTheBootDrive) {
-  EXPECT_FALSE(ws_.present(kStore));
+  EXPECT_FALSE(ws().present(kStore));
   EXPECT_EQ(desktop::store_path(), kStore);
   ASSERT_TRUE(desktop::create_object(
       "DKFolder", "Veltro Sockets over SNA",
@@ -57,7 +50,7 @@ TEST_F(Desktop, ObjectsAreSectionsOfTheStoreOnTheBootDrive) {
       "EXENAME=C:\\VELTRO\\QXSTART.CMD;PROGTYPE=WINDOWABLEVIO;OBJECTID=<VLQUILFSTART>;"
       "NOAUTOCLOSE=NO;STARTUPDIR=C:\\VELTRO;ICONFILE=C:\\VELTRO\\VELTRO.ICO",
       "<VLQUILFOLDER>", IfExists::replace));
-  EXPECT_EQ(ws_.get(kStore),
+  EXPECT_EQ(ws().get(kStore),
             "[<VLQUILFOLDER>]\r\n"
             "Class=DKFolder\r\n"
             "Title=Veltro Sockets over SNA\r\n"
@@ -82,7 +75,7 @@ TEST_F(Desktop, ObjectsAreSectionsOfTheStoreOnTheBootDrive) {
 
   // Another boot drive has its own desktop.
   EnvVar boot("KORVO_BOOT_DRIVE", "D");
-  SetUp();
+  reinit();
   EXPECT_EQ(desktop::store_path(), "D:\\KORVO\\DESKTOP.INI");
   EXPECT_FALSE(desktop::object_exists("<VLQUILFOLDER>"));
 }
@@ -91,7 +84,7 @@ TEST_F(Desktop, ALineBreakInATitleIsWrittenAsACaret) {
   const std::string title = "Install Veltro SNA over TCP/IP - \r Use Response File SIP";
   ASSERT_TRUE(folder("<VELTRORESPFILEFOLDER>"));
   ASSERT_TRUE(program("<VELCIDRESPIFILESIP>", "<VELTRORESPFILEFOLDER>", IfExists::replace, title));
-  std::string text = *ws_.get(kStore);
+  std::string text = *ws().get(kStore);
   EXPECT_NE(text.find("\r\nTitle=Install Veltro SNA over TCP/IP - ^ Use Response File SIP\r\n"),
             std::string::npos)
       << text;
@@ -147,7 +140,7 @@ TEST_F(Desktop, AnObjectNeedsAnIdInAngleBrackets) {
   for (const char* s : setups)
     EXPECT_FALSE(desktop::create_object("DKProgram", "T", s, "<DK_DESKTOP>", IfExists::replace)) << s;
   EXPECT_FALSE(desktop::create_object("", "T", "OBJECTID=<A>", "<DK_DESKTOP>", IfExists::replace));
-  EXPECT_FALSE(ws_.present(kStore));
+  EXPECT_FALSE(ws().present(kStore));
   EXPECT_TRUE(desktop::create_object("DKProgram", "T", "x=1; objectid = <A> ;y", "<DK_DESKTOP>",
                                      IfExists::replace));
   EXPECT_TRUE(desktop::object_exists("<a>"));
@@ -164,9 +157,9 @@ TEST_F(Desktop, TheRuleForAnExistingObject) {
   auto cfg = desktop::find_object("<CFG>");
   EXPECT_EQ(cfg->title, "Configure");
   EXPECT_EQ(cfg->location, "<F>");
-  std::string before = *ws_.get(kStore);
+  std::string before = *ws().get(kStore);
   EXPECT_FALSE(folder("<F>"));
-  EXPECT_EQ(*ws_.get(kStore), before);
+  EXPECT_EQ(*ws().get(kStore), before);
 
   // Replace: the new object, in the old one's place in the store; saving twice changes nothing.
   ASSERT_TRUE(program("<CFG>", "<G>", IfExists::replace, "Replaced"));
@@ -174,9 +167,9 @@ TEST_F(Desktop, TheRuleForAnExistingObject) {
   cfg = desktop::find_object("<CFG>");
   EXPECT_EQ(cfg->title, "Replaced");
   EXPECT_EQ(cfg->location, "<G>");
-  before = *ws_.get(kStore);
+  before = *ws().get(kStore);
   ASSERT_TRUE(program("<CFG>", "<G>", IfExists::replace, "Replaced"));
-  EXPECT_EQ(*ws_.get(kStore), before);
+  EXPECT_EQ(*ws().get(kStore), before);
 
   // Update: class and place stay, the title is new and the setup keys are merged.
   ASSERT_TRUE(desktop::create_object("DKFolder", "Updated", "OBJECTID=<CFG>;STARTUPDIR=D:\\", "<F>",
@@ -212,21 +205,21 @@ TEST_F(Desktop, DestroyingAFolderTakesEverythingInIt) {
   EXPECT_FALSE(desktop::destroy_object("<NEVER>"));
   EXPECT_TRUE(desktop::destroy_object("<VLQUILSTART>"));
   EXPECT_TRUE(desktop::objects().empty());
-  EXPECT_EQ(ws_.get(kStore), "");
+  EXPECT_EQ(ws().get(kStore), "");
 }
 
 TEST_F(Desktop, AStoreThatCannotBeChangedIsLeftAlone) {
   ASSERT_TRUE(folder("<F>"));
-  const std::string before = *ws_.get(kStore);
+  const std::string before = *ws().get(kStore);
 
-  ws_.set_mode(kStore, 0444);
+  ws().set_mode(kStore, 0444);
   EXPECT_FALSE(program("<P>", "<F>"));
   EXPECT_FALSE(desktop::destroy_object("<F>"));
   EXPECT_TRUE(desktop::object_exists("<F>"));
-  ws_.set_mode(kStore, 0644);
+  ws().set_mode(kStore, 0644);
 
   {
-    testsupport::ForeignLock lock(ws_.host(kStore));
+    testsupport::ForeignLock lock(ws().host(kStore));
     ASSERT_TRUE(lock.held());
     EXPECT_FALSE(program("<P>", "<F>"));
     EXPECT_FALSE(desktop::destroy_object("<F>"));
@@ -239,11 +232,11 @@ TEST_F(Desktop, AStoreThatCannotBeChangedIsLeftAlone) {
   EXPECT_FALSE(folder("<NEW>"));
   EXPECT_FALSE(desktop::destroy_object("<F>"));
   files::clear_faults();
-  EXPECT_EQ(*ws_.get(kStore), before);
+  EXPECT_EQ(*ws().get(kStore), before);
 }
 
 TEST_F(Desktop, AHandEditedStoreIsRead) {
-  ws_.put(kStore,
+  ws().put(kStore,
           "; objects of the desktop\n"
           "  [ <Folder> ]  \n"
           "class = DKFolder\n"

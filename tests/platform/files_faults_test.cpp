@@ -5,26 +5,23 @@
 #include <string>
 
 #include "platform/files/files.h"
-#include "support/workstation.h"
+#include "support/workstation_fixture.h"
 
 using files::FileError;
 using testsupport::EnvVar;
-using testsupport::ScratchRoot;
 
 namespace {
 
-class FilesFaults : public ::testing::Test {
+class FilesFaults : public testsupport::WorkstationTest {
  protected:
   void SetUp() override {
-    ws_.put("C:\\CONFIG.SYS", "SET PATH=C:\\OS2\r\n");
-    ws_.put("C:\\VELTRO\\TARBO.INI", "[TARBO]\r\n");
-    files::clear_faults();
+    testsupport::WorkstationTest::SetUp();
+    put("C:\\CONFIG.SYS", "SET PATH=C:\\OS2\r\n");
+    put("C:\\VELTRO\\TARBO.INI", "[TARBO]\r\n");
   }
-  void TearDown() override { files::clear_faults(); }
   void start_with(const std::string& rules) {
     EnvVar faults("KORVO_FAULTS", rules);
-    std::string err;
-    ASSERT_TRUE(files::init_workstation(&err)) << err;
+    reinit();
   }
 
   // Runs operation `op` once on `path` and gives its result.
@@ -60,7 +57,6 @@ class FilesFaults : public ::testing::Test {
     return FileError::other;
   }
 
-  ScratchRoot ws_{"C"};
 };
 
 TEST_F(FilesFaults, EachOperationFailsAsTheRuleSaysAndAsOftenAsItSays) {
@@ -93,14 +89,14 @@ TEST_F(FilesFaults, EachOperationFailsAsTheRuleSaysAndAsOftenAsItSays) {
 TEST_F(FilesFaults, AFaultLeavesTheFilesAsTheyWere) {
   start_with("create:C:\\CONFIG.UPD:access_denied;rename:C:\\CONFIG.SYS:sharing_violation");
   EXPECT_EQ(files::open_exclusive("C:\\CONFIG.UPD", true).error, FileError::access_denied);
-  EXPECT_FALSE(ws_.present("C:\\CONFIG.UPD"));
+  EXPECT_FALSE(ws().present("C:\\CONFIG.UPD"));
   // The backup of a rewrite stands for the rename of the file to its backup name.
   auto r = files::open_rewrite("C:\\CONFIG.SYS", {});
   ASSERT_GT(r.handle, 0);
   EXPECT_EQ(files::plan_backup(r.handle, "C:\\CONFIG.BK1", false), FileError::sharing_violation);
   files::abort_handle(r.handle);
-  EXPECT_FALSE(ws_.present("C:\\CONFIG.BK1"));
-  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "SET PATH=C:\\OS2\r\n");
+  EXPECT_FALSE(ws().present("C:\\CONFIG.BK1"));
+  EXPECT_EQ(ws().get("C:\\CONFIG.SYS"), "SET PATH=C:\\OS2\r\n");
 }
 
 TEST_F(FilesFaults, CreateRulesDoNotTouchExistingFiles) {

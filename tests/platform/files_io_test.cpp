@@ -7,25 +7,23 @@
 #include <vector>
 
 #include "platform/files/files.h"
-#include "support/workstation.h"
+#include "support/workstation_fixture.h"
 
 using files::FileError;
 using testsupport::EnvVar;
 using testsupport::ForeignLock;
-using testsupport::ScratchRoot;
 
 namespace {
 
-class FilesIo : public ::testing::Test {
+class FilesIo : public testsupport::WorkstationTest {
  protected:
+  FilesIo() : testsupport::WorkstationTest("CD") {}
   void SetUp() override {
-    std::string err;
+    testsupport::WorkstationTest::SetUp();
     // A lock another process holds is in use at once here, without the wait for its release.
     ::setenv("KORVO_LOCK_WAIT", "0", 1);
-    ASSERT_TRUE(files::init_workstation(&err)) << err;
-    files::clear_faults();
+    reinit();
   }
-  void TearDown() override { files::clear_faults(); }
 
   // Writes `chunks` through one exclusive handle and closes it.
   FileError write_through_handle(const std::string& path, bool create,
@@ -41,7 +39,6 @@ class FilesIo : public ::testing::Test {
     return files::close_handle(r.handle);
   }
 
-  ScratchRoot ws_{"CD"};
 };
 
 // ---- Text ------------------------------------------------------------------------------
@@ -62,7 +59,7 @@ TEST_F(FilesIo, TextIsWrittenWithCarriageReturnAndLineFeed) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(write_through_handle("C:\\OUT.TXT", true, c.chunks), FileError::none);
-    EXPECT_EQ(ws_.get("C:\\OUT.TXT"), c.on_disk) << c.chunks[0];
+    EXPECT_EQ(ws().get("C:\\OUT.TXT"), c.on_disk) << c.chunks[0];
   }
 }
 
@@ -81,7 +78,7 @@ TEST_F(FilesIo, ReadersAcceptCrLfAndBareLf) {
       {"x\r\r\ny", {"x\r", "y"}, false},
   };
   for (const Case& c : cases) {
-    ws_.put("C:\\IN.TXT", c.bytes);
+    ws().put("C:\\IN.TXT", c.bytes);
     files::TextLines t;
     ASSERT_EQ(files::read_lines("C:\\IN.TXT", t), FileError::none);
     EXPECT_EQ(t.lines, c.lines) << c.bytes;
@@ -97,7 +94,7 @@ TEST_F(FilesIo, NulAndEightBitBytesAndAMissingFinalLineEndSurvive) {
   const std::string text("SET A=\xE9t\xE9\0\xFF\x1A\nlast", 17);
   ASSERT_EQ(write_through_handle("C:\\BYTES.TXT", true, {text}), FileError::none);
   const std::string on_disk("SET A=\xE9t\xE9\0\xFF\x1A\r\nlast", 18);
-  EXPECT_EQ(ws_.get("C:\\BYTES.TXT"), on_disk);
+  EXPECT_EQ(ws().get("C:\\BYTES.TXT"), on_disk);
 
   files::TextLines t;
   ASSERT_EQ(files::read_lines("C:\\BYTES.TXT", t), FileError::none);
@@ -115,40 +112,40 @@ TEST_F(FilesIo, NulAndEightBitBytesAndAMissingFinalLineEndSurvive) {
 // ---- Exclusive handles ------------------------------------------------------------------
 
 TEST_F(FilesIo, OpenWithoutCreateOverwritesFromTheStartAndKeepsTheRest) {
-  ws_.put("C:\\QXSTART.CMD", "0123456789\r\n");
+  ws().put("C:\\QXSTART.CMD", "0123456789\r\n");
   ASSERT_EQ(write_through_handle("C:\\QXSTART.CMD", false, {"ab\n"}), FileError::none);
-  EXPECT_EQ(ws_.get("C:\\QXSTART.CMD"), "ab\r\n456789\r\n");
+  EXPECT_EQ(ws().get("C:\\QXSTART.CMD"), "ab\r\n456789\r\n");
 
   auto r = files::open_exclusive("C:\\MISSING.CMD", false);
   EXPECT_EQ(r.error, FileError::not_found);
   EXPECT_EQ(r.handle, 0);
-  EXPECT_FALSE(ws_.present("C:\\MISSING.CMD"));
+  EXPECT_FALSE(ws().present("C:\\MISSING.CMD"));
   EXPECT_EQ(files::open_exclusive("C:\\NODIR\\X.CMD", true).error, FileError::path_not_found);
   EXPECT_EQ(files::open_exclusive("C:\\", true).error, FileError::is_directory);
 }
 
 TEST_F(FilesIo, ContentReplacesTheFileOnlyWhenTheHandleIsClosed) {
-  ws_.put("C:\\CONFIG.SYS", "old\r\n");
+  ws().put("C:\\CONFIG.SYS", "old\r\n");
   auto r = files::open_exclusive("C:\\CONFIG.SYS", true);
   ASSERT_EQ(r.error, FileError::none);
   EXPECT_TRUE(files::is_open_handle(r.handle));
   ASSERT_EQ(files::write_text(r.handle, "new\n"), FileError::none);
-  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "old\r\n");
+  EXPECT_EQ(ws().get("C:\\CONFIG.SYS"), "old\r\n");
   // The program's own second open of the file is refused as a sharing conflict.
   EXPECT_EQ(files::open_exclusive("c:\\config.sys", true).error, FileError::sharing_violation);
   std::string bytes;
   EXPECT_EQ(files::read_file("C:\\CONFIG.SYS", bytes), FileError::sharing_violation);
   ASSERT_EQ(files::close_handle(r.handle), FileError::none);
   EXPECT_FALSE(files::is_open_handle(r.handle));
-  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "new\r\n");
-  EXPECT_EQ(ws_.listing("C:\\"), std::vector<std::string>{"CONFIG.SYS"});  // no temporary left
+  EXPECT_EQ(ws().get("C:\\CONFIG.SYS"), "new\r\n");
+  EXPECT_EQ(ws().listing("C:\\"), std::vector<std::string>{"CONFIG.SYS"});  // no temporary left
   EXPECT_EQ(files::write_text(r.handle, "x"), FileError::invalid_handle);
   EXPECT_EQ(files::close_handle(r.handle), FileError::invalid_handle);
   EXPECT_EQ(files::close_handle(0), FileError::invalid_handle);
 }
 
 TEST_F(FilesIo, ANewFileOpenForWritingIsInUseBeforeItExists) {
-  ws_.put("C:\\SOURCE.TXT", "s");
+  ws().put("C:\\SOURCE.TXT", "s");
   auto r = files::open_exclusive("C:\\NEW.RSP", true);
   ASSERT_EQ(r.error, FileError::none);
   ASSERT_EQ(files::write_text(r.handle, "mine\n"), FileError::none);
@@ -170,9 +167,9 @@ TEST_F(FilesIo, ANewFileOpenForWritingIsInUseBeforeItExists) {
        }()},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, FileError::sharing_violation) << c.what;
-  EXPECT_TRUE(ws_.present("C:\\SOURCE.TXT"));
+  EXPECT_TRUE(ws().present("C:\\SOURCE.TXT"));
   ASSERT_EQ(files::close_handle(r.handle), FileError::none);
-  EXPECT_EQ(ws_.get("C:\\NEW.RSP"), "mine\r\n");
+  EXPECT_EQ(ws().get("C:\\NEW.RSP"), "mine\r\n");
 }
 
 TEST_F(FilesIo, TwoSpellingsOfANewFileAreOneFile) {
@@ -180,25 +177,25 @@ TEST_F(FilesIo, TwoSpellingsOfANewFileAreOneFile) {
   ASSERT_EQ(a.error, FileError::none);
   EXPECT_EQ(files::open_exclusive("C:\\new.rsp", true).error, FileError::sharing_violation);
   ASSERT_EQ(files::close_handle(a.handle), FileError::none);
-  EXPECT_EQ(ws_.listing("C:\\"), std::vector<std::string>{"NEW.RSP"});
+  EXPECT_EQ(ws().listing("C:\\"), std::vector<std::string>{"NEW.RSP"});
 }
 
 TEST_F(FilesIo, OtherProcessesCannotLockAFileTheProgramHasOpenForWriting) {
-  ws_.put("C:\\CONFIG.SYS", "old\r\n");
+  ws().put("C:\\CONFIG.SYS", "old\r\n");
   auto r = files::open_exclusive("C:\\CONFIG.SYS", true);
   ASSERT_EQ(r.error, FileError::none);
-  EXPECT_FALSE(testsupport::other_process_can_lock(ws_.host("C:\\CONFIG.SYS"), false));
+  EXPECT_FALSE(testsupport::other_process_can_lock(ws().host("C:\\CONFIG.SYS"), false));
   ASSERT_EQ(files::close_handle(r.handle), FileError::none);
-  EXPECT_TRUE(testsupport::other_process_can_lock(ws_.host("C:\\CONFIG.SYS"), true));
+  EXPECT_TRUE(testsupport::other_process_can_lock(ws().host("C:\\CONFIG.SYS"), true));
 }
 
 // ---- Read-only attribute ------------------------------------------------------------------
 
 TEST_F(FilesIo, ReadOnlyFilesAreRefusedEvenToRoot) {
-  ws_.put("C:\\CONFIG.SYS", "keep\r\n");
-  ws_.put("C:\\OTHER.TXT", "other\r\n");
+  ws().put("C:\\CONFIG.SYS", "keep\r\n");
+  ws().put("C:\\OTHER.TXT", "other\r\n");
   ASSERT_EQ(files::set_read_only("C:\\CONFIG.SYS", true), FileError::none);
-  EXPECT_EQ(ws_.mode("C:\\CONFIG.SYS") & 0222, 0u);
+  EXPECT_EQ(ws().mode("C:\\CONFIG.SYS") & 0222, 0u);
   EXPECT_TRUE(files::is_read_only("c:\\config.sys"));
 
   struct Case {
@@ -214,8 +211,8 @@ TEST_F(FilesIo, ReadOnlyFilesAreRefusedEvenToRoot) {
       {"copy over it", files::copy_file("C:\\OTHER.TXT", "C:\\CONFIG.SYS")},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, FileError::access_denied) << c.what;
-  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "keep\r\n");
-  EXPECT_FALSE(ws_.present("C:\\CONFIG.BK1"));
+  EXPECT_EQ(ws().get("C:\\CONFIG.SYS"), "keep\r\n");
+  EXPECT_FALSE(ws().present("C:\\CONFIG.BK1"));
 
   // It can still be read and copied elsewhere, and the attribute can be taken off again.
   std::string bytes;
@@ -230,14 +227,14 @@ TEST_F(FilesIo, ReadOnlyFilesAreRefusedEvenToRoot) {
 
 TEST_F(FilesIo, AnyFileWithoutWriteBitsIsReadOnly) {
   for (mode_t m : {0444, 0400, 0555, 0000}) {
-    ws_.put("C:\\F.TXT", "f");
-    ws_.set_mode("C:\\F.TXT", m);
+    ws().put("C:\\F.TXT", "f");
+    ws().set_mode("C:\\F.TXT", m);
     EXPECT_TRUE(files::is_read_only("C:\\F.TXT")) << std::oct << m;
     EXPECT_EQ(files::write_file("C:\\F.TXT", "x"), FileError::access_denied) << std::oct << m;
-    ws_.set_mode("C:\\F.TXT", 0644);
+    ws().set_mode("C:\\F.TXT", 0644);
   }
   for (mode_t m : {0644, 0200, 0020, 0002}) {
-    ws_.set_mode("C:\\F.TXT", m);
+    ws().set_mode("C:\\F.TXT", m);
     EXPECT_FALSE(files::is_read_only("C:\\F.TXT")) << std::oct << m;
   }
 }
@@ -245,8 +242,8 @@ TEST_F(FilesIo, AnyFileWithoutWriteBitsIsReadOnly) {
 // ---- In use by another process ------------------------------------------------------------
 
 TEST_F(FilesIo, AFileAnotherProcessHoldsLockedIsInUse) {
-  ws_.put("C:\\CONFIG.SYS", "keep\r\n");
-  ForeignLock lock(ws_.host("C:\\CONFIG.SYS"));
+  ws().put("C:\\CONFIG.SYS", "keep\r\n");
+  ForeignLock lock(ws().host("C:\\CONFIG.SYS"));
   ASSERT_TRUE(lock.held());
   std::string bytes;
   files::TextLines lines;
@@ -264,16 +261,16 @@ TEST_F(FilesIo, AFileAnotherProcessHoldsLockedIsInUse) {
       {"copy from", files::copy_file("C:\\CONFIG.SYS", "C:\\CONFIG.TRB")},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, FileError::sharing_violation) << c.what;
-  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "keep\r\n");
-  EXPECT_EQ(ws_.listing("C:\\"), std::vector<std::string>{"CONFIG.SYS"});
+  EXPECT_EQ(ws().get("C:\\CONFIG.SYS"), "keep\r\n");
+  EXPECT_EQ(ws().listing("C:\\"), std::vector<std::string>{"CONFIG.SYS"});
 
   lock.release();
   EXPECT_EQ(files::write_file("C:\\CONFIG.SYS", "x"), FileError::none);
 }
 
 TEST_F(FilesIo, AReaderSharesWithReadersButNotWithWriters) {
-  ws_.put("C:\\TARBO.INI", "[TARBO]\r\n");
-  ForeignLock reader(ws_.host("C:\\TARBO.INI"), false);
+  ws().put("C:\\TARBO.INI", "[TARBO]\r\n");
+  ForeignLock reader(ws().host("C:\\TARBO.INI"), false);
   ASSERT_TRUE(reader.held());
   std::string bytes;
   EXPECT_EQ(files::read_file("C:\\TARBO.INI", bytes), FileError::none);
@@ -284,24 +281,24 @@ TEST_F(FilesIo, AReaderSharesWithReadersButNotWithWriters) {
 // ---- Other whole-file operations ----------------------------------------------------------
 
 TEST_F(FilesIo, RenameNeverReplacesAnotherFile) {
-  ws_.put("C:\\A.TXT", "a");
-  ws_.put("C:\\B.TXT", "b");
+  ws().put("C:\\A.TXT", "a");
+  ws().put("C:\\B.TXT", "b");
   EXPECT_EQ(files::rename_file("C:\\A.TXT", "C:\\b.txt"), FileError::access_denied);
-  EXPECT_EQ(ws_.get("C:\\B.TXT"), "b");
+  EXPECT_EQ(ws().get("C:\\B.TXT"), "b");
   EXPECT_EQ(files::rename_file("C:\\NONE.TXT", "C:\\C.TXT"), FileError::not_found);
   EXPECT_EQ(files::rename_file("C:\\A.TXT", "D:\\Moved.Txt"), FileError::none);
-  EXPECT_EQ(ws_.get("D:\\Moved.Txt"), "a");
-  EXPECT_FALSE(ws_.present("C:\\A.TXT"));
+  EXPECT_EQ(ws().get("D:\\Moved.Txt"), "a");
+  EXPECT_FALSE(ws().present("C:\\A.TXT"));
 }
 
 TEST_F(FilesIo, RemoveAndListings) {
-  ws_.put("C:\\CONFIG.BK1", "1");
-  ws_.put("C:\\config.bk3", "3");
-  ws_.put("C:\\CONFIG.BKA", "a");
-  ws_.put("C:\\CONFIG.SYS", "s");
-  ws_.put("C:\\CONFIG.BK9\\inside", "a directory is not listed");
-  ws_.put("C:\\.dv-leftover", "a temporary is not listed");
-  ws_.put("C:\\README", "no extension");
+  ws().put("C:\\CONFIG.BK1", "1");
+  ws().put("C:\\config.bk3", "3");
+  ws().put("C:\\CONFIG.BKA", "a");
+  ws().put("C:\\CONFIG.SYS", "s");
+  ws().put("C:\\CONFIG.BK9\\inside", "a directory is not listed");
+  ws().put("C:\\.dv-leftover", "a temporary is not listed");
+  ws().put("C:\\README", "no extension");
   EXPECT_EQ(files::find_files("C:\\CONFIG.BK*"),
             (std::vector<std::string>{"CONFIG.BK1", "CONFIG.BKA", "config.bk3"}));
   EXPECT_EQ(files::find_files("c:\\config.bk?"), files::find_files("C:\\CONFIG.BK*"));

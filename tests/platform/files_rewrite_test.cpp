@@ -15,25 +15,22 @@
 #include <vector>
 
 #include "platform/files/files.h"
-#include "support/workstation.h"
+#include "support/workstation_fixture.h"
 
 using files::FileError;
 using testsupport::ForeignLock;
-using testsupport::ScratchRoot;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class FilesRewrite : public ::testing::Test {
+class FilesRewrite : public testsupport::WorkstationTest {
  protected:
   void SetUp() override {
+    testsupport::WorkstationTest::SetUp();
     ::setenv("KORVO_LOCK_WAIT", "3000", 1);
-    std::string err;
-    ASSERT_TRUE(files::init_workstation(&err)) << err;
-    files::clear_faults();
+    reinit();
   }
-  void TearDown() override { files::clear_faults(); }
 
   std::string old_of(int handle) {
     std::string bytes;
@@ -41,18 +38,17 @@ class FilesRewrite : public ::testing::Test {
     return bytes;
   }
 
-  ScratchRoot ws_{"C"};
 };
 
 TEST_F(FilesRewrite, TheLockIsWaitedForAndTheFileThatIsThereThenIsTheOneRewritten) {
-  ws_.put("C:\\CONFIG.SYS", "old\r\n");
-  auto admin = std::make_unique<ForeignLock>(ws_.host("C:\\CONFIG.SYS"));
+  ws().put("C:\\CONFIG.SYS", "old\r\n");
+  auto admin = std::make_unique<ForeignLock>(ws().host("C:\\CONFIG.SYS"));
   ASSERT_TRUE(admin->held());
   // Another tool, holding the lock, puts a new file in its place and lets go.
   std::thread tool([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::ofstream(ws_.host("C:\\NEW.TMP"), std::ios::binary) << "changed meanwhile\r\n";
-    fs::rename(ws_.host("C:\\NEW.TMP"), ws_.host("C:\\CONFIG.SYS"));
+    std::ofstream(ws().host("C:\\NEW.TMP"), std::ios::binary) << "changed meanwhile\r\n";
+    fs::rename(ws().host("C:\\NEW.TMP"), ws().host("C:\\CONFIG.SYS"));
     admin->release();
   });
   files::RewriteOptions o;
@@ -64,19 +60,19 @@ TEST_F(FilesRewrite, TheLockIsWaitedForAndTheFileThatIsThereThenIsTheOneRewritte
   ASSERT_EQ(files::plan_backup(r.handle, "C:\\CONFIG.BK1", false), FileError::none);
   files::write_text(r.handle, "new\n");
   ASSERT_EQ(files::close_handle(r.handle), FileError::none);
-  EXPECT_EQ(ws_.get("C:\\CONFIG.BK1"), "changed meanwhile\r\n");
+  EXPECT_EQ(ws().get("C:\\CONFIG.BK1"), "changed meanwhile\r\n");
 
   // A lock held for longer than the wait is "in use".
   ::setenv("KORVO_LOCK_WAIT", "50", 1);
   std::string err;
   ASSERT_TRUE(files::init_workstation(&err)) << err;
-  ForeignLock held(ws_.host("C:\\CONFIG.SYS"));
+  ForeignLock held(ws().host("C:\\CONFIG.SYS"));
   EXPECT_EQ(files::open_rewrite("C:\\CONFIG.SYS", o).error, FileError::sharing_violation);
 }
 
 TEST_F(FilesRewrite, AFailedStepOfTheCommitUndoesTheStepsBefore) {
-  for (char d = '1'; d <= '9'; ++d) ws_.put(std::string("C:\\CONFIG.BK") + d, std::string("b") + d);
-  ws_.put("C:\\CONFIG.SYS", "old\r\n");
+  for (char d = '1'; d <= '9'; ++d) ws().put(std::string("C:\\CONFIG.BK") + d, std::string("b") + d);
+  ws().put("C:\\CONFIG.SYS", "old\r\n");
   struct Case {
     const char* name;
     const char* op;
@@ -86,7 +82,7 @@ TEST_F(FilesRewrite, AFailedStepOfTheCommitUndoesTheStepsBefore) {
       {"the backup", "commit", "C:\\CONFIG.BK9"},
       {"the new content", "commit", "C:\\CONFIG.SYS"},
   };
-  const std::vector<std::string> before = ws_.listing("C:\\");
+  const std::vector<std::string> before = ws().listing("C:\\");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     files::RewriteOptions o;
@@ -103,10 +99,10 @@ TEST_F(FilesRewrite, AFailedStepOfTheCommitUndoesTheStepsBefore) {
     files::inject_fault(c.op, c.path, FileError::disk_full);
     EXPECT_EQ(files::commit_handle(r.handle), FileError::disk_full);
     EXPECT_TRUE(files::is_open_handle(r.handle)) << "a failed commit can be retried";
-    EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "old\r\n");
-    for (char d = '1'; d <= '9'; ++d) EXPECT_EQ(ws_.get(std::string("C:\\CONFIG.BK") + d), std::string("b") + d);
+    EXPECT_EQ(ws().get("C:\\CONFIG.SYS"), "old\r\n");
+    for (char d = '1'; d <= '9'; ++d) EXPECT_EQ(ws().get(std::string("C:\\CONFIG.BK") + d), std::string("b") + d);
     files::abort_handle(r.handle);
-    EXPECT_EQ(ws_.listing("C:\\"), before) << "the parked backup and the temporaries are gone";
+    EXPECT_EQ(ws().listing("C:\\"), before) << "the parked backup and the temporaries are gone";
   }
   // The same as one step of its own, and then done for real.
   files::inject_fault("rename", "C:\\CONFIG.BK4", FileError::access_denied);
@@ -116,15 +112,15 @@ TEST_F(FilesRewrite, AFailedStepOfTheCommitUndoesTheStepsBefore) {
                               &failed),
             FileError::access_denied);
   EXPECT_EQ(failed, "C:\\CONFIG.BK4");
-  EXPECT_EQ(ws_.listing("C:\\"), before);
-  EXPECT_EQ(ws_.get("C:\\CONFIG.BK1"), "b1");
+  EXPECT_EQ(ws().listing("C:\\"), before);
+  EXPECT_EQ(ws().get("C:\\CONFIG.BK1"), "b1");
   EXPECT_EQ(files::move_files({{"C:\\CONFIG.BK1", ""}, {"C:\\CONFIG.BK2", "C:\\CONFIG.BK1"}}), FileError::none);
-  EXPECT_EQ(ws_.get("C:\\CONFIG.BK1"), "b2");
-  EXPECT_FALSE(ws_.present("C:\\CONFIG.BK2"));
+  EXPECT_EQ(ws().get("C:\\CONFIG.BK1"), "b2");
+  EXPECT_FALSE(ws().present("C:\\CONFIG.BK2"));
 }
 
 TEST_F(FilesRewrite, OldContentThatCouldNotBeReadKeepsTheCommitOut) {
-  ws_.put("C:\\CONFIG.SYS", "old\r\n");
+  ws().put("C:\\CONFIG.SYS", "old\r\n");
   files::RewriteOptions o;
   o.need_old = true;
   auto r = files::open_rewrite("C:\\CONFIG.SYS", o);
@@ -134,11 +130,11 @@ TEST_F(FilesRewrite, OldContentThatCouldNotBeReadKeepsTheCommitOut) {
   EXPECT_EQ(files::read_old(r.handle, bytes, "C:\\CONFIG.BK1"), FileError::other);
   files::write_text(r.handle, "only the new lines\n");
   EXPECT_EQ(files::close_handle(r.handle), FileError::other);
-  EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), "old\r\n");
+  EXPECT_EQ(ws().get("C:\\CONFIG.SYS"), "old\r\n");
 
   // A file that may be written but not read cannot be opened for a rewrite that keeps it.
   if (::geteuid() != 0) {
-    ws_.set_mode("C:\\CONFIG.SYS", 0200);
+    ws().set_mode("C:\\CONFIG.SYS", 0200);
     auto w = files::open_rewrite("C:\\CONFIG.SYS", o);
     EXPECT_TRUE(w.unreadable);
     EXPECT_EQ(w.handle, 0);
@@ -154,9 +150,9 @@ TEST_F(FilesRewrite, LinksOutOfTheWorkstationAndSpecialFilesAreRefused) {
   ASSERT_NE(::mkdtemp(tmpl), nullptr);
   const std::string out = tmpl;
   std::ofstream(out + "/F.TXT", std::ios::binary) << "outside\r\n";
-  fs::create_symlink(out + "/F.TXT", ws_.host("C:\\OUT.TXT"));
-  fs::create_directory_symlink(out, ws_.host("C:\\OUTDIR"));
-  ASSERT_EQ(::mkfifo(ws_.host("C:\\PIPE").c_str(), 0644), 0);
+  fs::create_symlink(out + "/F.TXT", ws().host("C:\\OUT.TXT"));
+  fs::create_directory_symlink(out, ws().host("C:\\OUTDIR"));
+  ASSERT_EQ(::mkfifo(ws().host("C:\\PIPE").c_str(), 0644), 0);
   std::string bytes;
   for (const char* path : {"C:\\OUT.TXT", "C:\\OUTDIR\\F.TXT", "C:\\OUTDIR\\NEW.TXT"}) {
     SCOPED_TRACE(path);
@@ -180,17 +176,17 @@ TEST_F(FilesRewrite, LinksOutOfTheWorkstationAndSpecialFilesAreRefused) {
   EXPECT_EQ(files::kind_of("C:\\OUTDIR"), "");
   EXPECT_EQ(files::error_number(FileError::not_a_file), 5);
   // Inside the workstation a link is followed; rewriting it rewrites its target.
-  ws_.put("C:\\BOOT\\REAL.SYS", "old\r\n");
-  fs::create_symlink("BOOT/REAL.SYS", ws_.host("C:\\CONFIG.SYS"));
+  ws().put("C:\\BOOT\\REAL.SYS", "old\r\n");
+  fs::create_symlink("BOOT/REAL.SYS", ws().host("C:\\CONFIG.SYS"));
   EXPECT_EQ(files::write_file("C:\\CONFIG.SYS", "new\r\n"), FileError::none);
-  EXPECT_TRUE(fs::is_symlink(ws_.host("C:\\CONFIG.SYS")));
-  EXPECT_EQ(ws_.get("C:\\BOOT\\REAL.SYS"), "new\r\n");
+  EXPECT_TRUE(fs::is_symlink(ws().host("C:\\CONFIG.SYS")));
+  EXPECT_EQ(ws().get("C:\\BOOT\\REAL.SYS"), "new\r\n");
   fs::remove_all(out);
 }
 
 TEST_F(FilesRewrite, ExtendedAttributesGoWithTheNewContentAndTheBackup) {
-  ws_.put("C:\\CONFIG.SYS", "old\r\n");
-  const std::string host = ws_.host("C:\\CONFIG.SYS");
+  ws().put("C:\\CONFIG.SYS", "old\r\n");
+  const std::string host = ws().host("C:\\CONFIG.SYS");
   if (::setxattr(host.c_str(), "user.dv.note", "kept", 4, 0) != 0)
     GTEST_SKIP() << "no user extended attributes on this file system";
   files::RewriteOptions o;
@@ -203,7 +199,7 @@ TEST_F(FilesRewrite, ExtendedAttributesGoWithTheNewContentAndTheBackup) {
   ASSERT_EQ(files::close_handle(r.handle), FileError::none);
   for (const char* name : {"C:\\CONFIG.SYS", "C:\\CONFIG.BK1"}) {
     char value[8] = {};
-    EXPECT_EQ(::getxattr(ws_.host(name).c_str(), "user.dv.note", value, sizeof value), 4) << name;
+    EXPECT_EQ(::getxattr(ws().host(name).c_str(), "user.dv.note", value, sizeof value), 4) << name;
     EXPECT_STREQ(value, "kept") << name;
   }
 }

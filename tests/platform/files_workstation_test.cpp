@@ -7,22 +7,16 @@
 #include <string>
 
 #include "platform/files/files.h"
-#include "support/workstation.h"
+#include "support/workstation_fixture.h"
 
 using testsupport::EnvVar;
 using testsupport::ScratchRoot;
 
 namespace {
 
-class Workstation : public ::testing::Test {
+class Workstation : public testsupport::WorkstationTest {
  protected:
-  explicit Workstation(std::string_view drives = "CD") : ws_(drives) {}
-  void start() {
-    std::string err;
-    ASSERT_TRUE(files::init_workstation(&err)) << err;
-  }
-  void SetUp() override { start(); }
-  ScratchRoot ws_;
+  Workstation() : testsupport::WorkstationTest("CD") {}
 };
 
 // ---- KORVO_ROOT ----------------------------------------------------------------------
@@ -87,28 +81,28 @@ TEST(WorkstationDrives, DriveIsTheSubdirectoryOfItsLetterInEitherCase) {
 }
 
 TEST_F(Workstation, NamesAreMatchedWithoutCaseAndKeepTheirStoredSpelling) {
-  ws_.put("C:\\Veltro\\Tarbo.Ini", "[TARBO]\r\n");
+  ws().put("C:\\Veltro\\Tarbo.Ini", "[TARBO]\r\n");
   std::string bytes;
   EXPECT_EQ(files::read_file("c:\\VELTRO\\TARBO.INI", bytes), files::FileError::none);
   EXPECT_EQ(bytes, "[TARBO]\r\n");
-  EXPECT_EQ(files::host_path("C:\\VELTRO\\TARBO.INI"), ws_.host("C:\\Veltro\\Tarbo.Ini"));
+  EXPECT_EQ(files::host_path("C:\\VELTRO\\TARBO.INI"), ws().host("C:\\Veltro\\Tarbo.Ini"));
 
   // Rewriting under another spelling rewrites the same file; no second name appears.
   EXPECT_EQ(files::write_file("C:\\VELTRO\\TARBO.INI", "new"), files::FileError::none);
-  EXPECT_EQ(ws_.listing("C:\\Veltro"), std::vector<std::string>{"Tarbo.Ini"});
-  EXPECT_EQ(ws_.get("C:\\Veltro\\Tarbo.Ini"), "new");
+  EXPECT_EQ(ws().listing("C:\\Veltro"), std::vector<std::string>{"Tarbo.Ini"});
+  EXPECT_EQ(ws().get("C:\\Veltro\\Tarbo.Ini"), "new");
 
   // A new file is created in an existing directory with the name as the program spells it.
   EXPECT_EQ(files::write_file("C:\\VELTRO\\PROTOCOL.Upd", "p"), files::FileError::none);
-  EXPECT_EQ(ws_.listing("C:\\Veltro"), (std::vector<std::string>{"PROTOCOL.Upd", "Tarbo.Ini"}));
+  EXPECT_EQ(ws().listing("C:\\Veltro"), (std::vector<std::string>{"PROTOCOL.Upd", "Tarbo.Ini"}));
   EXPECT_EQ(files::make_directory("c:\\veltro\\Cs"), files::FileError::none);
-  EXPECT_TRUE(ws_.present("C:\\Veltro\\Cs"));
+  EXPECT_TRUE(ws().present("C:\\Veltro\\Cs"));
 }
 
 TEST_F(Workstation, ExistingNamesThatDifferOnlyInCaseResolveToOneOfThemAlways) {
   // A Linux tree can hold both; the program must pick the same one every time.
-  ws_.put("C:\\a.txt", "lower");
-  ws_.put("C:\\A.TXT", "upper");
+  ws().put("C:\\a.txt", "lower");
+  ws().put("C:\\A.TXT", "upper");
   std::string bytes;
   EXPECT_EQ(files::read_file("C:\\A.TXT", bytes), files::FileError::none);
   EXPECT_EQ(bytes, "upper");  // exact spelling first
@@ -117,15 +111,15 @@ TEST_F(Workstation, ExistingNamesThatDifferOnlyInCaseResolveToOneOfThemAlways) {
 }
 
 TEST_F(Workstation, CaseOnlyRenameChangesTheSpelling) {
-  ws_.put("C:\\config.bk1", "old");
+  ws().put("C:\\config.bk1", "old");
   EXPECT_EQ(files::rename_file("C:\\CONFIG.BK1", "C:\\CONFIG.BK1"), files::FileError::none);
-  EXPECT_EQ(ws_.listing("C:\\"), std::vector<std::string>{"CONFIG.BK1"});
-  EXPECT_EQ(ws_.get("C:\\CONFIG.BK1"), "old");
+  EXPECT_EQ(ws().listing("C:\\"), std::vector<std::string>{"CONFIG.BK1"});
+  EXPECT_EQ(ws().get("C:\\CONFIG.BK1"), "old");
 }
 
 TEST_F(Workstation, FullPathsAgainstTheCurrentDirectory) {
   EnvVar cwd("KORVO_CWD", "C:\\VELTRO\\BIN");
-  start();
+  reinit();
   const std::pair<std::string, std::string> cases[] = {
       {"X.RSP", "C:\\VELTRO\\BIN\\X.RSP"},
       {"CID\\X.RSP", "C:\\VELTRO\\BIN\\CID\\X.RSP"},
@@ -142,16 +136,16 @@ TEST_F(Workstation, FullPathsAgainstTheCurrentDirectory) {
 }
 
 TEST_F(Workstation, HostPathsUnderTheRootBecomeWorkstationPaths) {
-  EXPECT_EQ(files::full_path(ws_.root() + "/C/CID/SIP.RSP"), "C:\\CID\\SIP.RSP");
-  EXPECT_EQ(files::full_path(ws_.root() + "/d"), "D:\\");
-  EXPECT_EQ(files::workstation_path(ws_.root() + "/C/a/../B"), "C:\\B");
+  EXPECT_EQ(files::full_path(ws().root() + "/C/CID/SIP.RSP"), "C:\\CID\\SIP.RSP");
+  EXPECT_EQ(files::full_path(ws().root() + "/d"), "D:\\");
+  EXPECT_EQ(files::workstation_path(ws().root() + "/C/a/../B"), "C:\\B");
   EXPECT_EQ(files::workstation_path("/etc/passwd"), std::nullopt);
-  EXPECT_EQ(files::workstation_path(ws_.root() + "/not-a-drive/X"), std::nullopt);
+  EXPECT_EQ(files::workstation_path(ws().root() + "/not-a-drive/X"), std::nullopt);
   // Outside the root a host path stays a host path and can still be read.
   ScratchRoot other("C");
   other.put("C:\\OUT.RSP", "outside");
-  EnvVar root("KORVO_ROOT", ws_.root());
-  start();
+  EnvVar root("KORVO_ROOT", ws().root());
+  reinit();
   std::string bytes;
   EXPECT_EQ(files::read_file(other.host("C:\\OUT.RSP"), bytes), files::FileError::none);
   EXPECT_EQ(bytes, "outside");
@@ -160,7 +154,7 @@ TEST_F(Workstation, HostPathsUnderTheRootBecomeWorkstationPaths) {
 // ---- Boot drive, program file, current directory ---------------------------------------
 
 TEST_F(Workstation, Defaults) {
-  EXPECT_EQ(files::root(), ws_.root());
+  EXPECT_EQ(files::root(), ws().root());
   EXPECT_EQ(files::boot_drive(), 'C');
   EXPECT_EQ(files::program_path(), "C:\\VELTRO\\DEVADODU.EXE");
   EXPECT_EQ(files::current_directory(), "C:\\VELTRO");
@@ -184,7 +178,7 @@ TEST_F(Workstation, BootDriveProgramAndCurrentDirectorySettings) {
   };
   for (const Case& c : cases) {
     EnvVar b("KORVO_BOOT_DRIVE", c.boot), p("KORVO_PROGRAM", c.program), w("KORVO_CWD", c.cwd);
-    start();
+    reinit();
     SCOPED_TRACE(c.want_program + " " + c.want_cwd);
     EXPECT_EQ(files::boot_drive(), c.want_boot);
     EXPECT_EQ(files::program_path(), c.want_program);
@@ -195,7 +189,7 @@ TEST_F(Workstation, BootDriveProgramAndCurrentDirectorySettings) {
 // ---- Environment ------------------------------------------------------------------------
 
 TEST_F(Workstation, EnvironmentIsTheSetStatementsOfTheBootDrivesConfigSys) {
-  ws_.put("C:\\CONFIG.SYS",
+  ws().put("C:\\CONFIG.SYS",
           "REM SET NOTME=1\r\n"
           "SET PATH=C:\\OS2;C:\\VELTRO\r\n"
           "  set  dpath = C:\\VELTRO;C:\\IBMCOM\n"
@@ -206,8 +200,8 @@ TEST_F(Workstation, EnvironmentIsTheSetStatementsOfTheBootDrivesConfigSys) {
           "SET A=B=C\r\n"
           "SET EMPTY=\r\n"
           "SET PATH=C:\\LAST");  // the last statement wins; no final line end
-  ws_.put("D:\\CONFIG.SYS", "SET OND=1\r\n");
-  start();
+  ws().put("D:\\CONFIG.SYS", "SET OND=1\r\n");
+  reinit();
   EXPECT_EQ(files::env("PATH"), "C:\\LAST");
   EXPECT_EQ(files::env("dpath"), "C:\\VELTRO;C:\\IBMCOM");
   EXPECT_EQ(files::env("SUNDOFILEDIR"), "C:\\SUNDO");
@@ -217,39 +211,39 @@ TEST_F(Workstation, EnvironmentIsTheSetStatementsOfTheBootDrivesConfigSys) {
     EXPECT_EQ(files::env(absent), std::nullopt) << absent;
 
   EnvVar boot("KORVO_BOOT_DRIVE", "D");
-  start();
+  reinit();
   EXPECT_EQ(files::env("OND"), "1");
   EXPECT_EQ(files::env("PATH"), std::nullopt);
 }
 
 TEST_F(Workstation, KorvoEnvVariablesSetOrOverrideWorkstationVariables) {
-  ws_.put("C:\\CONFIG.SYS", "SET DPATH=C:\\VELTRO\r\nSET SUNDOFILEDIR=C:\\OLD\r\n");
+  ws().put("C:\\CONFIG.SYS", "SET DPATH=C:\\VELTRO\r\nSET SUNDOFILEDIR=C:\\OLD\r\n");
   EnvVar a("KORVO_ENV_SUNDOFILEDIR", "C:\\NEW"), b("KORVO_ENV_newvar", "n"),
       c("KORVO_ENV_DPATH", "");
-  start();
+  reinit();
   EXPECT_EQ(files::env("SUNDOFILEDIR"), "C:\\NEW");
   EXPECT_EQ(files::env("NEWVAR"), "n");
   EXPECT_EQ(files::env("DPATH"), "");
 }
 
 TEST_F(Workstation, EnvironmentIsReadWhenTheProgramStarts) {
-  ws_.put("C:\\CONFIG.SYS", "SET DPATH=C:\\A\r\n");
-  start();
-  ws_.put("C:\\CONFIG.SYS", "SET DPATH=C:\\B\r\n");
+  ws().put("C:\\CONFIG.SYS", "SET DPATH=C:\\A\r\n");
+  reinit();
+  ws().put("C:\\CONFIG.SYS", "SET DPATH=C:\\B\r\n");
   EXPECT_EQ(files::env("DPATH"), "C:\\A");
-  start();
+  reinit();
   EXPECT_EQ(files::env("DPATH"), "C:\\B");
 }
 
 TEST_F(Workstation, HostEnvironmentIsNeverTheWorkstations) {
-  ws_.put("C:\\CONFIG.SYS", "SET DPATH=C:\\VELTRO\r\n");
+  ws().put("C:\\CONFIG.SYS", "SET DPATH=C:\\VELTRO\r\n");
   ScratchRoot hostdir("B");
   hostdir.put("B:\\TARBO.EXE", "host program");
-  EnvVar root("KORVO_ROOT", ws_.root());
+  EnvVar root("KORVO_ROOT", ws().root());
   EnvVar path("PATH", hostdir.host("B:\\") + ":/usr/bin:/bin");
   EnvVar dpath("DPATH", hostdir.host("B:\\"));
   EnvVar sundo("SUNDOFILEDIR", "/tmp");
-  start();
+  reinit();
   EXPECT_EQ(files::env("PATH"), std::nullopt);
   EXPECT_EQ(files::env("DPATH"), "C:\\VELTRO");
   EXPECT_EQ(files::env("SUNDOFILEDIR"), std::nullopt);
@@ -260,17 +254,17 @@ TEST_F(Workstation, HostEnvironmentIsNeverTheWorkstations) {
 // ---- Path search ----------------------------------------------------------------------
 
 TEST_F(Workstation, SearchLooksInTheCurrentDirectoryThenAlongTheList) {
-  ws_.put("C:\\CONFIG.SYS",
+  ws().put("C:\\CONFIG.SYS",
           "SET PATH=C:\\MISSING; c:\\os2 ;C:\\Tcpip\\Bin\\;D:\\;relative\r\n"
           "SET DPATH=C:\\VELTRO\r\n");
-  ws_.put("C:\\OS2\\CMD.EXE", "");
-  ws_.put("C:\\TCPIP\\BIN\\Doriri.Exe", "");
-  ws_.put("C:\\TCPIP\\BIN\\CMD.EXE", "");
-  ws_.put("D:\\QXMAP.EXE", "");
-  ws_.put("C:\\VELTRO\\QXMAP.EXE", "");  // the current directory comes first
-  ws_.put("C:\\VELTRO\\RELATIVE\\R.EXE", "");
-  ws_.put("C:\\OS2\\DIRONLY\\x", "");
-  start();
+  ws().put("C:\\OS2\\CMD.EXE", "");
+  ws().put("C:\\TCPIP\\BIN\\Doriri.Exe", "");
+  ws().put("C:\\TCPIP\\BIN\\CMD.EXE", "");
+  ws().put("D:\\QXMAP.EXE", "");
+  ws().put("C:\\VELTRO\\QXMAP.EXE", "");  // the current directory comes first
+  ws().put("C:\\VELTRO\\RELATIVE\\R.EXE", "");
+  ws().put("C:\\OS2\\DIRONLY\\x", "");
+  reinit();
   const std::pair<std::string, std::optional<std::string>> cases[] = {
       {"CMD.EXE", "c:\\os2\\CMD.EXE"},  // directory as listed, name as found
       {"DORIRI.EXE", "C:\\Tcpip\\Bin\\Doriri.Exe"},
@@ -284,16 +278,16 @@ TEST_F(Workstation, SearchLooksInTheCurrentDirectoryThenAlongTheList) {
   EXPECT_EQ(files::search_path("QXMAP.EXE", "DPATH"), "C:\\VELTRO\\QXMAP.EXE");
 
   EnvVar cwd("KORVO_CWD", "C:\\CID");
-  start();
+  reinit();
   EXPECT_EQ(files::search_path("QXMAP.EXE"), "D:\\QXMAP.EXE");
   EXPECT_EQ(files::search_path("QXMAP.EXE", "NOSUCHLIST"), std::nullopt);
   EXPECT_EQ(files::search_path("TARBO.INI", "DPATH"), std::nullopt);
 }
 
 TEST_F(Workstation, SearchForANameWithADirectoryOnlyChecksThatFile) {
-  ws_.put("C:\\CONFIG.SYS", "SET PATH=C:\\OS2\r\n");
-  ws_.put("C:\\OS2\\CMD.EXE", "");
-  start();
+  ws().put("C:\\CONFIG.SYS", "SET PATH=C:\\OS2\r\n");
+  ws().put("C:\\OS2\\CMD.EXE", "");
+  reinit();
   EXPECT_EQ(files::search_path("C:\\OS2\\cmd.exe"), "C:\\OS2\\cmd.exe");
   EXPECT_EQ(files::search_path("OS2\\CMD.EXE"), std::nullopt);  // C:\VELTRO\OS2\CMD.EXE
   EXPECT_EQ(files::search_path("\\OS2\\CMD.EXE"), "C:\\OS2\\CMD.EXE");

@@ -24,33 +24,11 @@ std::string page_template(int number, int field) {
          " \"\" 60 4 100 10\nEND\n";
 }
 
-// What the controller would see of each turn; a turn away from `g_locked` is turned back.
-struct Turn {
-  PageId left, selected;
-};
-std::vector<Turn> g_turns;
-PageId g_locked = 0;
-
-Result main_proc(Window w, Msg m, Param p1, Param p2) {
-  if (m == msg_control && control_code(p1) == nb_page_selected) {
-    auto* ps = reinterpret_cast<PageSelected*>(p2);
-    g_turns.push_back({ps->left, ps->selected});
-    if (ps->left == g_locked) {
-      ps->selected = ps->left;
-      nb_turn_to_page(ps->notebook, ps->left, false);
-    }
-    return 0;
-  }
-  return recorder_proc(w, m, p1, p2);
-}
-
 class Notebook : public BothModes {
  protected:
   void SetUp() override {
     BothModes::SetUp();
-    g_turns.clear();
-    g_locked = 0;
-    main = load(91500, kMain, main_proc);
+    main = load(91500, kMain, turn_recorder_proc);
     ASSERT_NE(main, 0u);
     nb = window_from_id(main, 800);
     ASSERT_NE(nb, 0u);
@@ -121,9 +99,9 @@ TEST_P(Notebook, ProgramTurnsNotifyTheOwnerWithLeftAndSelected) {
   EXPECT_TRUE(nb_turn_to_page(nb, start, false));  // quietly
   EXPECT_TRUE(nb_turn_to_page(nb, start));         // already on top: nothing happens
   EXPECT_FALSE(nb_turn_to_page(nb, 999));
-  ASSERT_EQ(g_turns.size(), 1u);
-  EXPECT_EQ(g_turns[0].left, sec_a);
-  EXPECT_EQ(g_turns[0].selected, local);
+  ASSERT_EQ(page_turns().turns.size(), 1u);
+  EXPECT_EQ(page_turns().turns[0].left, sec_a);
+  EXPECT_EQ(page_turns().turns[0].selected, local);
   EXPECT_EQ(nb_top_page(nb), start);
   EXPECT_TRUE(is_visible(page(start)));
   EXPECT_FALSE(is_visible(page(local)));
@@ -138,11 +116,11 @@ TEST_P(Notebook, AltPageDownAndUpTurnFromAField) {
   EXPECT_EQ(nb_top_page(nb), more);
   press(field(more), vk_pageup, kc_alt);
   EXPECT_EQ(nb_top_page(nb), local);
-  ASSERT_EQ(g_turns.size(), 2u);
-  EXPECT_EQ(g_turns[0].left, local);
-  EXPECT_EQ(g_turns[0].selected, more);
-  EXPECT_EQ(g_turns[1].left, more);
-  EXPECT_EQ(g_turns[1].selected, local);
+  ASSERT_EQ(page_turns().turns.size(), 2u);
+  EXPECT_EQ(page_turns().turns[0].left, local);
+  EXPECT_EQ(page_turns().turns[0].selected, more);
+  EXPECT_EQ(page_turns().turns[1].left, more);
+  EXPECT_EQ(page_turns().turns[1].selected, local);
   // At the ends there is nothing to turn to.
   nb_turn_to_page(nb, basic, false);
   press(field(basic), vk_pagedown, kc_alt);
@@ -151,10 +129,10 @@ TEST_P(Notebook, AltPageDownAndUpTurnFromAField) {
 
 TEST_P(Notebook, TheOwnerCanTurnBack) {
   nb_turn_to_page(nb, local, false);
-  g_locked = local;
+  page_turns().locked = local;
   nb_turn_to_page(nb, start);
   EXPECT_EQ(nb_top_page(nb), local);
-  ASSERT_EQ(g_turns.size(), 1u);  // the turn back itself is quiet
+  ASSERT_EQ(page_turns().turns.size(), 1u);  // the turn back itself is quiet
   EXPECT_TRUE(is_visible(page(local)));
   EXPECT_FALSE(is_visible(page(start)));
 }
@@ -251,9 +229,9 @@ TEST_P(NotebookWidget, ClicksOnTabsAndPageButtonsAreUserTurns) {
   EXPECT_EQ(nb_top_page(nb), more);
   QTest::mouseClick(tab("Sec B"), Qt::LeftButton);
   EXPECT_EQ(nb_top_page(nb), sec_b);
-  ASSERT_EQ(g_turns.size(), 3u);
-  EXPECT_EQ(g_turns[2].left, more);
-  EXPECT_EQ(g_turns[2].selected, sec_b);
+  ASSERT_EQ(page_turns().turns.size(), 3u);
+  EXPECT_EQ(page_turns().turns[2].left, more);
+  EXPECT_EQ(page_turns().turns[2].selected, sec_b);
   Rect button = units_to_pixels(Rect{0, 0, 25, 25});
   EXPECT_EQ(next->size(), QSize(button.cx, button.cy));
 }

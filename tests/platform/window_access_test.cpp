@@ -47,12 +47,6 @@ class Access : public WindowTest {
   }
   Window c(int id) const { return window_from_id(d, id); }
   QAccessibleInterface* a11y(int id) const { return QAccessible::queryAccessibleInterface(qw(c(id))); }
-  std::vector<std::pair<int, Param>> clicks() const {
-    std::vector<std::pair<int, Param>> out;
-    for (const Received& r : received())
-      if (r.m == msg_control && control_code(r.p1) == bn_clicked) out.push_back({control_id(r.p1), r.p2});
-    return out;
-  }
   Window d = 0;
 };
 
@@ -123,7 +117,7 @@ TEST_F(Access, ActivatingARadioButtonChecksItAloneAndNotifiesAsAClick) {
     EXPECT_TRUE(a11y(85)->state().checked);
     EXPECT_FALSE(a11y(84)->state().checked);
     EXPECT_FALSE(static_cast<QRadioButton*>(qw(c(84)))->isChecked());
-    EXPECT_EQ(clicks(), (std::vector<std::pair<int, Param>>{{85, 1}}));
+    EXPECT_EQ(received_clicks(), (std::vector<std::pair<int, Param>>{{85, 1}}));
     // Again on the one that is checked: it stays checked, as a click leaves it.
     no->doAction(action);
     EXPECT_EQ(checked_radio(d, 84), 85);

@@ -42,12 +42,6 @@ class Controls : public BothModes {
     if (QWidget* w = qw(c(id))) QTest::mouseClick(w, Qt::LeftButton);
     else press(c(id), vk_space);
   }
-  std::vector<std::pair<int, Param>> clicks() const {
-    std::vector<std::pair<int, Param>> out;
-    for (const Received& r : received())
-      if (r.m == msg_control && control_code(r.p1) == bn_clicked) out.push_back({control_id(r.p1), r.p2});
-    return out;
-  }
   Window d = 0;
 };
 
@@ -62,10 +56,14 @@ TEST_P(Controls, PushButtonsSendTheirCommand) {
       EXPECT_EQ(r.p2, cmdsrc_pushbutton);
     }
   EXPECT_EQ(commands, 2);
-  // A disabled button does nothing.
+  // A disabled button does nothing: no command, no click (a key press may still move the
+  // focus there, which is told as focus, not as an action).
   received().clear();
   click(60);
-  EXPECT_TRUE(received().empty());
+  for (const Received& r : received()) {
+    EXPECT_NE(r.m, msg_command);
+    EXPECT_FALSE(r.m == msg_control && control_code(r.p1) == bn_clicked);
+  }
 }
 
 TEST_P(Controls, CheckBoxesToggleAndReportTheNewState) {
@@ -73,7 +71,7 @@ TEST_P(Controls, CheckBoxesToggleAndReportTheNewState) {
   EXPECT_EQ(checked(c(52)), 1);
   click(52);
   EXPECT_EQ(checked(c(52)), 0);
-  EXPECT_EQ(clicks(), (std::vector<std::pair<int, Param>>{{52, 1}, {52, 0}}));
+  EXPECT_EQ(received_clicks(), (std::vector<std::pair<int, Param>>{{52, 1}, {52, 0}}));
   set_checked(c(52), 1);
   EXPECT_EQ(checked(c(52)), 1);
   if (widgets()) { EXPECT_TRUE(static_cast<QCheckBox*>(qw(c(52)))->isChecked()); }

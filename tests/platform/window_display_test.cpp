@@ -2,7 +2,7 @@
 // one is explained instead of aborting the process.
 #include <gtest/gtest.h>
 
-#include "../support/workstation.h"
+#include "support/workstation.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -126,36 +126,17 @@ TEST_P(Entry, SetTextReportsOnlyARealChange) {
   EXPECT_EQ(get_selection(e1).end, 3);
 }
 
-// A filter as the keystroke filters are written: refuse digits with a beep, pass letters on
-// upper-cased, and note every release.
-WindowProc g_prev = nullptr;
-int g_releases = 0;
-Result upper_no_digits(Window w, Msg m, Param p1, Param p2) {
-  if (m == msg_key) {
-    KeyEvent k = decode_key(p1, p2);
-    if (k.is_release()) ++g_releases;
-    if (k.is_char() && !k.is_release()) {
-      if (k.ch >= '0' && k.ch <= '9') {
-        beep(1000, 70);
-        return 0;
-      }
-      if (k.ch >= 'a' && k.ch <= 'z') p2 = with_char(p2, static_cast<unsigned char>(k.ch - 'a' + 'A'));
-    }
-  }
-  return g_prev(w, m, p1, p2);
-}
-
 TEST_P(Entry, FiltersSitInFrontOfTheStandardHandler) {
-  g_prev = subclass_window(e1, upper_no_digits);
-  EXPECT_EQ(g_prev, &detail::entry_standard_proc);
+  filter_next = subclass_window(e1, upper_no_digits);
+  EXPECT_EQ(filter_next, &detail::entry_standard_proc);
   EXPECT_EQ(window_proc(e1), &upper_no_digits);
-  g_releases = 0;
+  filter_releases = 0;
   type(e1, "a1b2");
   EXPECT_EQ(get_text(e1, 100), "AB");
   EXPECT_EQ(beep_count(), 2);
-  EXPECT_EQ(g_releases, 4);
+  EXPECT_EQ(filter_releases, 4);
   // Putting the old handler back ends the filtering.
-  subclass_window(e1, g_prev);
+  subclass_window(e1, filter_next);
   type(e1, "c3");
   EXPECT_EQ(get_text(e1, 100), "ABc3");
 }
@@ -199,10 +180,8 @@ TEST_P(EntryWidget, TheWidgetShowsTheRecord) {
 }
 
 TEST_P(EntryWidget, PasteIsTypedThroughTheChainAndStopsAtTheLimit) {
-  g_prev = subclass_window(e2, upper_no_digits);
-  QApplication::clipboard()->setText("a1bcdef");
-  set_focus(e2);
-  QTest::keyClick(qw(e2), Qt::Key_V, Qt::ControlModifier);
+  filter_next = subclass_window(e2, upper_no_digits);
+  testsupport::paste(e2, "a1bcdef");
   EXPECT_EQ(get_text(e2, 100), "ABC");
   EXPECT_EQ(beep_count(), 1);                              // the digit
   EXPECT_EQ(notified(en_overflow), (std::vector<int>{42}));  // once, then the paste stops
@@ -212,13 +191,13 @@ TEST_P(EntryWidget, PasteIsTypedThroughTheChainAndStopsAtTheLimit) {
 TEST_P(EntryWidget, CutGoesThroughTheChainAsDelete) {
   set_text(e1, "abcdef");
   set_selection(e1, 1, 3);
-  QTest::keyClick(qw(e1), Qt::Key_X, Qt::ControlModifier);
+  testsupport::cut(e1);
   EXPECT_EQ(get_text(e1, 100), "adef");
   EXPECT_EQ(QApplication::clipboard()->text(), "bc");
-  QTest::keyClick(qw(e1), Qt::Key_A, Qt::ControlModifier);
+  press(e1, 'a', kc_ctrl);
   EXPECT_EQ(get_selection(e1).start, 0);
   EXPECT_EQ(get_selection(e1).end, 4);
-  QTest::keyClick(qw(e1), Qt::Key_Z, Qt::ControlModifier);  // no undo past the filters
+  press(e1, 'z', kc_ctrl);  // no undo past the filters
   EXPECT_EQ(get_text(e1, 100), "adef");
 }
 

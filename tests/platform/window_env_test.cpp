@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/window/help.h"
+#include "text/ascii.h"
 #include "window_test_env.h"
 
 namespace wt {
@@ -22,43 +24,6 @@ class WindowSystem : public ::testing::Environment {
   void TearDown() override { win::terminate(); }
 };
 [[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new WindowSystem);
-
-Qt::Key qt_key(win::VKey vk) {
-  switch (vk) {
-    case win::vk_space: return Qt::Key_Space;
-    case win::vk_backspace: return Qt::Key_Backspace;
-    case win::vk_delete: return Qt::Key_Delete;
-    case win::vk_insert: return Qt::Key_Insert;
-    case win::vk_left: return Qt::Key_Left;
-    case win::vk_right: return Qt::Key_Right;
-    case win::vk_up: return Qt::Key_Up;
-    case win::vk_down: return Qt::Key_Down;
-    case win::vk_home: return Qt::Key_Home;
-    case win::vk_end: return Qt::Key_End;
-    case win::vk_pageup: return Qt::Key_PageUp;
-    case win::vk_pagedown: return Qt::Key_PageDown;
-    case win::vk_tab: return Qt::Key_Tab;
-    case win::vk_backtab: return Qt::Key_Backtab;
-    case win::vk_enter: return Qt::Key_Enter;
-    case win::vk_newline: return Qt::Key_Return;
-    case win::vk_esc: return Qt::Key_Escape;
-    case win::vk_f1: return Qt::Key_F1;
-    default: return Qt::Key_unknown;
-  }
-}
-
-Qt::KeyboardModifiers qt_mods(std::uint16_t mods) {
-  Qt::KeyboardModifiers m;
-  if (mods & win::kc_shift) m |= Qt::ShiftModifier;
-  if (mods & win::kc_ctrl) m |= Qt::ControlModifier;
-  if (mods & win::kc_alt) m |= Qt::AltModifier;
-  return m;
-}
-
-void send_key(win::Window w, win::KeyEvent k) {
-  auto [p1, p2] = win::encode_key(k);
-  win::send_message(w, win::msg_key, p1, p2);
-}
 
 }  // namespace
 
@@ -84,6 +49,7 @@ void WindowTest::SetUp() {
   win::clear_message_box_log();
   win::reset_beep_count();
   received().clear();
+  page_turns() = PageTurns{};
 }
 
 void WindowTest::TearDown() {
@@ -93,6 +59,21 @@ void WindowTest::TearDown() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   win::set_pointer(win::Pointer::arrow);
   use_mode(win::Mode::interactive);
+}
+
+void HelpTest::SetUp() {
+  WindowTest::SetUp();
+  std::string err;
+  ASSERT_TRUE(ws_.start(&err)) << err;
+  help::Tables t;
+  ASSERT_EQ(help::parse_tables(tables_, t), 0) << tables_;
+  help::replace_program_tables(t);
+}
+
+void HelpTest::TearDown() {
+  help::destroy_instance();
+  help::replace_program_tables(std::nullopt);
+  WindowTest::TearDown();
 }
 
 void WindowTest::use_mode(win::Mode m) { ASSERT_TRUE(win::initialize(m)); }
@@ -110,39 +91,6 @@ void WindowTest::activate(win::Window dlg) {
     w->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w));
   }
-}
-
-void type(win::Window w, const std::string& text) {
-  if (QWidget* qw = win::widget_of(w)) {
-    QTest::keyClicks(qw, QString::fromLatin1(text.c_str()));
-    return;
-  }
-  for (unsigned char c : text) {
-    win::KeyEvent down;
-    down.flags = win::kc_char;
-    down.ch = c;
-    if (c == ' ') {
-      down.flags |= win::kc_virtualkey;
-      down.vk = win::vk_space;
-    }
-    send_key(w, down);
-    win::KeyEvent up;
-    up.flags = win::kc_keyup;
-    send_key(w, up);
-  }
-}
-
-void press(win::Window w, win::VKey vk, std::uint16_t mods) {
-  if (QWidget* qw = win::widget_of(w)) {
-    QTest::keyClick(qw, qt_key(vk), qt_mods(mods));
-    return;
-  }
-  win::KeyEvent k;
-  k.flags = win::kc_virtualkey | mods;
-  k.vk = vk;
-  send_key(w, k);
-  k.flags |= win::kc_keyup;
-  send_key(w, k);
 }
 
 bool in_child_process(const EnvList& env) {
@@ -246,6 +194,50 @@ std::vector<Received>& received() {
 win::Result recorder_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
   received().push_back({w, m, p1, p2});
   return win::default_dialog_proc(w, m, p1, p2);
+}
+
+std::vector<std::pair<int, win::Param>> received_clicks() {
+  std::vector<std::pair<int, win::Param>> out;
+  for (const Received& r : received())
+    if (r.m == win::msg_control && win::control_code(r.p1) == win::bn_clicked) out.push_back({win::control_id(r.p1), r.p2});
+  return out;
+}
+
+win::WindowProc filter_next = nullptr;
+int filter_releases = 0;
+
+win::Result upper_no_digits(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  if (m == win::msg_key) {
+    win::KeyEvent k = win::decode_key(p1, p2);
+    if (k.is_release()) {
+      ++filter_releases;
+    } else if (k.is_char()) {
+      if (ascii::is_digit(static_cast<char>(k.ch))) {
+        win::beep(1000, 70);
+        return 0;
+      }
+      if (ascii::is_lower(static_cast<char>(k.ch))) p2 = win::with_char(p2, static_cast<unsigned char>(ascii::upper(static_cast<char>(k.ch))));
+    }
+  }
+  return filter_next(w, m, p1, p2);
+}
+
+PageTurns& page_turns() {
+  static PageTurns t;
+  return t;
+}
+
+win::Result turn_recorder_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  if (m == win::msg_control && win::control_code(p1) == win::nb_page_selected) {
+    auto* ps = reinterpret_cast<win::PageSelected*>(p2);
+    page_turns().turns.push_back({ps->left, ps->selected});
+    if (ps->left == page_turns().locked) {
+      ps->selected = ps->left;
+      win::nb_turn_to_page(ps->notebook, ps->left, false);
+    }
+    return 0;
+  }
+  return recorder_proc(w, m, p1, p2);
 }
 
 // Every BothModes test runs once with widgets and once without.

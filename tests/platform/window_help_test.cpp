@@ -2,7 +2,6 @@
 // workstation's library, and which panel F1 and the keys help show.
 #include <QTextBrowser>
 
-#include "../support/workstation.h"
 #include "platform/files/files.h"
 #include "platform/window/help.h"
 #include "window_test_env.h"
@@ -79,22 +78,9 @@ win::Result keys_help_proc(win::Window w, win::Msg m, win::Param p1, win::Param 
   return win::default_dialog_proc(w, m, p1, p2);
 }
 
-class Help : public WindowTest {
+class Help : public HelpTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    std::string err;
-    ASSERT_TRUE(files::init_workstation(&err)) << err;
-    help::Tables t;
-    ASSERT_EQ(help::parse_tables("help 91600 7000\nsub 7000 61 61\n", t), 0);
-    help::replace_program_tables(t);
-  }
-  void TearDown() override {
-    help::destroy_instance();
-    help::replace_program_tables(std::nullopt);
-    WindowTest::TearDown();
-  }
-  testsupport::ScratchRoot ws_{"C"};
+  Help() : HelpTest("help 91600 7000\nsub 7000 61 61\n") {}
 };
 
 TEST_F(Help, TheInstanceIsMadeFromTheWorkstationsLibrary) {

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "../support/workstation.h"
 #include "platform/files/files.h"
 #include "platform/window/help.h"
 #include "window_test_env.h"
@@ -23,24 +22,15 @@ std::string long_library() {
   return text + ".panel 91651 Question\nThe question.\n";
 }
 
-class HelpWindow : public WindowTest {
+class HelpWindow : public HelpTest {
  protected:
+  HelpWindow() : HelpTest("help 91650 7100\nsub 7100 51 51\nhelp 91651 7101\nsub 7101 52 51\n") {}
   void SetUp() override {
-    WindowTest::SetUp();
-    std::string err;
-    ASSERT_TRUE(files::init_workstation(&err)) << err;
-    help::Tables t;
-    ASSERT_EQ(help::parse_tables("help 91650 7100\nsub 7100 51 51\nhelp 91651 7101\nsub 7101 52 51\n", t), 0);
-    help::replace_program_tables(t);
+    HelpTest::SetUp();
     ws_.put("C:\\VELTRO\\DEVADODU.HLP", long_library());
     ASSERT_EQ(help::create_instance("Help", "C:\\VELTRO\\DEVADODU.HLP"), help::CreateStatus::created);
     owner = load(91650, "DIALOG 91650 \"Owner\" 0 0 120 60 FRAME\nENTRY 51 \"\" 4 4 60 10\nEND\n");
     ASSERT_NE(owner, 0u);
-  }
-  void TearDown() override {
-    help::destroy_instance();
-    help::replace_program_tables(std::nullopt);
-    WindowTest::TearDown();
   }
   static QWidget* help_window() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -61,7 +51,6 @@ class HelpWindow : public WindowTest {
     press(window_from_id(owner, 51), vk_f1);
     ASSERT_TRUE(help::help_window_visible());
   }
-  testsupport::ScratchRoot ws_{"C"};
   Window owner = 0;
 };
 

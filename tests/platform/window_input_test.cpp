@@ -25,26 +25,6 @@ const char* kFields =
     "ENTRY 72 \"\" 40 18 100 10 LIMIT=20 READONLY\n"
     "END\n";
 
-// A filter as the keystroke filters are written: digits are refused with a beep, letters
-// pass on upper-cased, and releases are counted (pages note changes on them).
-WindowProc g_prev = nullptr;
-int g_releases = 0;
-Result upper_no_digits(Window w, Msg m, Param p1, Param p2) {
-  if (m == msg_key) {
-    KeyEvent k = decode_key(p1, p2);
-    if (k.is_release()) {
-      ++g_releases;
-    } else if (k.is_char()) {
-      if (k.ch >= '0' && k.ch <= '9') {
-        beep(1000, 70);
-        return 0;
-      }
-      if (k.ch >= 'a' && k.ch <= 'z') p2 = with_char(p2, static_cast<unsigned char>(k.ch - 'a' + 'A'));
-    }
-  }
-  return g_prev(w, m, p1, p2);
-}
-
 class FieldInput : public WindowTest {
  protected:
   void SetUp() override {
@@ -54,8 +34,8 @@ class FieldInput : public WindowTest {
     activate(d);
     port = window_from_id(d, 71);
     name = window_from_id(d, 72);
-    g_prev = subclass_window(port, upper_no_digits);
-    g_releases = 0;
+    filter_next = subclass_window(port, upper_no_digits);
+    filter_releases = 0;
     set_focus(port);
     received().clear();
   }
@@ -164,10 +144,10 @@ TEST_F(FieldInput, AssistiveTechnologyEditsThroughTheChainAndNotAReadOnlyField) 
   ASSERT_NE(tt, nullptr);
   et->replaceText(0, 1, "z9");
   EXPECT_EQ(get_text(port, 100), "ZB");
-  g_releases = 0;
+  filter_releases = 0;
   et->deleteText(1, 2);  // Delete, pressed and released
   EXPECT_EQ(get_text(port, 100), "Z");
-  EXPECT_EQ(g_releases, 1);
+  EXPECT_EQ(filter_releases, 1);
   EXPECT_EQ(tt->characterCount(), 1);
   tt->setSelection(0, 0, 1);
   EXPECT_EQ(get_selection(port).start, 0);
@@ -195,11 +175,11 @@ TEST_F(FieldInput, TextQtPutsInByAWayOfItsOwnIsNotShownOverTheRecord) {
 TEST_F(FieldInput, TheContextMenuCutsAndDeletesThroughTheChain) {
   set_text(port, "ABC");
   set_selection(port, 0, 2);
-  g_releases = 0;
+  filter_releases = 0;
   click_menu_item(edit(port), "Cu&t");
   EXPECT_EQ(get_text(port, 100), "C");
   EXPECT_EQ(QApplication::clipboard()->text(), "AB");
-  EXPECT_EQ(g_releases, 1);  // the Delete, released as a typed one is
+  EXPECT_EQ(filter_releases, 1);  // the Delete, released as a typed one is
   set_selection(port, 0, 1);
   click_menu_item(edit(port), "Delete");
   EXPECT_EQ(get_text(port, 100), "");

@@ -5,7 +5,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
-#include "../support/workstation.h"
+#include "support/workstation.h"
 #include "platform/files/files.h"
 #include "window_test_env.h"
 

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "../support/workstation.h"
+#include "support/workstation.h"
 #include "window_test_env.h"
 
 namespace wt {
@@ -104,7 +104,7 @@ TEST_F(MessageBoxes, TheInteractiveBoxShowsTitleTextIconAndButtons) {
       tmp.description = box->accessibleDescription();
       tmp.icon = box->icon();
       for (QAbstractButton* x : box->buttons()) tmp.buttons << x->text().remove('&');
-      if (esc) QTest::keyClick(box, Qt::Key_Escape);
+      if (esc) testsupport::press(box, vk_esc);
       else box->button(b)->click();
     });
     Answer a = message_box(kDesktop, "File C:\\CONFIG.SYS is read-only.", "Veltro Configuration", style);

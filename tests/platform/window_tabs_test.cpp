@@ -12,32 +12,11 @@ namespace {
 
 using namespace win;
 
-struct Turn {
-  PageId left, selected;
-};
-std::vector<Turn> g_turns;
-PageId g_locked = 0;  // a turn away from this page is turned back, as a failed check does
-
-Result owner_proc(Window w, Msg m, Param p1, Param p2) {
-  if (m == msg_control && control_code(p1) == nb_page_selected) {
-    auto* ps = reinterpret_cast<PageSelected*>(p2);
-    g_turns.push_back({ps->left, ps->selected});
-    if (ps->left == g_locked) {
-      ps->selected = ps->left;
-      nb_turn_to_page(ps->notebook, ps->left, false);
-    }
-    return 0;
-  }
-  return default_dialog_proc(w, m, p1, p2);
-}
-
 class Tabs : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    g_turns.clear();
-    g_locked = 0;
-    main = load(91900, "DIALOG 91900 \"Tabs\" 0 0 400 190 FRAME\nNOTEBOOK 800 \"\" 0 0 390 188\nEND\n", owner_proc);
+    main = load(91900, "DIALOG 91900 \"Tabs\" 0 0 400 190 FRAME\nNOTEBOOK 800 \"\" 0 0 390 188\nEND\n", turn_recorder_proc);
     ASSERT_NE(main, 0u);
     nb = window_from_id(main, 800);
     nb_set_major_tab_size(nb, 90, 30);
@@ -49,7 +28,7 @@ class Tabs : public WindowTest {
     show(main, true);
     activate(main);
     nb_turn_to_page(nb, local, false);
-    g_turns.clear();
+    page_turns().turns.clear();
   }
   PageId add(int tid, unsigned kind, const char* tab) {
     register_template(tid, "DIALOG " + std::to_string(tid) + " \"Page\" 0 0 290 140\nENTRY 10 \"\" 4 4 100 10\nEND\n");
@@ -104,18 +83,18 @@ TEST_F(Tabs, ActivatingATabIsAUserTurnWhoseCheckCanRefuseIt) {
   ASSERT_TRUE(start_tab->actionNames().contains(QAccessibleActionInterface::pressAction()));
   start_tab->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(nb_top_page(nb), start);
-  ASSERT_EQ(g_turns.size(), 1u);
-  EXPECT_EQ(g_turns[0].left, local);
-  EXPECT_EQ(g_turns[0].selected, start);
+  ASSERT_EQ(page_turns().turns.size(), 1u);
+  EXPECT_EQ(page_turns().turns[0].left, local);
+  EXPECT_EQ(page_turns().turns[0].selected, start);
   EXPECT_TRUE(a11y("Start")->state().selected);
   EXPECT_FALSE(a11y("Local")->state().selected);
 
   // The page's check fails: the turn is told and turned back, and the tabs say so.
-  g_locked = start;
+  page_turns().locked = start;
   a11y("Local")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(nb_top_page(nb), start);
-  ASSERT_EQ(g_turns.size(), 2u);
-  EXPECT_EQ(g_turns[1].selected, local);
+  ASSERT_EQ(page_turns().turns.size(), 2u);
+  EXPECT_EQ(page_turns().turns[1].selected, local);
   EXPECT_TRUE(a11y("Start")->state().selected);
   EXPECT_FALSE(a11y("Local")->state().selected);
   EXPECT_TRUE(tab("Start")->isChecked());
@@ -123,7 +102,7 @@ TEST_F(Tabs, ActivatingATabIsAUserTurnWhoseCheckCanRefuseIt) {
 
   // Activating the tab on top turns nothing and leaves it selected.
   a11y("Start")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-  EXPECT_EQ(g_turns.size(), 2u);
+  EXPECT_EQ(page_turns().turns.size(), 2u);
   EXPECT_TRUE(a11y("Start")->state().selected);
 }
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/window/records.h"
+#include "support/keys.h"
+#include "support/workstation.h"
 
 namespace wt {
 
@@ -49,10 +51,23 @@ class BothModes : public WindowTest, public ::testing::WithParamInterface<win::M
 };
 std::string mode_name(const ::testing::TestParamInfo<win::Mode>& info);
 
-// Key input for a window: real Qt key events on its widget with widgets, else the same key
-// events sent to its window procedure.
-void type(win::Window w, const std::string& text);
-void press(win::Window w, win::VKey vk, std::uint16_t mods = 0);
+// A window test on a scratch workstation (drive C) with the help tables `tables` in force; the
+// help instance and the tables are gone after it.
+class HelpTest : public WindowTest {
+ protected:
+  explicit HelpTest(std::string tables) : tables_(std::move(tables)) {}
+  void SetUp() override;
+  void TearDown() override;
+  testsupport::ScratchRoot ws_{"C"};
+
+ private:
+  std::string tables_;
+};
+
+// Key input for a window (support/keys.h): real Qt key events on its widget with widgets,
+// else the key events the widget would send its window procedure.
+using testsupport::press;
+using testsupport::type;
 
 // Records every message a window procedure gets, for tests that check what arrived in which
 // order. Install with `recorder_proc`; the user data of the window is not used.
@@ -63,6 +78,31 @@ struct Received {
 };
 std::vector<Received>& received();
 win::Result recorder_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
+
+// The bn_clicked notifications among the messages received, as (control id, second parameter).
+std::vector<std::pair<int, win::Param>> received_clicks();
+
+// A keystroke filter written as the program's are, installed with subclass_window: digits are
+// refused with a beep, letters pass on upper-cased, and releases are counted in
+// `filter_releases` (pages note changes on them). It hands every message on to `filter_next`,
+// which the test sets to what subclass_window gave back.
+extern win::WindowProc filter_next;
+extern int filter_releases;
+win::Result upper_no_digits(win::Window w, win::Msg m, win::Param p1, win::Param p2);
+
+// Page turns as the owner of a notebook sees them (nb_page_selected), in order; a turn away
+// from `locked` is turned back, as a failed leave check does. WindowTest::SetUp clears them.
+struct PageTurn {
+  win::PageId left, selected;
+};
+struct PageTurns {
+  std::vector<PageTurn> turns;
+  win::PageId locked = 0;
+};
+PageTurns& page_turns();
+// The owner procedure of a notebook: records the page turns, and every other message as
+// recorder_proc does.
+win::Result turn_recorder_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
 
 // For a test that needs a window system this process does not have (an X server, another
 // scale): runs the current test again in a child process of this binary with `env` added,

@@ -2,21 +2,15 @@
 // its panel in the help library, and the Help buttons' panels exist.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/window/help.h"
 #include "sip/sippages.h"
+#include "support/workstation.h"
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::slurp;
 
 TEST(SipHelp, EveryTableRowHasItsPanel) {
   help::Library lib;

@@ -13,10 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "platform/files/files.h"
 #include "platform/window/help.h"
@@ -28,8 +25,8 @@
 #include "sip/sip_fixture.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
-
-namespace fs = std::filesystem;
+#include "support/help_library.h"
+#include "support/keys.h"
 
 namespace siptest {
 namespace {
@@ -53,9 +50,8 @@ class SipNotebook : public SipWorkstation {
     ASSERT_TRUE(have_widgets()) << "the pages are driven through Qt widgets, and Qt did not start";
     SipWorkstation::SetUp();
     put("C:\\CONFIG.SYS", kConfig);
-    put_help_library();
-    std::string error;
-    ASSERT_TRUE(files::init_workstation(&error)) << error;
+    testsupport::put_help_library(ws());
+    reinit();
     dv::shell::reset_program_state();
     dv::Interactive = true;
     dv::AddDevarPages = true;  // "/SIP": the SNA over TCP/IP pages whether installed or not
@@ -77,18 +73,6 @@ class SipNotebook : public SipWorkstation {
     SipWorkstation::TearDown();
   }
 
-  void put_help_library() {
-    std::string text;
-    for (const auto& e : fs::directory_iterator(std::string(DEVADODU_SOURCE_DIR) + "/src/resources/help")) {
-      if (e.path().extension() != ".hlp") continue;
-      std::ifstream in(e.path());
-      std::ostringstream s;
-      s << in.rdbuf();
-      text += s.str() + "\n";
-    }
-    put("C:\\VELTRO\\DEVADODU.HLP", text);
-  }
-
   win::Window page(int i) const { return dv::hwndPageSip[i]; }
   win::Window field(int i, int id) const { return win::window_from_id(page(i), id); }
   std::string text(int i, int id) const { return win::get_item_text(page(i), id, 300); }
@@ -108,25 +92,11 @@ class SipNotebook : public SipWorkstation {
     win::set_focus(f);
     win::set_text(f, value);  // typed, the filters would refuse some of the values the checks see
   }
-  // Typed characters: real Qt key events on the entry widget when there are widgets, else
-  // what the widget would hand the field's procedure chain (the keystroke filter first).
+  // Typed characters, as real key events on the field given the focus.
   void keys(int i, int id, const std::string& typed) const {
     win::Window f = field(i, id);
     win::set_focus(f);
-    if (QWidget* w = win::widget_of(f)) {
-      QTest::keyClicks(w, QString::fromLatin1(typed.data(), static_cast<int>(typed.size())));
-      return;
-    }
-    for (unsigned char c : typed) {
-      win::KeyEvent k;
-      k.flags = win::kc_char;
-      k.ch = c;
-      auto [p1, p2] = win::encode_key(k);
-      win::send_message(f, win::msg_key, p1, p2);
-      k.flags |= win::kc_keyup;
-      auto [q1, q2] = win::encode_key(k);
-      win::send_message(f, win::msg_key, q1, q2);
-    }
+    testsupport::type(f, typed);
   }
   static void click(win::Window dlg, int id) {
     QWidget* w = win::widget_of(win::window_from_id(dlg, id));
@@ -383,7 +353,7 @@ TEST_F(SipNotebook, NothingChangedNothingWritten) {
 TEST_F(SipNotebook, KeysAndHelp) {
   // Esc is swallowed: the page stays.
   win::Window f = field(0, dv::ID_SIP_SUFFIX);
-  QTest::keyClick(win::widget_of(f), Qt::Key_Escape);
+  testsupport::press(f, win::vk_esc);
   EXPECT_TRUE(win::is_window(page(0)));
   EXPECT_EQ(top(), 0);
   // On the Basic page any other key that reaches the page puts the focus on the suffix.
@@ -443,30 +413,27 @@ TEST_F(SipNotebook, PagesRenderOffscreen) {
 
 // What a keyboard user finds on the Basic page, with real Qt key events.
 TEST_F(SipNotebook, KeyboardUsersReachEveryControlAndHelpOnTheBasicPage) {
-  QWidget* suffix = win::widget_of(field(0, dv::ID_SIP_SUFFIX));
-  ASSERT_NE(suffix, nullptr);
-  win::set_focus(field(0, dv::ID_SIP_SUFFIX));
+  const win::Window suffix = field(0, dv::ID_SIP_SUFFIX);
+  ASSERT_NE(win::widget_of(suffix), nullptr);
+  win::set_focus(suffix);
 
   // F1 opens the focused field's help.
-  QTest::keyClick(suffix, Qt::Key_F1);
+  testsupport::press(suffix, win::vk_f1);
   EXPECT_EQ(help::last_panel(), 2513);
 
   // Tab leaves the suffix field for the critical-workstation choice; Shift+Tab from the
   // suffix goes round to the last button of the page.
-  QTest::keyClick(suffix, Qt::Key_Tab);
+  testsupport::press(suffix, win::vk_tab);
   EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_CRIT_YES));
-  win::set_focus(field(0, dv::ID_SIP_SUFFIX));
-  QTest::keyClick(suffix, Qt::Key_Backtab, Qt::ShiftModifier);
+  testsupport::press(suffix, win::vk_backtab, win::kc_shift);
   EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_SAVE));
   // From the buttons on, the same order both ways.
-  QTest::keyClick(win::widget_of(field(0, dv::ID_SIP_SAVE)), Qt::Key_Tab);
-  EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_SUFFIX));
-  win::set_focus(field(0, dv::ID_SIP_CRIT_YES));
+  testsupport::press(field(0, dv::ID_SIP_SAVE), win::vk_tab);
+  EXPECT_EQ(win::focus_window(), suffix);
   // QTest presses Shift on its own first, as a keyboard does.
-  QTest::keyClick(win::widget_of(field(0, dv::ID_SIP_CRIT_YES)), Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_SUFFIX));
-  win::set_focus(field(0, dv::ID_SIP_CRIT_NO));
-  QTest::keyClick(win::widget_of(field(0, dv::ID_SIP_CRIT_NO)), Qt::Key_Tab);
+  testsupport::press(field(0, dv::ID_SIP_CRIT_YES), win::vk_backtab, win::kc_shift);
+  EXPECT_EQ(win::focus_window(), suffix);
+  testsupport::press(field(0, dv::ID_SIP_CRIT_NO), win::vk_tab);
   EXPECT_EQ(win::focus_window(), field(0, dv::ID_SIP_DEFAULTS));  // Undo is off: nothing to undo
 }
 
@@ -491,13 +458,12 @@ TEST_F(SipNotebook, ATabClickAwayFromAFaultyFieldKeepsTheUserOnIt) {
 }
 
 TEST_F(SipNotebook, CursorKeysAloneAreNoChange) {
-  QWidget* suffix = win::widget_of(field(0, dv::ID_SIP_SUFFIX));
-  ASSERT_NE(suffix, nullptr);
-  win::set_focus(field(0, dv::ID_SIP_SUFFIX));
-  for (Qt::Key k : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End}) QTest::keyClick(suffix, k);
+  const win::Window suffix = field(0, dv::ID_SIP_SUFFIX);
+  ASSERT_NE(win::widget_of(suffix), nullptr);
+  for (win::VKey k : {win::vk_left, win::vk_right, win::vk_home, win::vk_end}) testsupport::press(suffix, k);
   EXPECT_FALSE(dv::SIP_any_change);
   // A real edit is one.
-  QTest::keyClick(suffix, Qt::Key_X);
+  testsupport::type(suffix, "x");
   EXPECT_TRUE(dv::SIP_any_change);
 }
 

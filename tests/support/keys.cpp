@@ -26,7 +26,8 @@ Qt::Key qt_key(win::VKey vk) {
     case win::vk_pagedown: return Qt::Key_PageDown;
     case win::vk_tab: return Qt::Key_Tab;
     case win::vk_backtab: return Qt::Key_Backtab;
-    case win::vk_enter: return Qt::Key_Return;
+    case win::vk_enter: return Qt::Key_Enter;
+    case win::vk_newline: return Qt::Key_Return;
     case win::vk_esc: return Qt::Key_Escape;
     case win::vk_f1: return Qt::Key_F1;
     default: return Qt::Key_unknown;
@@ -51,12 +52,17 @@ void send_key(win::Window w, win::KeyEvent k) {
   win::send_message(w, win::msg_key, p1, p2);
 }
 
-// A press and its release, as the window procedure gets them from the widget.
+// A press and its release, as the window procedure gets them from the widget: the release of
+// a character key carries neither its character nor a virtual key.
 void send_press(win::Window w, win::KeyEvent down) {
   send_key(w, down);
   win::KeyEvent up = down;
   up.flags = static_cast<std::uint16_t>((down.flags & ~win::kc_char) | win::kc_keyup);
   up.ch = 0;
+  if (down.vk == win::vk_other) {
+    up.flags = static_cast<std::uint16_t>(up.flags & ~win::kc_virtualkey);
+    up.vk = win::vk_none;
+  }
   send_key(w, up);
 }
 
@@ -79,14 +85,34 @@ void type(win::Window w, std::string_view text) {
   }
 }
 
+void press(QWidget* widget, win::VKey vk, unsigned mods) { QTest::keyClick(widget, qt_key(vk), qt_mods(mods)); }
+
 void press(win::Window w, win::VKey vk, unsigned mods) {
   if (QWidget* widget = focused_widget(w)) {
-    QTest::keyClick(widget, qt_key(vk), qt_mods(mods));
+    press(widget, vk, mods);
     return;
   }
   win::KeyEvent k;
   k.flags = static_cast<std::uint16_t>(win::kc_virtualkey | mods);
   k.vk = vk;
+  send_press(w, k);
+}
+
+void press(win::Window w, char key, unsigned mods) {
+  if (QWidget* widget = focused_widget(w)) {
+    QTest::keyClick(widget, key, qt_mods(mods));
+    return;
+  }
+  // With Ctrl or Alt held a character key is no text, as the widget hands it on.
+  win::KeyEvent k;
+  k.flags = static_cast<std::uint16_t>(mods);
+  if (mods & (win::kc_ctrl | win::kc_alt)) {
+    k.flags |= win::kc_virtualkey;
+    k.vk = win::vk_other;
+  } else {
+    k.flags |= win::kc_char;
+    k.ch = static_cast<unsigned char>(key);
+  }
   send_press(w, k);
 }
 

@@ -54,9 +54,10 @@ ScratchRoot::ScratchRoot(std::string_view drives) {
 
 ScratchRoot::~ScratchRoot() {
   std::error_code ec;
-  // Read-only files and directories must not keep the tree alive.
+  // Read-only files and directories must not keep the tree alive. A link is left as it is:
+  // its target may lie outside the tree.
   for (auto& e : fs::recursive_directory_iterator(root_, ec))
-    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    if (!e.is_symlink(ec)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(root_, ec);
   clear_korvo_variables();
   for (auto& [name, value] : saved_env_) ::setenv(name.c_str(), value.c_str(), 1);
@@ -108,10 +109,13 @@ mode_t ScratchRoot::mode(std::string_view ws) const {
   return st.st_mode & 07777;
 }
 
-std::vector<std::string> ScratchRoot::listing(std::string_view ws_dir) const {
+std::vector<std::string> ScratchRoot::listing(std::string_view ws_dir, bool temporaries) const {
   std::vector<std::string> r;
   std::error_code ec;
-  for (auto& e : fs::directory_iterator(host(ws_dir), ec)) r.push_back(e.path().filename().string());
+  for (auto& e : fs::directory_iterator(host(ws_dir), ec)) {
+    std::string name = e.path().filename().string();
+    if (temporaries || name.rfind(".dv-", 0) != 0) r.push_back(std::move(name));
+  }
   std::sort(r.begin(), r.end());
   return r;
 }
@@ -129,6 +133,14 @@ bool ScratchRoot::start(std::string* error) const {
   return ok;
 }
 
+std::string slurp(const std::string& host) {
+  std::ifstream f(host, std::ios::binary);
+  if (!f) return "<missing>";
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
 EnvVar::EnvVar(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
   if (const char* v = std::getenv(name_.c_str())) old_ = v;
   if (value) ::setenv(name_.c_str(), value->c_str(), 1);
@@ -141,17 +153,22 @@ EnvVar::~EnvVar() {
 }
 
 ForeignLock::ForeignLock(const std::string& host_path, bool exclusive) {
+  // The release end must stay with this process alone: a program run started meanwhile (the
+  // pipes close on exec) or another holder's child (which closes what it inherits) would
+  // otherwise keep the lock alive after release().
   int ready[2], hold[2];
-  if (::pipe(ready) != 0) return;
-  if (::pipe(hold) != 0) {
+  if (::pipe2(ready, O_CLOEXEC) != 0) return;
+  if (::pipe2(hold, O_CLOEXEC) != 0) {
     ::close(ready[0]);
     ::close(ready[1]);
     return;
   }
   pid_ = ::fork();
   if (pid_ == 0) {
-    ::close(ready[0]);
-    ::close(hold[1]);
+    const int keep_lo = std::min(ready[1], hold[0]), keep_hi = std::max(ready[1], hold[0]);
+    ::close_range(3, static_cast<unsigned>(keep_lo - 1), 0);
+    ::close_range(static_cast<unsigned>(keep_lo + 1), static_cast<unsigned>(keep_hi - 1), 0);
+    ::close_range(static_cast<unsigned>(keep_hi + 1), ~0U, 0);
     int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
     char ok = (fd >= 0 && ::flock(fd, exclusive ? LOCK_EX : LOCK_SH) == 0) ? 'y' : 'n';
     (void)!::write(ready[1], &ok, 1);

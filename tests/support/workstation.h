@@ -35,8 +35,9 @@ class ScratchRoot {
   bool present(std::string_view ws) const;
   void set_mode(std::string_view ws, mode_t mode) const;
   mode_t mode(std::string_view ws) const;  // permission bits; 0 when missing
-  // Names in a host directory of the tree (".", ".." left out), sorted.
-  std::vector<std::string> listing(std::string_view ws_dir) const;
+  // Names in a host directory of the tree (".", ".." left out), sorted; without the writers'
+  // temporaries (".dv-*") unless `temporaries`.
+  std::vector<std::string> listing(std::string_view ws_dir, bool temporaries = true) const;
   // Makes the directory (and those above it).
   void make_dir(std::string_view ws) const;
   // Copies the host directory tree `host_dir` into the root (the demo workstation, say).
@@ -49,6 +50,9 @@ class ScratchRoot {
   std::string root_;
   std::vector<std::pair<std::string, std::string>> saved_env_;
 };
+
+// A host file's bytes, "<missing>" when it cannot be read (a file outside a scratch tree).
+std::string slurp(const std::string& host);
 
 // Sets (or, with nothing, unsets) a host environment variable for one scope.
 class EnvVar {

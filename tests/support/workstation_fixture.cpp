@@ -27,10 +27,6 @@ void WorkstationTest::reinit() const {
 
 std::string WorkstationTest::get(std::string_view ws) const { return ws_->get(ws).value_or("<missing>"); }
 
-std::vector<std::string> WorkstationTest::listing(std::string_view ws_dir) const {
-  std::vector<std::string> names = ws_->listing(ws_dir);
-  std::erase_if(names, [](const std::string& n) { return n.rfind(".dv-", 0) == 0; });
-  return names;
-}
+std::vector<std::string> WorkstationTest::listing(std::string_view ws_dir) const { return ws_->listing(ws_dir, false); }
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/ascii.h"
 
@@ -74,6 +75,28 @@ TEST(Ascii, CaseBlindComparisons) {
     EXPECT_EQ(ascii::equal_ignoring_case(c.a, c.b), c.equal);
     EXPECT_EQ(ascii::equal_ignoring_case(c.b, c.a), c.equal);
     EXPECT_EQ(ascii::starts_with_ignoring_case(c.a, c.b), c.starts_with);
+  }
+}
+
+TEST(Ascii, LinesAreTakenOffTheFrontWithoutTheirEnds) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string_view> lines;
+  } cases[] = {
+      {"", {}},
+      {"one", {"one"}},
+      {"one\n", {"one"}},
+      {"one\r\ntwo\nthree", {"one", "two", "three"}},
+      {"\n\r\n\n", {"", "", ""}},
+      // Only a CR right before the LF, or at the very end, belongs to the line end.
+      {"a\rb\r\r\nc\r", {"a\rb\r", "c"}},
+      {std::string_view("x\0y\nz", 5), {std::string_view("x\0y", 3), "z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    std::vector<std::string_view> got;
+    for (std::string_view rest = c.text; !rest.empty();) got.push_back(ascii::take_line(rest));
+    EXPECT_EQ(got, c.lines);
   }
 }
 

@@ -4,6 +4,7 @@
 // key-sequence run on every filtered field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "pages_fixture.h"
 #include "resources/strings.h"
+#include "text/ascii.h"
 #include "notebook/globals.h"
 #include "validation/filters.h"
 #include "validation/validators.h"
@@ -519,11 +521,7 @@ TEST_F(Filters, PasteIsTypedThroughTheFilter) {
 
 // ---- random key sequences ----------------------------------------------------------
 
-bool upper_only(const std::string& t) {
-  for (char c : t)
-    if (c >= 'a' && c <= 'z') return false;
-  return true;
-}
+bool upper_only(const std::string& t) { return std::none_of(t.begin(), t.end(), ascii::is_lower); }
 
 // What the field's value may never hold, checked character by character as the field's
 // validator does.

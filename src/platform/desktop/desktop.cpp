@@ -8,15 +8,16 @@
 
 #include "platform/files/files.h"
 #include "platform/files/internal.h"
+#include "text/ascii.h"
 
 namespace desktop {
 namespace {
 
 using files::detail::for_each_piece;
 using files::detail::trim;
-using files::detail::upper;
+using ascii::upper;
 // Object ids and keys are compared without case.
-bool same(std::string_view a, std::string_view b) { return files::detail::iequals(a, b); }
+bool same(std::string_view a, std::string_view b) { return ascii::equal_ignoring_case(a, b); }
 
 bool is_builtin(std::string_view id) { return same(id, kDesktopFolder) || same(id, kStartFolder); }
 

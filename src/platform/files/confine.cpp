@@ -67,7 +67,7 @@ bool fd_inside_root(int fd) {
 
 void tell_outside(const std::string& ws, const std::string& where) {
   static std::set<std::string> told;
-  if (!told.insert(upper(ws)).second) return;
+  if (!told.insert(ascii::upper(ws)).second) return;
   std::fprintf(stderr,
                "devadodu: %s leads out of the workstation (to %s): a symbolic link on it points outside "
                "KORVO_ROOT, so it is neither read nor written.\n",

@@ -33,7 +33,7 @@ bool known_op(std::string_view op) {
 std::optional<FileError> error_by_name(std::string_view name) {
   for (int i = 0; i <= static_cast<int>(FileError::other); ++i) {
     auto e = static_cast<FileError>(i);
-    if (iequals(name, error_name(e))) return e;
+    if (ascii::equal_ignoring_case(name, error_name(e))) return e;
   }
   return std::nullopt;
 }
@@ -41,7 +41,7 @@ std::optional<FileError> error_by_name(std::string_view name) {
 bool all_digits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)
-    if (c < '0' || c > '9') return false;
+    if (!ascii::is_digit(c)) return false;
   return true;
 }
 
@@ -52,7 +52,7 @@ std::optional<Rule> parse_rule(std::string_view text) {
   size_t first = t.find(':');
   if (first == std::string::npos) return std::nullopt;
   Rule r;
-  r.op = upper(trim(t.substr(0, first)));
+  r.op = ascii::upper(trim(t.substr(0, first)));
   std::string rest = t.substr(first + 1);
   size_t last = rest.rfind(':');
   if (last == std::string::npos) return std::nullopt;
@@ -101,7 +101,7 @@ void load_env_faults() {
 FileError take_fault(std::string_view op, std::string_view path, std::string_view path2) {
   auto& rs = rules();
   if (rs.empty()) return FileError::none;
-  std::string uop = upper(op);
+  std::string uop = ascii::upper(op);
   for (auto it = rs.begin(); it != rs.end(); ++it) {
     if (it->op != uop) continue;
     if (!path_matches(*it, path) && !path_matches(*it, path2)) continue;
@@ -117,7 +117,7 @@ FileError take_fault(std::string_view op, std::string_view path, std::string_vie
 void inject_fault(std::string_view op, std::string_view path, FileError error, int count) {
   if (error == FileError::none || count < 0) return;
   detail::Rule r;
-  r.op = detail::upper(op);
+  r.op = ascii::upper(op);
   r.path = std::string(path);
   r.error = error;
   r.remaining = count;

@@ -116,23 +116,10 @@ FileError read_whole(int fd, std::string& out) {
 // it never replaces a file unless `replace`.
 FileError write_copy(const std::string& dir, const std::string& dest, std::string_view bytes, const Ownership& own,
                      int attrs_from, bool replace) {
-  std::string tmp;
-  FileError err;
-  Fd fd = make_temp(dir, tmp, err);
-  if (!fd.ok()) return err;
-  auto fail = [&](FileError e) {
-    ::unlink(tmp.c_str());
-    return e;
-  };
-  if ((err = write_all(fd.get(), bytes)) != FileError::none) return fail(err);
-  if ((err = apply_ownership(fd.get(), own, attrs_from)) != FileError::none) return fail(err);
-  if (FileError e = sync_file(fd.get()); e != FileError::none) return fail(e);
-  if (replace) {
-    if (::rename(tmp.c_str(), dest.c_str()) != 0) return fail(from_errno(errno));
-  } else if ((err = rename_noreplace(tmp, dest)) != FileError::none) {
-    return fail(err);
-  }
-  return FileError::none;
+  return write_temporary(dir, bytes, own, attrs_from, [&](const std::string& tmp) {
+    if (!replace) return rename_noreplace(tmp, dest);
+    return ::rename(tmp.c_str(), dest.c_str()) != 0 ? from_errno(errno) : FileError::none;
+  });
 }
 
 // A name in the file's directory that shares the locked file's data is what a run killed in
@@ -215,7 +202,7 @@ bool handle_holds_path(const std::string& host) {
   for (auto& [id, h] : table().open) {
     size_t s = h.target.rfind('/');
     if (s == slash && h.target.compare(0, s, host, 0, slash) == 0 &&
-        iequals(std::string_view(h.target).substr(s + 1), std::string_view(host).substr(slash + 1)))
+        ascii::equal_ignoring_case(std::string_view(h.target).substr(s + 1), std::string_view(host).substr(slash + 1)))
       return true;
   }
   return false;

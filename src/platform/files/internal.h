@@ -3,10 +3,12 @@
 // the host tree, lock probing, the crash-safe replace and fault lookup. Not for use outside
 // src/platform/.
 #include "platform/files/files.h"
+#include "text/ascii.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <optional>
@@ -35,10 +37,7 @@ State& state();
 // Reads the settings once if nobody called init_workstation yet.
 void ensure_init();
 
-// ---- Small text helpers ------------------------------------------------------------
-char upper_char(char c);
-std::string upper(std::string_view s);
-bool iequals(std::string_view a, std::string_view b);
+// ---- Small text helpers (case and character classes: text/ascii.h) ---------------
 // "*" any run of characters, "?" exactly one; case ignored.
 bool wildcard_match(std::string_view pattern, std::string_view name);
 std::string trim(std::string_view s);
@@ -154,6 +153,11 @@ Ownership ownership_of(const struct stat& st);
 // would clear setuid and setgid), and the extended attributes of `attrs_from` (-1: none).
 FileError apply_ownership(int fd, const Ownership& own, int attrs_from);
 FileError replace_contents(const Target& t, std::string_view bytes, const Ownership& own, int attrs_from = -1);
+// The steps of every rewrite and copy through a temporary: `bytes` in a new temporary in `dir`
+// with the owner, mode and attributes given, synced, then `move_into_place` with its host
+// path. The temporary is removed when a step fails.
+FileError write_temporary(const std::string& dir, std::string_view bytes, const Ownership& own, int attrs_from,
+                          const std::function<FileError(const std::string& tmp)>& move_into_place);
 // Creates an exclusive temporary file in `dir`, locked from its birth so that no other run
 // takes it for a leftover; its host path goes to `path`. The first temporary a process makes
 // in a directory first removes the temporaries killed runs left there.

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "platform/files/internal.h"
@@ -15,28 +14,11 @@
 namespace files {
 namespace detail {
 
-char upper_char(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = upper_char(c);
-  return r;
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper_char(a[i]) != upper_char(b[i])) return false;
-  return true;
-}
-
 // Iterative matcher with one backtrack point: linear enough for file names, no recursion.
 bool wildcard_match(std::string_view p, std::string_view s) {
   size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
   while (si < s.size()) {
-    if (pi < p.size() && (p[pi] == '?' || upper_char(p[pi]) == upper_char(s[si]))) {
+    if (pi < p.size() && (p[pi] == '?' || ascii::upper(p[pi]) == ascii::upper(s[si]))) {
       ++pi;
       ++si;
     } else if (pi < p.size() && p[pi] == '*') {
@@ -62,15 +44,16 @@ std::string trim(std::string_view s) {
 
 namespace {
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_sep(char c) { return c == '\\' || c == '/'; }
 
-// Appends the components of `rest` to `parts`, resolving "." and ".." (never above the root).
-void push_parts(std::vector<std::string>& parts, std::string_view rest) {
+// Appends the components of `rest`, between the separators `sep` accepts (a workstation
+// path's unless told), to `parts`, resolving "." and ".." (never above the root).
+template <class IsSep = bool (*)(char)>
+void push_parts(std::vector<std::string>& parts, std::string_view rest, IsSep sep = is_sep) {
   size_t i = 0;
   while (i <= rest.size()) {
     size_t j = i;
-    while (j < rest.size() && !is_sep(rest[j])) ++j;
+    while (j < rest.size() && !sep(rest[j])) ++j;
     std::string_view c = rest.substr(i, j - i);
     if (c.empty() || c == ".") {
     } else if (c == "..") {
@@ -85,9 +68,9 @@ void push_parts(std::vector<std::string>& parts, std::string_view rest) {
 }  // namespace
 
 std::optional<WsPath> parse_full(std::string_view full) {
-  if (full.size() < 2 || full[1] != ':' || !is_letter(full[0])) return std::nullopt;
+  if (full.size() < 2 || full[1] != ':' || !ascii::is_letter(full[0])) return std::nullopt;
   WsPath p;
-  p.drive = upper_char(full[0]);
+  p.drive = ascii::upper(full[0]);
   push_parts(p.parts, full.substr(2));
   return p;
 }
@@ -105,19 +88,7 @@ std::string join(const WsPath& p) {
 
 std::string normalize_host(std::string_view host) {
   std::vector<std::string> parts;
-  size_t i = 0;
-  while (i <= host.size()) {
-    size_t j = host.find('/', i);
-    if (j == std::string_view::npos) j = host.size();
-    std::string_view c = host.substr(i, j - i);
-    if (c.empty() || c == ".") {
-    } else if (c == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else {
-      parts.emplace_back(c);
-    }
-    i = j + 1;
-  }
+  push_parts(parts, host, [](char c) { return c == '/'; });
   std::string r;
   for (auto& c : parts) r += "/" + c;
   return r.empty() ? "/" : r;
@@ -134,7 +105,7 @@ std::optional<std::string> match_entry(const std::string& dir, std::string_view 
   while (dirent* e = ::readdir(d)) {
     std::string_view n = e->d_name;
     if (n == "." || n == "..") continue;
-    if (iequals(n, name) && (!best || n < *best)) best = std::string(n);
+    if (ascii::equal_ignoring_case(n, name) && (!best || n < *best)) best = std::string(n);
   }
   ::closedir(d);
   return best;
@@ -314,8 +285,8 @@ std::string full_path(std::string_view path) {
   if (auto c = parse_full(s.cwd)) base = *c;
   else base.drive = s.boot;
   if (path.empty()) return join(base);
-  if (path.size() >= 2 && path[1] == ':' && is_letter(path[0])) {
-    char drive = upper_char(path[0]);
+  if (path.size() >= 2 && path[1] == ':' && ascii::is_letter(path[0])) {
+    char drive = ascii::upper(path[0]);
     std::string_view rest = path.substr(2);
     WsPath p;
     p.drive = drive;
@@ -364,9 +335,9 @@ std::optional<std::string> workstation_path(std::string_view host) {
   if (!rest) return std::nullopt;
   size_t slash = rest->find('/');
   std::string drive = rest->substr(0, slash);
-  if (drive.size() != 1 || !is_letter(drive[0])) return std::nullopt;
+  if (drive.size() != 1 || !ascii::is_letter(drive[0])) return std::nullopt;
   WsPath p;
-  p.drive = upper_char(drive[0]);
+  p.drive = ascii::upper(drive[0]);
   if (slash != std::string::npos) {
     std::string tail = rest->substr(slash + 1);
     std::replace(tail.begin(), tail.end(), '/', '\\');

@@ -236,22 +236,27 @@ FileError apply_ownership(int fd, const Ownership& own, int attrs_from) {
   return FileError::none;
 }
 
-FileError replace_contents(const Target& t, std::string_view bytes, const Ownership& own, int attrs_from) {
+FileError write_temporary(const std::string& dir, std::string_view bytes, const Ownership& own, int attrs_from,
+                          const std::function<FileError(const std::string& tmp)>& move_into_place) {
   std::string tmp;
   FileError err;
-  Fd fd = make_temp(t.dir, tmp, err);
+  Fd fd = make_temp(dir, tmp, err);
   if (!fd.ok()) return err;
-  auto fail = [&](FileError e) {
-    ::unlink(tmp.c_str());
-    return e;
-  };
-  if ((err = write_all(fd.get(), bytes)) != FileError::none) return fail(err);
-  if ((err = apply_ownership(fd.get(), own, attrs_from)) != FileError::none) return fail(err);
-  if (FileError e = sync_file(fd.get()); e != FileError::none) return fail(e);
-  if (FileError f = take_fault("commit", t.ws); f != FileError::none) return fail(f);
-  if (::rename(tmp.c_str(), t.host.c_str()) != 0) return fail(from_errno(errno));
-  sync_directory(t.dir);
-  return FileError::none;
+  err = write_all(fd.get(), bytes);
+  if (err == FileError::none) err = apply_ownership(fd.get(), own, attrs_from);
+  if (err == FileError::none) err = sync_file(fd.get());
+  if (err == FileError::none) err = move_into_place(tmp);
+  if (err != FileError::none) ::unlink(tmp.c_str());
+  return err;
+}
+
+FileError replace_contents(const Target& t, std::string_view bytes, const Ownership& own, int attrs_from) {
+  FileError err = write_temporary(t.dir, bytes, own, attrs_from, [&](const std::string& tmp) {
+    if (FileError f = take_fault("commit", t.ws); f != FileError::none) return f;
+    return ::rename(tmp.c_str(), t.host.c_str()) != 0 ? from_errno(errno) : FileError::none;
+  });
+  if (err == FileError::none) sync_directory(t.dir);
+  return err;
 }
 
 }  // namespace files::detail

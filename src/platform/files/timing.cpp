@@ -43,7 +43,7 @@ std::optional<int> parse_ms(std::string_view text) {
   std::string t = trim(text);
   if (t.empty() || t.size() > 6) return std::nullopt;
   for (char c : t)
-    if (c < '0' || c > '9') return std::nullopt;
+    if (!ascii::is_digit(c)) return std::nullopt;
   int v = std::atoi(t.c_str());
   return v > kMaxMs ? kMaxMs : v;
 }
@@ -67,7 +67,7 @@ void load_delays(std::vector<Delay>& out) {
     Delay d;
     std::optional<int> lo, hi;
     if (colon != std::string_view::npos) {
-      d.point = upper(trim(item.substr(0, colon)));
+      d.point = ascii::upper(trim(item.substr(0, colon)));
       std::string_view range = item.substr(colon + 1);
       size_t dash = range.find('-');
       lo = parse_ms(range.substr(0, dash));
@@ -115,7 +115,7 @@ void sleep_ms(int ms) {
 void delay_at(std::string_view point) {
   Timing& t = timing();
   if (t.delays.empty()) return;
-  std::string p = upper(point);
+  std::string p = ascii::upper(point);
   for (const Delay& d : t.delays) {
     if (d.point != p) continue;
     std::uniform_int_distribution<int> pick(d.min_ms, d.max_ms);

@@ -46,7 +46,7 @@ std::optional<std::string> set_value(std::string_view text, std::string_view nam
     size_t k = 0;
     while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
     if (k >= line.size() || (line[k] != 'S' && line[k] != 's')) return;  // most lines: no SET
-    if (line.size() < k + 4 || !iequals(line.substr(k, 3), "SET")) return;
+    if (line.size() < k + 4 || !ascii::equal_ignoring_case(line.substr(k, 3), "SET")) return;
     if (line[k + 3] != ' ' && line[k + 3] != '\t') return;
     std::string_view rest = line.substr(k + 4);
     size_t eq = rest.find('=');
@@ -54,7 +54,7 @@ std::optional<std::string> set_value(std::string_view text, std::string_view nam
     std::string_view n = rest.substr(0, eq);
     while (!n.empty() && is_name_blank(n.front())) n.remove_prefix(1);
     while (!n.empty() && is_name_blank(n.back())) n.remove_suffix(1);
-    if (n.empty() || !iequals(n, name)) return;
+    if (n.empty() || !ascii::equal_ignoring_case(n, name)) return;
     std::string_view value = rest.substr(eq + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     found = std::string(value);
@@ -90,8 +90,7 @@ bool init_workstation(std::string* error) {
   }
 
   std::string boot = trim(getenv_str("KORVO_BOOT_DRIVE"));
-  if (!boot.empty() && ((boot[0] >= 'A' && boot[0] <= 'Z') || (boot[0] >= 'a' && boot[0] <= 'z')))
-    s.boot = upper_char(boot[0]);
+  if (!boot.empty() && ascii::is_letter(boot[0])) s.boot = ascii::upper(boot[0]);
 
   // The program file and the current directory are workstation paths; they are made full
   // against the boot drive's root before the current directory exists.
@@ -121,7 +120,7 @@ bool init_workstation(std::string* error) {
     if (kv.size() <= prefix.size() || kv.compare(0, prefix.size(), prefix) != 0) continue;
     size_t eq = kv.find('=');
     if (eq == std::string_view::npos || eq <= prefix.size()) continue;
-    s.overrides[upper(kv.substr(prefix.size(), eq - prefix.size()))] = std::string(kv.substr(eq + 1));
+    s.overrides[ascii::upper(kv.substr(prefix.size(), eq - prefix.size()))] = std::string(kv.substr(eq + 1));
   }
   load_env_faults();
   load_timing();
@@ -151,7 +150,7 @@ std::string current_directory() {
 std::optional<std::string> env(std::string_view name) {
   ensure_init();
   State& s = state();
-  std::string key = upper(name);
+  std::string key = ascii::upper(name);
   if (auto o = s.overrides.find(key); o != s.overrides.end()) return o->second;
   // Looked up in the text of CONFIG.SYS as read at start, once per name: a run asks for a few
   // variables, and a long CONFIG.SYS is not worth taking apart whole.
@@ -173,7 +172,7 @@ class ListingCache {
       if (S_ISREG(st.st_mode)) return std::string(name);
     }
     auto& list = listing(dir);
-    auto it = list.find(upper(name));
+    auto it = list.find(ascii::upper(name));
     if (it == list.end()) return std::nullopt;
     if (::stat((dir + "/" + it->second).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
       return std::nullopt;
@@ -188,7 +187,7 @@ class ListingCache {
     if (DIR* d = ::opendir(dir.c_str())) {
       while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
-        auto [pos, fresh] = m.emplace(upper(n), n);
+        auto [pos, fresh] = m.emplace(ascii::upper(n), n);
         if (!fresh && n < pos->second) pos->second = n;
       }
       ::closedir(d);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "resources/embedded.h"
+#include "text/ascii.h"
 
 namespace win::detail {
 namespace {
@@ -92,11 +93,8 @@ bool parse_dialog_template(std::string_view text, DialogTemplate& out, std::stri
     return false;
   };
   while (!text.empty()) {
-    size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    const std::string_view line = ascii::take_line(text);
     ++line_no;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::vector<Token> tk;
     if (!tokenize(line, tk, err)) return fail(err);
     if (tk.empty()) continue;

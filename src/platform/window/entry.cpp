@@ -155,13 +155,11 @@ void feed_text(Window entry, const std::string& latin1) {
     }
     auto [p1, p2] = encode_key(down);
     send_message(entry, msg_key, p1, p2);
-    // The release, as a typed key would have one: filters note changes on releases.
+    // The release, as a typed key would have one (the Space key's with its virtual key):
+    // filters note changes on releases.
     KeyEvent up;
-    up.flags = kc_keyup;
-    if (c == ' ') {
-      up.flags |= kc_virtualkey;
-      up.vk = vk_space;
-    }
+    up.flags = static_cast<std::uint16_t>(kc_keyup | (down.flags & kc_virtualkey));
+    up.vk = down.vk;
     auto [q1, q2] = encode_key(up);
     send_message(entry, msg_key, q1, q2);
     r = find(entry);

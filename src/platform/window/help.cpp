@@ -34,13 +34,8 @@ std::optional<int> take_number(std::string_view& s) {
 template <class F>
 void for_each_line(std::string_view text, F f) {
   int n = 0;
-  while (!text.empty()) {
-    size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!f(++n, line)) return;
-  }
+  while (!text.empty())
+    if (!f(++n, ascii::take_line(text))) return;
 }
 
 std::string html_escape(std::string_view s) {
