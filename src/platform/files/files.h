@@ -160,7 +160,8 @@ FileError plan_move(int handle, std::string_view from, std::string_view to);
 // The backup of the old content the commit makes. Numbered: `backup` must be free at the commit,
 // and becomes a second name of the old file (a copy where links fail), made in the instant
 // before the new content replaces it, so the two never share their data after the run.
-// Sibling (replace): a copy of the old content, replacing any file of that name. Checks now
+// Sibling (replace): the same, replacing any file of that name (which steps aside at the commit
+// and comes back if the commit fails). Checks now
 // what can be checked (a backup name in use, a rule of KORVO_FAULTS on the backup step); on
 // failure `failed` (when given) gets the path the error concerns, the file's or the backup's.
 FileError plan_backup(int handle, std::string_view backup, bool replace, std::string* failed = nullptr);

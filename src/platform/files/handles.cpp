@@ -451,7 +451,9 @@ FileError commit_handle(int handle) {
     FileError e = take_fault("commit", b.ws);
     if (e == FileError::none) {
       bool linked = false;
-      if (!b.replace && take_fault("link", h.ws, b.ws) == FileError::none) {
+      // A replacing backup is linked too: its older namesake has stepped aside with the moves,
+      // and the new content is renamed over the file right after, so the two never share data.
+      if (take_fault("link", h.ws, b.ws) == FileError::none) {
         // The locked file itself, by its descriptor: never another file now at its name.
         char self[64];
         std::snprintf(self, sizeof self, "/proc/self/fd/%d", h.old_lock.get());
@@ -464,7 +466,7 @@ FileError commit_handle(int handle) {
         }
       }
       if (!linked && e == FileError::none) {
-        // No hard links here (or a sibling backup): a complete copy appears in one step.
+        // No hard links here: a complete copy appears in one step.
         std::string bytes;
         e = h.old_readable ? read_whole(h.old_lock.get(), bytes) : FileError::access_denied;
         if (e == FileError::none) e = write_copy(b.dir, b.host, bytes, h.own, h.old_lock.get(), false);
