@@ -1,6 +1,7 @@
 // Component INI files: locate, open, do one thing, close.
 #include "ini/inihelp.h"
 
+#include <map>
 #include <new>
 
 #include "ini/protpars.h"
@@ -41,10 +42,47 @@ std::string& found_directory(std::string& out, std::initializer_list<std::string
   return out;
 }
 
+// The hits of the live search scopes, by upper-case file name.
+int scope_depth = 0;
+std::map<std::string, std::string>& remembered() {
+  static std::map<std::string, std::string> hits;
+  return hits;
+}
+
+std::string upper_name(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+std::optional<std::string> walk_dpath(std::string_view file_name);
+
 }  // namespace
+
+DpathSearchScope::DpathSearchScope() { ++scope_depth; }
+DpathSearchScope::~DpathSearchScope() {
+  if (--scope_depth == 0) remembered().clear();
+}
+void DpathSearchScope::forget() { remembered().clear(); }
 
 std::optional<std::string> search_dpath(std::string_view file_name) {
   if (file_name.empty()) return std::nullopt;
+  if (scope_depth == 0) return walk_dpath(file_name);
+  std::string key = upper_name(file_name);
+  auto& hits = remembered();
+  if (auto it = hits.find(key); it != hits.end()) {
+    if (files::is_file(it->second)) return it->second;
+    hits.erase(it);
+  }
+  std::optional<std::string> found = walk_dpath(file_name);
+  if (found) hits[key] = *found;
+  return found;
+}
+
+namespace {
+
+std::optional<std::string> walk_dpath(std::string_view file_name) {
   std::optional<std::string> list = files::env("DPATH");
   if (!list) return std::nullopt;
   std::string_view rest = *list;
@@ -65,6 +103,8 @@ std::optional<std::string> search_dpath(std::string_view file_name) {
   return std::nullopt;
 }
 
+}  // namespace
+
 int find_general_ini_file(std::string_view file_name, std::string& path, bool create) {
   if (auto found = search_dpath(file_name)) {
     path = *found;
@@ -75,6 +115,7 @@ int find_general_ini_file(std::string_view file_name, std::string& path, bool cr
   if (files::is_file(path)) return 0;
   if (!create) return files::error_number(files::FileError::not_found);
   if (files::exists(path)) return 1;  // a directory of that name is in the way
+  DpathSearchScope::forget();  // the new file may lie on DPATH
   return files::write_file(path, {}) == files::FileError::none ? 0 : 1;
 }
 

@@ -52,4 +52,18 @@ std::string& Get_LAN_Requester_Directory(std::string& out);
 // cannot be read are skipped.
 std::optional<std::string> search_dpath(std::string_view file_name);
 
+// While one of these lives, search_dpath remembers the files it found, so that a save that
+// looks for the same INI file again and again walks DPATH once per file. A remembered path is
+// still checked to name a file before it is used; a file not found is looked for anew each
+// time, so one the save creates is found. Scopes nest; the outermost one forgets.
+class DpathSearchScope {
+ public:
+  DpathSearchScope();
+  ~DpathSearchScope();
+  DpathSearchScope(const DpathSearchScope&) = delete;
+  DpathSearchScope& operator=(const DpathSearchScope&) = delete;
+  // Forgets what was found (after files were removed or created where the search looks).
+  static void forget();
+};
+
 }  // namespace dv

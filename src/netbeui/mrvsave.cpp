@@ -32,6 +32,7 @@ bool ini_file_exists(std::string_view name) {
 }  // namespace
 
 void Read_MORVEL_Configuration_Data(win::Window owner, Morvel_Data& d) {
+  DpathSearchScope search_once;
   MORVEL_directory = morvel_directory();
   Get_QUORL_Directory(QUORL_directory);
   Get_LAN_Requester_Directory(LAN_Requester_directory);
@@ -64,6 +65,7 @@ int BackupINIFile(win::Window owner, std::string_view file_name, std::string_vie
   if (find_general_ini_file(file_name, path, false) != 0) {
     if (!files::exists(path)) return 0;  // nothing to keep
   } else if (BackupFile(path, backup_name) == 0) {
+    DpathSearchScope::forget();  // the backup is a new file where the search looks
     return 0;
   }
   std::string name(file_name);
@@ -79,7 +81,9 @@ int CreateFileCopy(win::Window owner, std::string_view file_name, std::string_vi
   std::string path;
   // A file that does not exist has nothing to copy and nothing for its writer to change.
   if (find_general_ini_file(file_name, path, false) != 0) return 0;
-  if (BackupFile(path, copy_name) == 0) return 0;
+  const int failed = BackupFile(path, copy_name);
+  DpathSearchScope::forget();  // the copy is a new file where the search looks
+  if (failed == 0) return 0;
   std::string copy(copy_name);
   WriteFailed = true;
   mrv_message(owner, kMrvErrorBox, 3779, copy.c_str());
@@ -119,6 +123,7 @@ int Write_MORVEL_Configuration(win::Window owner) {
   } else {
     overwrite_old_files = true;
   }
+  DpathSearchScope search_once;
   Write_MORVEL_Config_Sys(owner);
   Write_MORVEL_Startup_Info(owner, Interactive);
   WriteINIFiles(win::kDesktop, morvel);
