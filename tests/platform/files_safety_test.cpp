@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -114,21 +115,35 @@ FileError rewrite_with_backup(const std::string& path, const std::string& backup
 }
 
 TEST_F(FilesSafety, TheBackupIsTheOldFileUnderASecondName) {
-  ws().put("C:\\CONFIG.SYS", "old\r\n");
-  ws().set_mode("C:\\CONFIG.SYS", 0640);
-  const ino_t old_inode = info("C:\\CONFIG.SYS").st_ino;
-  ASSERT_EQ(rewrite_with_backup("c:\\config.sys", "C:\\CONFIG.BK1"), FileError::none);
-  struct stat sys = info("C:\\CONFIG.SYS"), bk = info("C:\\CONFIG.BK1");
-  EXPECT_EQ(bk.st_ino, old_inode);
-  EXPECT_NE(sys.st_ino, old_inode);
-  // After the run the two never share their data: writing over the file in place leaves the
-  // backup as it was.
-  EXPECT_EQ(sys.st_nlink, 1u);
-  EXPECT_EQ(bk.st_nlink, 1u);
-  EXPECT_EQ(ws().get("C:\\CONFIG.SYS"), "NEW old\r\n");
-  EXPECT_EQ(ws().get("C:\\CONFIG.BK1"), "old\r\n");
-  EXPECT_EQ(ws().mode("C:\\CONFIG.SYS"), 0640u);
-  EXPECT_EQ(ws().listing("C:\\"), (std::vector<std::string>{"CONFIG.BK1", "CONFIG.SYS"}));
+  // A numbered backup takes a free name; a replacing one takes the place of an older backup.
+  struct Case {
+    const char* backup;
+    bool sibling;
+    const char* older;  // content of an earlier backup under that name, or null
+  };
+  for (const Case& c : {Case{"C:\\CONFIG.BK1", false, nullptr}, Case{"C:\\CONFIG.TRB", true, nullptr},
+                        Case{"C:\\CONFIG.TRB", true, "older\r\n"}}) {
+    SCOPED_TRACE(c.backup + std::string(c.older ? " over an older one" : ""));
+    for (const char* name : {"C:\\CONFIG.BK1", "C:\\CONFIG.TRB"}) ::unlink(ws().host(name).c_str());
+    ws().put("C:\\CONFIG.SYS", "old\r\n");
+    ws().set_mode("C:\\CONFIG.SYS", 0640);
+    if (c.older) ws().put(c.backup, c.older);
+    const ino_t old_inode = info("C:\\CONFIG.SYS").st_ino;
+    ASSERT_EQ(rewrite_with_backup("c:\\config.sys", c.backup, c.sibling), FileError::none);
+    struct stat sys = info("C:\\CONFIG.SYS"), bk = info(c.backup);
+    EXPECT_EQ(bk.st_ino, old_inode);
+    EXPECT_NE(sys.st_ino, old_inode);
+    // After the run the two never share their data: writing over the file in place leaves the
+    // backup as it was.
+    EXPECT_EQ(sys.st_nlink, 1u);
+    EXPECT_EQ(bk.st_nlink, 1u);
+    EXPECT_EQ(ws().get("C:\\CONFIG.SYS"), "NEW old\r\n");
+    EXPECT_EQ(ws().get(c.backup), "old\r\n");
+    EXPECT_EQ(ws().mode("C:\\CONFIG.SYS"), 0640u);
+    std::vector<std::string> names{c.backup + 3, "CONFIG.SYS"};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(ws().listing("C:\\"), names);
+  }
 }
 
 TEST_F(FilesSafety, ABackupIsNeverMadeOverAnotherFile) {
