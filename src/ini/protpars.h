@@ -87,6 +87,11 @@ bool same_name(std::string_view a, std::string_view b);
 IniResult OpenProtocolIni(std::string_view path, ProtocolIniFile** handle,
                           unsigned long* line_count = nullptr, bool create = false);
 
+// The same for a file the caller has just read whole (`bytes`): the handle is tied to `path`
+// without reading it again.
+IniResult OpenProtocolIniBytes(std::string_view path, std::string_view bytes, ProtocolIniFile** handle,
+                               unsigned long* line_count = nullptr);
+
 // The path given to OpenProtocolIni, or nothing for a handle that is not live.
 std::optional<std::string> GetProtocolIniFileName(const ProtocolIniFile* handle);
 

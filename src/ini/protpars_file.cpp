@@ -27,8 +27,8 @@ bool is_live(const ProtocolIniFile* h) {
 
 }  // namespace
 
-IniResult OpenProtocolIni(std::string_view path, ProtocolIniFile** handle,
-                          unsigned long* line_count, bool create) {
+IniResult OpenProtocolIniBytes(std::string_view path, std::string_view bytes, ProtocolIniFile** handle,
+                               unsigned long* line_count) {
   if (line_count) *line_count = 0;
   if (!handle) return ini_rc::bad_handle;
   *handle = nullptr;
@@ -36,18 +36,30 @@ IniResult OpenProtocolIni(std::string_view path, ProtocolIniFile** handle,
     auto file = std::make_unique<ProtocolIniFile>();
     file->self = file.get();
     file->file_name = std::string(path);
-    if (!files::exists(path)) {
-      if (!create) return ini_rc::file_missing;
-      if (files::write_file(path, {}) != files::FileError::none) return ini_rc::cannot_open;
-    }
-    std::string bytes;
-    if (files::read_file(path, bytes) != files::FileError::none) return ini_rc::cannot_open;
     IniResult rc = ini_model::parse(bytes, *file, line_count);
     if (rc != ini_rc::ok) return rc;
     ProtocolIniFile* raw = file.get();
     live_handles().emplace(raw, std::move(file));
     *handle = raw;
     return ini_rc::ok;
+  } catch (const std::bad_alloc&) {
+    return ini_rc::out_of_memory;
+  }
+}
+
+IniResult OpenProtocolIni(std::string_view path, ProtocolIniFile** handle,
+                          unsigned long* line_count, bool create) {
+  if (line_count) *line_count = 0;
+  if (!handle) return ini_rc::bad_handle;
+  *handle = nullptr;
+  try {
+    if (!files::exists(path)) {
+      if (!create) return ini_rc::file_missing;
+      if (files::write_file(path, {}) != files::FileError::none) return ini_rc::cannot_open;
+    }
+    std::string bytes;
+    if (files::read_file(path, bytes) != files::FileError::none) return ini_rc::cannot_open;
+    return OpenProtocolIniBytes(path, bytes, handle, line_count);
   } catch (const std::bad_alloc&) {
     return ini_rc::out_of_memory;
   }

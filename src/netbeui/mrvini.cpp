@@ -36,7 +36,7 @@ MrvIniFile::MrvIniFile(std::string_view file_name, bool create) : name_(file_nam
       open_rc_ = ini_rc::cannot_open;
       return;
     }
-    open_rc_ = OpenProtocolIni(path_, &handle_, &lines_, false);
+    open_rc_ = OpenProtocolIniBytes(path_, original_, &handle_, &lines_);
     if (open_rc_ != ini_rc::ok) handle_ = nullptr;
   } catch (const std::bad_alloc&) {
     open_rc_ = ini_rc::out_of_memory;

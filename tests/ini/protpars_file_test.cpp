@@ -85,6 +85,32 @@ TEST_F(ProtparsFile, CreateMakesAnEmptyFileUnderTheGivenName) {
   EXPECT_EQ(bytes("C:\\VELTRO\\New.Ini"), "");
 }
 
+TEST_F(ProtparsFile, BytesAlreadyReadAreTiedToTheFileWithoutReadingItAgain) {
+  // The file on disk says otherwise: the bytes given are the ones the handle holds.
+  put("C:\\VELTRO\\P.INI", "[S]\r\nK=on disk\r\n");
+  dv::ProtocolIniFile* h = nullptr;
+  unsigned long lines = 0;
+  ASSERT_EQ(dv::OpenProtocolIniBytes("C:\\VELTRO\\P.INI", "[S]\r\nK=given\r\n", &h, &lines), dv::ini_rc::ok);
+  EXPECT_EQ(lines, 2u);
+  EXPECT_EQ(dv::GetProtocolIniFileName(h), "C:\\VELTRO\\P.INI");
+  std::string out;
+  ASSERT_EQ(dv::GetProtocolIniValue(h, "S", "K", out, 100), dv::ini_rc::ok);
+  EXPECT_EQ(out, "given");
+  ASSERT_EQ(dv::UpdateProtocolIniValue(h, "S", "K", "new"), dv::ini_rc::ok);
+  ASSERT_EQ(dv::CloseProtocolIni(h), dv::ini_rc::ok);
+  EXPECT_EQ(bytes("C:\\VELTRO\\P.INI"), "[S]\r\nK=new\r\n");
+  // Bytes that do not parse give the open's error and no handle, as a file holding them would.
+  dv::ProtocolIniFile* from_file = nullptr;
+  dv::ProtocolIniFile* from_bytes = nullptr;
+  unsigned long file_line = 0, bytes_line = 0;
+  put("C:\\VELTRO\\BAD.INI", "[S]\r\n[broken\r\n");
+  const dv::IniResult rc = dv::OpenProtocolIni("C:\\VELTRO\\BAD.INI", &from_file, &file_line);
+  ASSERT_NE(rc, dv::ini_rc::ok);
+  EXPECT_EQ(dv::OpenProtocolIniBytes("C:\\VELTRO\\BAD.INI", "[S]\r\n[broken\r\n", &from_bytes, &bytes_line), rc);
+  EXPECT_EQ(from_bytes, nullptr);
+  EXPECT_EQ(bytes_line, file_line);
+}
+
 // ---- Live handles ------------------------------------------------------------------
 TEST_F(ProtparsFile, OnlyLiveHandlesAreServed) {
   put("C:\\VELTRO\\P.INI", "[S]\nK=v\n");
