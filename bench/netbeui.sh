@@ -7,7 +7,8 @@
 #   - crudini --set / --del, one call per value, as a script would make them;
 #   - augtool, one session with the IniFile lens over the three INI files.
 # The edits are those the run makes to the three INI files (52 values). Prints the medians,
-# the ratios, and how often each INI file was rewritten by one run of each (from strace).
+# the ratios, and how often each INI file was rewritten by one run of each, with the number of
+# fsyncs of that run (from strace).
 # Usage: bench/netbeui.sh [build directory, default build] [hyperfine options ...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -133,7 +134,7 @@ hyperfine --warmup 3 --export-json "$work/times.json" "$@" \
 count_rewrites() {
   local name=$1 cmd=$2 prepare=$3
   eval "$prepare"
-  strace -f -qq -e trace=openat,rename,renameat,renameat2 -o "$work/strace.$name" sh -c "$cmd" >/dev/null 2>&1 || true
+  strace -f -qq -e trace=openat,rename,renameat,renameat2,fsync,fdatasync -o "$work/strace.$name" sh -c "$cmd" >/dev/null 2>&1 || true
   python3 - "$work/strace.$name" "$tarbo" "$protocol" "$zeklan" <<'PY'
 import re, sys
 log, files = sys.argv[1], sys.argv[2:]
@@ -147,11 +148,12 @@ for line in open(log):
                 counts[f] += 1
         elif re.search(r'openat\(.*"' + re.escape(f) + r'", [^)]*O_(WRONLY|RDWR)', line) and '= -1' not in line:
             counts[f] += 1
-print("  ".join(f"{f.split('/')[-1]} {n}" for f, n in counts.items()))
+syncs = sum(1 for line in open(log) if re.search(r'\b(fsync|fdatasync)\(', line))
+print("  ".join(f"{f.split('/')[-1]} {n}" for f, n in counts.items()) + f"  (fsyncs {syncs})")
 PY
 }
 echo
-echo "Rewrites of the INI files by one run:"
+echo "Rewrites of the INI files by one run (and its fsyncs):"
 printf '  devadodu /XCIDMRV:  '; count_rewrites mrv "$mrv_cmd" "$restore"
 printf '  crudini:            '; count_rewrites crudini "$crudini_script" "$restore_tools"
 printf '  augtool:            '; count_rewrites aug "$aug_cmd" "$restore_tools"
