@@ -1,6 +1,7 @@
 // The shared test window system and fixture (window_test_env.h), and the mode switch itself.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,9 +177,36 @@ XServer::~XServer() {
   waitpid(pid_, nullptr, 0);
 }
 
+namespace {
+// One private X server at a time across the test processes ctest runs side by side: two
+// servers starting at once raced for a display, and a child then found none to connect to.
+class XServerTurn {
+ public:
+  XServerTurn() : fd_(open("/tmp/devadodu-test-xserver.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~XServerTurn() {
+    if (fd_ >= 0) close(fd_);
+  }
+  XServerTurn(const XServerTurn&) = delete;
+  XServerTurn& operator=(const XServerTurn&) = delete;
+
+ private:
+  int fd_;
+};
+
+// Xvfb names its display before every way of reaching it is there: wait for its socket.
+void wait_for_socket(const std::string& display) {
+  const std::string path = "/tmp/.X11-unix/X" + display.substr(1);
+  for (int i = 0; i < 200 && access(path.c_str(), F_OK) != 0; ++i) usleep(10000);
+}
+}  // namespace
+
 bool in_child_on_x_server(const EnvList& more) {
   if (const char* c = std::getenv("DEVADODU_TEST_CHILD"); c && *c == '1') return true;
+  XServerTurn turn;
   XServer x;
+  if (!x.display().empty()) wait_for_socket(x.display());
   EXPECT_NE(x.display(), "") << "Xvfb cannot be started";
   if (x.display().empty()) return false;
   EnvList env = x.env();
