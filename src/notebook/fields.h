@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "notebook/component.h"
 #include "platform/window/window.h"
 
 namespace dv {
@@ -181,6 +182,16 @@ int leave_fault(std::span<const Field<Model>> table, int page_slot, win::Window 
     if (!run_check(row.check, win::get_item_text(page, row.control, chars), page)) return row.control;
   }
   return 0;
+}
+
+// The controller's leave check of page `Slot` from the table `Fields()` returns: the first
+// faulty field keeps the user on the page (see the controller) and the notebook turns back.
+template <auto Fields, int Slot>
+Leave leave_by_table(LeaveContext& ctx) {
+  ctx.faulty_control = leave_fault(Fields(), Slot, ctx.left_page);
+  if (ctx.faulty_control == 0) return Leave::accept;
+  turn_back(ctx);
+  return Leave::turned_back;
 }
 
 }  // namespace notebook

@@ -13,15 +13,6 @@ namespace {
 
 using namespace notebook;
 
-// A page's fields checked as the controller does, from the field table; a fault turns back.
-template <int Slot>
-Leave leave_page(LeaveContext& ctx) {
-  ctx.faulty_control = leave_fault(sip_fields(), Slot, ctx.left_page);
-  if (ctx.faulty_control == 0) return Leave::accept;
-  turn_back(ctx);
-  return Leave::turned_back;
-}
-
 // Once per run: the program's directory, the settings at their defaults and, in a run that
 // configures this workstation, what its CONFIG.SYS says.
 void sip_model_setup() {
@@ -48,7 +39,8 @@ notebook::Component sip_component() {
       {.slot = 2, .tab_string = 0, .type = PageType::continuation, .dialog = kSipContinuedDialog,
        .proc = Page3SIPDlgProc},
   };
-  c.leave_checks = {{0, leave_page<0>}, {1, leave_page<1>}, {2, leave_page<2>}};
+  c.leave_checks = {{0, leave_by_table<sip_fields, 0>}, {1, leave_by_table<sip_fields, 1>},
+                    {2, leave_by_table<sip_fields, 2>}};
   c.focus = {{.slot = 0, .focus = ID_SIP_SUFFIX}, {.slot = 1, .focus = ID_SIP_PORT}, {.slot = 2, .focus = ID_SIP_UNACKED}};
   c.skip_section_page = true;
   c.discard_slot = 0;

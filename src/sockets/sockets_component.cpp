@@ -44,14 +44,6 @@ Leave leave_remote(LeaveContext& ctx) {
   return Leave::turned_back;
 }
 
-// The number fields and the log file name, from the field table, in its order.
-template <int Slot>
-Leave leave_fields(LeaveContext& ctx) {
-  ctx.faulty_control = leave_fault(qlt_fields(), Slot, ctx.left_page);
-  if (ctx.faulty_control == 0) return Leave::accept;
-  return turned_back(ctx);
-}
-
 // The default mode and every listed mode must be mode names. An empty default mode field
 // passes: leaving the page shows the default again. A fault is told in the status line.
 Leave leave_modes(LeaveContext& ctx) {
@@ -102,9 +94,9 @@ notebook::Component sockets_component() {
   };
   c.leave_checks = {{kQltLocalSlot, leave_local},
                     {kQltRemoteSlot, leave_remote},
-                    {kQltStartSlot, leave_fields<kQltStartSlot>},
+                    {kQltStartSlot, leave_by_table<qlt_fields, kQltStartSlot>},
                     {kQltModesSlot, leave_modes},
-                    {kQltSecondSlot, leave_fields<kQltSecondSlot>}};
+                    {kQltSecondSlot, leave_by_table<qlt_fields, kQltSecondSlot>}};
   c.focus = {{.slot = kQltLocalSlot, .focus = ID_QLT_IP_ADDRESS},
              {.slot = kQltRemoteSlot, .focus = ID_QLT_IP_NETWORK},
              {.slot = kQltStartSlot, .focus = ID_QLT_SESSIONS},
