@@ -42,6 +42,7 @@ std::string unescape_string(std::string_view raw) {
       char n = raw[i + 1];
       if (n == 'n') { out += '\n'; ++i; continue; }
       if (n == 't') { out += '\t'; ++i; continue; }
+      if (n == 'r') { out += '\r'; ++i; continue; }
       if (n == '\\') { out += '\\'; ++i; continue; }
     }
     out += raw[i];
