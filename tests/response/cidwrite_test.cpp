@@ -250,7 +250,8 @@ constexpr const char* kCommandFault =
     " holds a character that a command file must not get (a line break or other control character, a blank, \", "
     "', `, &, |, <, >, ^, %, ;, $, (, ), [, ], * or ?).";
 constexpr const char* kLineFault =
-    " holds a line break or other control character, which would break the lines of the response file.";
+    " holds what the response file cannot carry (a line break or other control character, or a blank or equal sign "
+    "that would end the value early).";
 
 // Every character that could end the script's string, start or chain a command, redirect,
 // expand a variable or a wildcard, or split an argument.
@@ -360,6 +361,20 @@ INSTANTIATE_TEST_SUITE_P(
                     kLineFault},
         SpoiltValue{CidKind::appc, [] { dv::sip_data->inactivity_timer_secs = "9\r"; }, "DevarInactTimer", kLineFault},
         SpoiltValue{CidKind::morvel, [] { dv::morvel.backup_directory = "C:\\B\x0b"; }, "TarboBackupDir",
+                    kLineFault},
+        // Values the reader would take back cut short at a blank (or an equal sign): a
+        // directory read from the workstation's own TARBO.INI may hold one.
+        SpoiltValue{CidKind::morvel, [] { dv::morvel.backup_directory = "C:\\CS BACKUP"; }, "TarboBackupDir",
+                    kLineFault},
+        SpoiltValue{CidKind::morvel, [] { dv::morvel.mode_name = "#A=B"; }, "TarboModeName", kLineFault},
+        SpoiltValue{CidKind::sip, [] { dv::sip_data->snasuffix = "SNA.NORD EXAMPLE"; }, "DevarSNANetname",
+                    kLineFault},
+        SpoiltValue{CidKind::quillet, [] { dv::quillet->network_name = "NORD NET"; }, "QuilletLocalNode", kLineFault},
+        SpoiltValue{CidKind::gateway, [] { dv::quillet->remote_nodes[0].lu_template = "QX LB"; }, "QuilletRemoteNode",
+                    kLineFault},
+        SpoiltValue{CidKind::quillet, [] { dv::quillet->log_file = "C:\\MY LOGS\\Q.LOG"; }, "QuilletLogfileName",
+                    kLineFault},
+        SpoiltValue{CidKind::quillet, [] { dv::quillet->modes[1].mode = "#IN TER"; }, "QuilletPortMode",
                     kLineFault}));
 
 TEST_F(CidRefusal, ASecondPathThatIsNotWrittenIsNotLookedAt) {
