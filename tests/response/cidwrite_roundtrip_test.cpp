@@ -195,7 +195,7 @@ const Trip kTrips[] = {
     {"SnaOverTcpip", CidKind::sip, "/CIDSIPV2", "/SIP", "/XCIDSIP", "SNA over TCP/IP", "Devar", enter_sip, save_sip,
      {}, kNoBoxes, "", sip_read_back},
     {"NetbeuiOverSna", CidKind::morvel, "/CIDMRV", "/MRV", "/XCIDMRV", "NetBEUI over SNA", "Morvel", enter_morvel,
-     save_morvel, {win::answer_yes}, kMorvelBoxes, kMorvelErr.c_str(), morvel_read_back},
+     save_morvel, {win::answer_yes, win::answer_ok, win::answer_ok}, kMorvelBoxes, kMorvelErr.c_str(), morvel_read_back},
 };
 
 class CidRoundTrip : public ::testing::TestWithParam<Trip> {

@@ -147,7 +147,7 @@ TEST_F(CidWriteTest, AResponseFileThatCannotBeCreatedIsToldAndNothingElseIsWritt
   // A command file of an earlier run stays as it was: it must not point at a new install.
   put("C:\\VELTRO\\QLTI.CMD", "earlier\r\n");
   files::inject_fault("create", "C:\\VELTRO\\QLTI.RSP", files::FileError::other, 0);
-  win::script_answers({win::answer_yes, win::answer_no});  // retry once, then give up
+  win::script_answers({win::answer_yes, win::answer_no, win::answer_ok});  // retry once, then give up
 
   EXPECT_FALSE(dv::write_cid_files(win::kDesktop, page_for(kind(CidKind::quillet), 'I'), CidKind::quillet));
   const auto& log = win::message_box_log();
@@ -178,7 +178,7 @@ TEST_F(CidWriteTest, AReadOnlyResponseFileIsToldAndKeptWithItsCommandFile) {
   put("C:\\VELTRO\\QLTI.RSP", "FILE = C:\\OLD\r\n");
   put("C:\\VELTRO\\QLTI.CMD", "old\r\n");
   ASSERT_EQ(files::set_read_only("C:\\VELTRO\\QLTI.RSP", true), files::FileError::none);
-  win::script_answers({win::answer_no});
+  win::script_answers({win::answer_no, win::answer_ok});
 
   EXPECT_FALSE(dv::write_cid_files(win::kDesktop, page_for(kind(CidKind::quillet), 'I'), CidKind::quillet));
   ASSERT_GE(win::message_box_log().size(), 1u);
@@ -190,7 +190,7 @@ TEST_F(CidWriteTest, AReadOnlyResponseFileIsToldAndKeptWithItsCommandFile) {
 
 TEST_F(CidWriteTest, ACommandFileThatCannotBeCreatedLeavesNoObject) {
   files::inject_fault("create", "C:\\VELTRO\\QLTI.CMD", files::FileError::access_denied, 0);
-  win::script_answers({win::answer_no});
+  win::script_answers({win::answer_no, win::answer_ok});
 
   EXPECT_FALSE(dv::write_cid_files(win::kDesktop, page_for(kind(CidKind::quillet), 'I'), CidKind::quillet));
   const auto& log = win::message_box_log();
@@ -234,6 +234,7 @@ class CidRefusal : public CidWriteTest {
   void expect_refused(const dv::CidPageData& page, CidKind k, const std::string& rsp, const std::string& fault) {
     win::clear_message_box_log();
     win::reset_beep_count();
+    win::script_answers({win::answer_ok});
     EXPECT_FALSE(dv::write_cid_files(win::kDesktop, page, k));
     const auto& log = win::message_box_log();
     ASSERT_EQ(log.size(), 1u) << boxes();
