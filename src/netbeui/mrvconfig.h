@@ -21,8 +21,14 @@ struct File_Description;
 // `owner`), then the quick configuration flag.
 void Read_MORVEL_Configuration_Data(win::Window owner, Morvel_Data& d);
 // The save of `morvel`: the system-file question (interactive), CONFIG.SYS, STARTUP.CMD, then
-// the INI files. Returns 0.
+// the INI files. Returns 0. A run that creates a response file saves through
+// morvel_response_writer instead; 1 when that did not write the file.
 int Write_MORVEL_Configuration(win::Window owner);
+// Creating a response file interactively, the configuration goes into the response file
+// instead of the workstation's files; the response-file page installs its writer here. True
+// when the file was written.
+using MorvelResponseWriter = bool (*)(win::Window owner);
+extern MorvelResponseWriter morvel_response_writer;
 // Backs up TARBO.INI, PROTOCOL.INI and ZEKLAN.INI (or makes the .UPD copies) and writes them,
 // and VAVEVI.INI on the Central Services workstation. 0, or 1 when the save stopped before
 // any INI file was written.

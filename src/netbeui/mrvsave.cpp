@@ -11,6 +11,9 @@
 #include "platform/files/files.h"
 
 namespace dv {
+
+MorvelResponseWriter morvel_response_writer = nullptr;
+
 namespace {
 
 std::string morvel_directory() {
@@ -114,8 +117,8 @@ int WriteINIFiles(win::Window owner, const Morvel_Data& d) {
 }
 
 int Write_MORVEL_Configuration(win::Window owner) {
-  // Creating a response file: the response-file page writes the record; nothing is changed here.
-  if (ProcessingCID && Interactive) return 0;
+  // Creating a response file: the record goes into it; nothing of the workstation changes.
+  if (ProcessingCID && Interactive) return morvel_response_writer == nullptr || morvel_response_writer(owner) ? 0 : 1;
   if (Interactive) {
     win::Answer a = mrv_message(owner, win::mb_yesno | win::mb_icon_information | win::mb_moveable, 3752);
     overwrite_old_files = a == win::answer_yes;
