@@ -3,12 +3,12 @@
 //
 // Plugging a component in: fill its entry below with its page rows (slot, tab string, page
 // type, dialog, procedure), leave checks, focus rows, discard slot and hooks, and give its
-// unattended action its `run` function. Sections whose pages do not exist yet have
-// conditions but no rows, so they add nothing to the notebook.
+// unattended action its `run` function.
 #include "shell/sections.h"
 
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
+#include "response/cid_component.h"
 #include "response/unattended.h"
 #include "netbeui/mrv_component.h"
 #include "sip/sip_component.h"
@@ -22,14 +22,9 @@ using notebook::Component;
 std::vector<Component> default_components() {
   std::vector<Component> list;
 
-  // Response-file page (template 2725, CidPageDlgProc): added with the response-file issue.
-  list.push_back(Component{
-      .name = "response file",
-      .ids = &ulPageCidId,
-      .windows = &hwndPageCid,
-      .slots = 1,
-      .pages_wanted = cid_page_wanted,
-  });
+  // Response-file page: its entry is filled by its own layer.
+  list.push_back(cid_component());
+  list.back().pages_wanted = cid_page_wanted;
 
   // Sockets over SNA: its entry is filled by its own layer; the look for its programs runs in
   // every run (the other sections read quillet_bin_directory), and its layer asks the

@@ -66,8 +66,7 @@ void run_unattended_action() {
 // A run that covers no component says so on a page of its own instead of showing an empty
 // notebook.
 void show_nothing_to_configure() {
-  // A response-file run has its own reason: the response-file page is not there yet.
-  const int kNothingDialog = ProcessingCID ? 98 : 99;
+  constexpr int kNothingDialog = 99;
   constexpr int kNothingTab = 105;
   win::PageId id = win::nb_insert_page(hwndNotebook, page_kind(PageType::section));
   if (id == 0) return;

@@ -186,14 +186,6 @@ TEST_F(Controller, ARunWithoutSectionsSaysSoOnAPageOfItsOwn) {
   EXPECT_TRUE(dv::closing);
 }
 
-TEST_F(Controller, AResponseFileRunWithoutItsPageSaysWhy) {
-  dv::ProcessingCID = true;
-  dv::notebook::components()[0].pages.clear();  // as today: the response-file page is to come
-  ASSERT_TRUE(open());
-  ASSERT_EQ(win::nb_pages(dv::hwndNotebook).size(), 1u);
-  EXPECT_EQ(top_template(), 98);
-}
-
 TEST_F(Controller, UnattendedSetUpRunsTheFirstActionThatAppliesAndEnds) {
   static std::string ran;
   ran.clear();

@@ -1,0 +1,30 @@
+// The response-file page's entry in the controller's tables: its single page, the check run
+// when it is left, the field that gets the focus, and its set-up, close and end-of-run hooks.
+#include "response/cid_component.h"
+
+#include "notebook/globals.h"
+#include "response/cidpage.h"
+
+namespace dv {
+
+using namespace notebook;
+
+notebook::Component cid_component() {
+  Component c;
+  c.name = "response file";
+  c.ids = &ulPageCidId;
+  c.windows = &hwndPageCid;
+  c.slots = 1;
+  c.pages = {{.slot = 0, .tab_string = 3221, .type = PageType::section_with_status, .dialog = kCidPageDialog,
+              .proc = CidPageDlgProc}};
+  c.leave_checks = {{0, cid_leave_check}};
+  c.focus = {{.slot = 0, .focus = ID_CID_NAME}};
+  // The other sections' saves reach the response file through hooks set in every run.
+  c.general_info = install_cid_writers;
+  c.save_step = cid_save_step;
+  c.end_of_run = cid_end_of_run;
+  c.reset_state = reset_cid_state;
+  return c;
+}
+
+}  // namespace dv
