@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/window/records.h"
+#include "support/child_run.h"
 #include "support/keys.h"
 #include "support/workstation.h"
 
@@ -104,33 +105,10 @@ PageTurns& page_turns();
 // recorder_proc does.
 win::Result turn_recorder_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
 
-// For a test that needs a window system this process does not have (an X server, another
-// scale): runs the current test again in a child process of this binary with `env` added,
-// and tells which side the caller is on. True in the child, which does the checks; false in
-// the parent, which has failed the test when the child failed. DEVADODU_TEST_PLATFORM in
-// `env` names the child's Qt platform (offscreen otherwise).
-using EnvList = std::vector<std::pair<std::string, std::string>>;
-bool in_child_process(const EnvList& env);
-
-// An X server of its own (Xvfb on a free display) for as long as it lives; `display` is ""
-// when it could not be started.
-class XServer {
- public:
-  XServer();
-  ~XServer();
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
-  const std::string& display() const { return display_; }
-  // What a child needs to run on it with Qt's xcb platform (whose system libraries' leaks
-  // LeakSanitizer is told to leave out).
-  EnvList env() const;
-
- private:
-  int pid_ = -1;
-  std::string display_;
-};
-
-// in_child_process on an X server of its own: true in the child, which runs on it.
-bool in_child_on_x_server(const EnvList& more = {});
+// Runs in a child process of this binary, on an X server of its own (support/child_run.h).
+using testsupport::EnvList;
+using testsupport::in_child_on_x_server;
+using testsupport::in_child_process;
+using testsupport::XServer;
 
 }  // namespace wt

@@ -19,7 +19,11 @@ class WindowSystem : public ::testing::Environment {
       : program_(program), widgets_(widgets), headless_env_(headless_env) {}
 
   void SetUp() override {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A child run on an X server of its own names its platform (support/child_run.h).
+    if (const char* platform = std::getenv("DEVADODU_TEST_PLATFORM"); platform && *platform)
+      setenv("QT_QPA_PLATFORM", platform, 1);
+    else
+      setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char* argv[] = {const_cast<char*>(program_), nullptr};
     const char* headless = headless_env_ ? std::getenv(headless_env_) : nullptr;
