@@ -14,6 +14,7 @@
 #include "response/cidwrite.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
+#include "sockets/snapages.h"
 #include "validation/filters.h"
 
 namespace dv {
@@ -313,6 +314,8 @@ bool cid_save_step() {
 void cid_end_of_run() {
   if (!ProcessingCID || !CID_any_change || cid_state.written || hwndPageCid == 0) return;
   if (sip_section_writes()) return;
+  // The Sockets over SNA pages' last edits reach the record before it is written.
+  if (ProcessingQuilletCID || ProcessingSnaGatewayCID) qlt_take_pages();
   write_cid_page(hwndPageCid);
 }
 

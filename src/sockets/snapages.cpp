@@ -532,24 +532,28 @@ bool qlt_save_step() {
   return true;
 }
 
+void qlt_take_pages() {
+  if (!quillet || !qlt_pages.not_discarded || !SNA_any_change) return;
+  // What every page still shows reaches the record before anything is written, whichever
+  // page the user left it on.
+  const auto page = [](int slot) { return hwndPageSna[static_cast<std::size_t>(slot)]; };
+  if (page(kQltRemoteSlot)) extra_qlt_retain(page(kQltRemoteSlot), current_node(), false, true, false);
+  if (page(kQltStartSlot)) qlt_commit_start_page(page(kQltStartSlot));
+  if (page(kQltSecondSlot)) qlt_commit_second_page(page(kQltSecondSlot));
+  if (page(kQltModesSlot)) qlt_commit_modes_page(page(kQltModesSlot));
+  if (page(kQltLocalSlot)) cfg_qlt_retain(page(kQltLocalSlot), *quillet, false, true, false);
+}
+
 void qlt_end_of_run() {
   if (!quillet) return;
-  if (qlt_pages.not_discarded && SNA_any_change) {
-    // What every page still shows reaches the record before anything is written, whichever
-    // page the user left it on.
-    const auto page = [](int slot) { return hwndPageSna[static_cast<std::size_t>(slot)]; };
-    if (page(kQltRemoteSlot)) extra_qlt_retain(page(kQltRemoteSlot), current_node(), false, true, false);
-    if (page(kQltStartSlot)) qlt_commit_start_page(page(kQltStartSlot));
-    if (page(kQltSecondSlot)) qlt_commit_second_page(page(kQltSecondSlot));
-    if (page(kQltModesSlot)) qlt_commit_modes_page(page(kQltModesSlot));
-    if (page(kQltLocalSlot)) cfg_qlt_retain(page(kQltLocalSlot), *quillet, false, true, false);
-  }
+  qlt_take_pages();
   if (!qlt_pages.saved && qlt_pages.not_discarded && SNA_any_change) {
     if (!cfg_qlt_errors(false, true)) {
       if (!ProcessingCID) write_quillet_files(hwndPageSna[kQltLocalSlot], bin_directory);
-    } else {
+    } else if (!ProcessingCID) {
       // Only a close that went round the save checks gets here: say that nothing was
-      // written rather than end as if it had been.
+      // written rather than end as if it had been. A response-file run writes no file of
+      // this section, so it has nothing here to call unsaved.
       MessageString = res::load_string(kNotSavedMessage);
       win::message_box(win::kDesktop, MessageString, res::load_string(100), win::mb_ok | win::mb_icon_warning);
     }

@@ -71,6 +71,10 @@ void qlt_commit_modes_page(win::Window page);
 // The controller's hooks.
 bool qlt_save_step();   // "Save changes and exit"
 void qlt_end_of_run();  // the save sequence: commits, final check, the files, the release
+// The save sequence's commits: what every page still shows reaches the record, unless the
+// user discarded it or changed nothing. A response file written from the record calls it
+// first.
+void qlt_take_pages();
 void qlt_after_pages(); // the plain wording outside gateway mode
 
 // Sets the page's fields without their change counting as an edit.
