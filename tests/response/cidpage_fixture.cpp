@@ -17,7 +17,7 @@
 #include "support/keys.h"
 #include "support/window_system.h"
 
-namespace cidtest {
+namespace cidpagetest {
 namespace {
 
 bool g_widgets = false;
@@ -122,7 +122,7 @@ void CidRun::erase(int id) const {
 
 void CidRun::turn(win::PageId id) const { win::nb_turn_to_page(dv::hwndNotebook, id, true); }
 
-bool CidRun::save(int button, std::vector<win::Answer> answers) {
+bool CidRun::save(int button, std::vector<win::Answer> answers, win::Window from) {
   close_dialog_shown = false;
   win::script_answers(std::move(answers));
   QTimer answer;
@@ -131,10 +131,13 @@ bool CidRun::save(int button, std::vector<win::Answer> answers) {
     win::Window dlg = dv::close_dialog_window();
     if (dlg == 0) return;
     close_dialog_shown = true;
-    click(dlg, button);
+    if (button == 0)
+      win::send_message(dlg, win::msg_close);  // the dialog window's own close command
+    else
+      click(dlg, button);
   });
   answer.start(0);
-  click(page(), dv::ID_CID_SAVE);
+  click(from != 0 ? from : page(), dv::ID_CID_SAVE);  // every page's Save has the same id
   if (dv::closing)
     win::run_message_loop();
   else
@@ -142,9 +145,9 @@ bool CidRun::save(int button, std::vector<win::Answer> answers) {
   return dv::closing;
 }
 
-void CidRun::end_run() {
-  // A page left incomplete says at the end that nothing was written; no box may wait.
-  win::script_answers({win::answer_ok, win::answer_ok});
+void CidRun::end_run(std::vector<win::Answer> answers) {
+  // No box may wait for a user: a page left incomplete says that nothing was written.
+  win::script_answers(std::move(answers));
   dv::close_main_window();
   open_ = false;
 }
@@ -157,4 +160,4 @@ std::vector<std::string> CidRun::boxes() const {
   return out;
 }
 
-}  // namespace cidtest
+}  // namespace cidpagetest

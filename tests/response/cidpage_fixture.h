@@ -10,7 +10,7 @@
 #include "platform/window/window.h"
 #include "support/workstation_fixture.h"
 
-namespace cidtest {
+namespace cidpagetest {
 
 // True when the process-wide window system runs with widgets (offscreen Qt).
 bool have_widgets();
@@ -40,13 +40,15 @@ class CidRun : public testsupport::WorkstationTest {
   // Turns to `id` as the user does: the controller checks the page left.
   void turn(win::PageId id) const;
   // Presses Save on the page and answers the close dialog with `button` (28 save, 1 exit
-  // without saving, 2 return), and the message boxes that follow with `answers`. True when
-  // the run is ending; the loop has then taken the quit message.
-  bool save(int button, std::vector<win::Answer> answers = {});
+  // without saving, 2 return, 0 its window closed), and the message boxes that follow with
+  // `answers`. True when the run is ending; the loop has then taken the quit message.
+  // `from`: the page whose Save is pressed, the response-file page when 0.
+  bool save(int button, std::vector<win::Answer> answers = {}, win::Window from = 0);
   // Whether the close dialog came up on the last save().
   bool close_dialog_shown = false;
-  // The end of the run: each section saves, the windows go.
-  void end_run();
+  // The end of the run: each section saves, the windows go; the boxes it shows are answered
+  // with `answers`.
+  void end_run(std::vector<win::Answer> answers = {win::answer_ok, win::answer_ok});
 
   std::string message(int id) const;
   std::vector<std::string> boxes() const;  // texts of the message boxes shown so far
@@ -55,4 +57,4 @@ class CidRun : public testsupport::WorkstationTest {
   bool open_ = false;
 };
 
-}  // namespace cidtest
+}  // namespace cidpagetest

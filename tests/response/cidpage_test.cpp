@@ -24,7 +24,7 @@
 #include "sockets/snafields.h"
 #include "support/keys.h"
 
-namespace cidtest {
+namespace cidpagetest {
 namespace {
 
 using namespace dv;
@@ -566,4 +566,4 @@ TEST_F(CidPage, FieldsAreNamedByTheirLabelsAndChoicesAreGroupsNamedByTheirQuesti
 }
 
 }  // namespace
-}  // namespace cidtest
+}  // namespace cidpagetest
