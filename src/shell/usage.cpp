@@ -32,11 +32,12 @@ Interactive runs (a display is needed):
   /TRB /MRV           NetBEUI over SNA only
   /LFWMGR /BOOKS /PSCRIPT   as no switch
   /CIDQLT /CIDSGW /CIDSIPV1 /CIDSIPV2 /CIDMRV /CIDTRB
-                      create a response file for one component (not in this
-                      version: the component's pages only, no response file)
+                      create a response file and install command file for one
+                      component: the response-file page, then its pages
   /CIDLFW /CIDSGWBK /CIDQLTBK /CIDSIPBK /CIDMRVBK /CIDTRBBK
   /CIDSGWPS /CIDQLTPS /CIDSIPPS /CIDMRVPS /CIDTRBPS
-                      create a documentation response file (not in this version)
+                      create a documentation response file: the response-file
+                      page only
 
 Unattended runs (no window, no display, no questions):
   /XCIDQLT FILE, /XCIDSGW FILE   Sockets over SNA, or its Gateway
