@@ -1,4 +1,5 @@
-// Renders the main window once per notebook page into PNG files, for the documentation.
+// Renders the main window once per notebook page into PNG files, for the documentation; in a
+// response-file run, the response-file page once per action (cid-<action>.png).
 // Usage: screenshots <output dir> [program arguments...]; KORVO_ROOT names the workstation.
 // Runs on the offscreen platform; every page is reached by a user's page turn, so the
 // controller's checks and section skipping run as they do for a user.
@@ -69,6 +70,33 @@ int main(int argc, char** argv) {
 
   int n = 0, failed = 0;
   char name[64];
+  if (dv::ProcessingCID) {
+    // A response-file run: its page once for each action, chosen as a user chooses it; the
+    // component's pages are the ones the other runs show.
+    struct ActionShot {
+      int button;
+      const char* name;
+    };
+    const ActionShot actions[] = {{2747, "install"}, {2748, "update"}, {2749, "restore"}, {2750, "delete"}};
+    for (const ActionShot& a : actions) {
+      win::Window button = win::window_from_id(dv::hwndPageCid, a.button);
+      if (button == 0) {
+        ++failed;
+        continue;
+      }
+      win::detail::click_button(button);
+      std::string path = out + "/cid-" + a.name + ".png";
+      if (save(path))
+        std::printf("%s\n", path.c_str());
+      else
+        ++failed;
+      ++n;
+    }
+    dv::close_main_window();
+    win::destroy_message_queue();
+    win::terminate();
+    return failed == 0 && n > 0 ? 0 : 1;
+  }
   std::string last_tab = "page";
   std::vector<win::PageId> seen;
   for (win::PageId page : win::nb_pages(dv::hwndNotebook)) {
