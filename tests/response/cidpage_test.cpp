@@ -31,6 +31,39 @@ using namespace dv;
 
 constexpr int kSaveAndExit = 28, kExitWithoutSaving = 1;
 
+// ---- Rows per action ------------------------------------------------------------------------
+
+const std::vector<int> kConfigRow = {ID_CID_CONFIG_LABEL, ID_CID_CONFIG_YES, ID_CID_CONFIG_NO};
+const std::vector<int> kOverwriteRow = {ID_CID_OVERWRITE_LABEL, ID_CID_OVERWRITE_YES, ID_CID_OVERWRITE_NO};
+const std::vector<int> kBackupRow = {ID_CID_BACKUP_LABEL, ID_CID_BACKUP_YES, ID_CID_BACKUP_NO};
+const std::vector<int> kDelBackupRow = {ID_CID_DELBACKUP_LABEL, ID_CID_DELBACKUP_YES, ID_CID_DELBACKUP_NO};
+const std::vector<int> kIgnoreRow = {ID_CID_IGNORE_LABEL, ID_CID_IGNORE_LABEL2, ID_CID_IGNORE_YES, ID_CID_IGNORE_NO};
+const std::vector<int> kNoInfoRow = {ID_CID_NO_INFO};
+const std::vector<int> kFirstRow = {ID_CID_FIRST_LABEL, ID_CID_FIRST_PATH};
+const std::vector<int> kSecondRow = {ID_CID_SECOND_LABEL, ID_CID_SECOND_PATH};
+
+struct ActionCase {
+  int button;
+  char letter;
+  std::vector<std::vector<int>> rows;  // shown; every other row is hidden
+};
+
+const std::vector<ActionCase>& action_cases(bool two_paths) {
+  static const std::vector<ActionCase> one = {
+      {ID_CID_INSTALL, 'I', {kConfigRow, kOverwriteRow, kIgnoreRow, kFirstRow}},
+      {ID_CID_UPDATE, 'U', {kConfigRow, kBackupRow}},
+      {ID_CID_RESTORE, 'R', {kNoInfoRow}},
+      {ID_CID_DELETE, 'D', {kDelBackupRow}},
+  };
+  static const std::vector<ActionCase> two = {
+      {ID_CID_INSTALL, 'I', {kConfigRow, kOverwriteRow, kIgnoreRow, kFirstRow, kSecondRow}},
+      {ID_CID_UPDATE, 'U', {kConfigRow, kBackupRow}},
+      {ID_CID_RESTORE, 'R', {kNoInfoRow}},
+      {ID_CID_DELETE, 'D', {kDelBackupRow}},
+  };
+  return two_paths ? two : one;
+}
+
 // ---- What the page shows for each kind ----------------------------------------------------
 
 enum class Pages { sockets, sip, netbeui, none };
@@ -121,76 +154,47 @@ TEST_P(CidKinds, PageShowsItsKindWithTheInstallRowsAndEveryYesChosen) {
     EXPECT_EQ(status(), "Enter a file name for this response file.");
   } else {
     EXPECT_EQ(top(), dv::ulPageMrvId[dv::kSectionSlot]);
+    turn(dv::ulPageCidId);  // the actions are chosen on the page shown
+  }
+
+  // Each action shows its rows, the second directory only for a kind that has one.
+  const std::vector<std::vector<int>> all = {kConfigRow, kOverwriteRow, kBackupRow, kDelBackupRow,
+                                             kIgnoreRow, kNoInfoRow,    kFirstRow,  kSecondRow};
+  for (const ActionCase& a : action_cases(k.second_label != nullptr)) {
+    SCOPED_TRACE(a.letter);
+    click(a.button);
+    EXPECT_EQ(dv::Action, a.letter);
+    std::set<int> want;
+    for (const auto& row : a.rows) want.insert(row.begin(), row.end());
+    for (const auto& row : all)
+      for (int id : row) EXPECT_EQ(shown(id), want.count(id) == 1) << id;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CidKinds, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<KindCase>& i) { return std::string(i.param.name); });
 
-// ---- Rows per action ------------------------------------------------------------------------
-
-const std::vector<int> kConfigRow = {ID_CID_CONFIG_LABEL, ID_CID_CONFIG_YES, ID_CID_CONFIG_NO};
-const std::vector<int> kOverwriteRow = {ID_CID_OVERWRITE_LABEL, ID_CID_OVERWRITE_YES, ID_CID_OVERWRITE_NO};
-const std::vector<int> kBackupRow = {ID_CID_BACKUP_LABEL, ID_CID_BACKUP_YES, ID_CID_BACKUP_NO};
-const std::vector<int> kDelBackupRow = {ID_CID_DELBACKUP_LABEL, ID_CID_DELBACKUP_YES, ID_CID_DELBACKUP_NO};
-const std::vector<int> kIgnoreRow = {ID_CID_IGNORE_LABEL, ID_CID_IGNORE_LABEL2, ID_CID_IGNORE_YES, ID_CID_IGNORE_NO};
-const std::vector<int> kNoInfoRow = {ID_CID_NO_INFO};
-const std::vector<int> kFirstRow = {ID_CID_FIRST_LABEL, ID_CID_FIRST_PATH};
-const std::vector<int> kSecondRow = {ID_CID_SECOND_LABEL, ID_CID_SECOND_PATH};
-
-struct ActionCase {
-  int button;
-  char letter;
-  std::vector<std::vector<int>> rows;  // shown; every other row is hidden
-};
-
-const std::vector<ActionCase>& action_cases(bool two_paths) {
-  static const std::vector<ActionCase> one = {
-      {ID_CID_INSTALL, 'I', {kConfigRow, kOverwriteRow, kIgnoreRow, kFirstRow}},
-      {ID_CID_UPDATE, 'U', {kConfigRow, kBackupRow}},
-      {ID_CID_RESTORE, 'R', {kNoInfoRow}},
-      {ID_CID_DELETE, 'D', {kDelBackupRow}},
-  };
-  static const std::vector<ActionCase> two = {
-      {ID_CID_INSTALL, 'I', {kConfigRow, kOverwriteRow, kIgnoreRow, kFirstRow, kSecondRow}},
-      {ID_CID_UPDATE, 'U', {kConfigRow, kBackupRow}},
-      {ID_CID_RESTORE, 'R', {kNoInfoRow}},
-      {ID_CID_DELETE, 'D', {kDelBackupRow}},
-  };
-  return two_paths ? two : one;
-}
-
 using CidPage = CidRun;
 
-TEST_F(CidPage, EachActionShowsItsRowsAloneAndChoosingOneIsNoEdit) {
-  const std::vector<std::vector<int>> all = {kConfigRow, kOverwriteRow, kBackupRow, kDelBackupRow,
-                                             kIgnoreRow, kNoInfoRow,    kFirstRow,  kSecondRow};
-  for (const char* kind : {"/CIDQLT", "/CIDSIPV2"}) {
-    SCOPED_TRACE(kind);
-    start({kind});
-    const bool two = std::string(kind) == "/CIDSIPV2";
-    // Install last, so each action is reached from another.
-    std::vector<ActionCase> cases = action_cases(two);
-    cases.push_back(cases.front());
-    for (const ActionCase& a : cases) {
-      SCOPED_TRACE(a.letter);
-      click(a.button);
-      EXPECT_EQ(dv::Action, a.letter);
-      EXPECT_EQ(win::checked_radio(page(), ID_CID_INSTALL), a.button);
-      std::set<int> want;
-      for (const auto& row : a.rows) want.insert(row.begin(), row.end());
-      for (const auto& row : all)
-        for (int id : row) EXPECT_EQ(shown(id), want.count(id) == 1) << id;
-      // The name, the actions and the buttons stay.
-      for (int id : {ID_CID_NAME, ID_CID_INSTALL, ID_CID_DELETE, ID_CID_DEFAULTS, ID_CID_SAVE, ID_CID_HELP})
-        EXPECT_TRUE(shown(id)) << id;
-    }
-    // Neither the actions nor a Yes/No answer is an edit: a response file needs its name.
-    click(ID_CID_CONFIG_NO);
-    EXPECT_EQ(win::checked(field(ID_CID_CONFIG_NO)), 1);
-    EXPECT_FALSE(dv::CID_any_change);
-    end_run();
+TEST_F(CidPage, ChoosingAnActionOrAnAnswerIsNoEditAndKeepsTheNameAndButtons) {
+  start({"/CIDSIPV2"});
+  // Backwards from Delete to Install, so that each action is reached from another.
+  std::vector<ActionCase> cases = action_cases(true);
+  for (auto it = cases.rbegin(); it != cases.rend(); ++it) {
+    SCOPED_TRACE(it->letter);
+    click(it->button);
+    EXPECT_EQ(dv::Action, it->letter);
+    EXPECT_EQ(win::checked_radio(page(), ID_CID_INSTALL), it->button);
+    for (int id : {ID_CID_NAME, ID_CID_INSTALL, ID_CID_UPDATE, ID_CID_RESTORE, ID_CID_DELETE, ID_CID_DEFAULTS,
+                   ID_CID_SAVE, ID_CID_HELP})
+      EXPECT_TRUE(shown(id)) << id;
   }
+  EXPECT_TRUE(shown(ID_CID_SECOND_PATH));
+  // Neither an action nor a Yes/No answer is an edit: a response file needs its name.
+  click(ID_CID_CONFIG_NO);
+  EXPECT_EQ(win::checked(field(ID_CID_CONFIG_NO)), 1);
+  EXPECT_EQ(win::checked(field(ID_CID_CONFIG_YES)), 0);
+  EXPECT_FALSE(dv::CID_any_change);
 }
 
 TEST_F(CidPage, DefaultsSetsYesAndThePathsButKeepsIgnoreDependenciesAndTheAction) {
