@@ -1,8 +1,11 @@
 // The install command file and the rules for what may reach it.
 #include "response/cidcmd.h"
 
+#include <optional>
+#include <span>
+#include <string>
+
 #include "netbeui/mrvfields.h"
-#include "notebook/globals.h"
 #include "resources/message.h"
 #include "resources/strings.h"
 #include "response/cidtexts.h"
