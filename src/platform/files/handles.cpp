@@ -107,10 +107,7 @@ Handle* find_handle(int handle) {
 
 bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-FileError read_whole(int fd, std::string& out) {
-  if (::lseek(fd, 0, SEEK_SET) < 0) return from_errno(errno);
-  return read_all(fd, out);
-}
+FileError read_whole(int fd, std::string& out) { return read_from_start(fd, out); }
 
 // A copy of `bytes` under `dest` in `dir`, with the given owner, mode and attributes, synced;
 // it never replaces a file unless `replace`.
@@ -442,6 +439,16 @@ FileError commit_handle(int handle) {
   if (h.had_old ? (!there || !same_inode(now, h.old_st)) : there) return FileError::sharing_violation;
   delay_at("commit");
 
+  // What the observer is told once everything is in: read now, while all is as it was.
+  const bool observed = observing();
+  std::optional<std::string> old_bytes, new_bytes;
+  if (observed) {
+    if (h.had_old) old_bytes = h.old_readable ? bytes_for_change(h.target, h.old_lock.get()) : std::string();
+    std::string bytes;
+    (void)read_whole(h.out.get(), bytes);
+    new_bytes = std::move(bytes);
+  }
+
   MoveLog moves;
   std::string failed;
   if (FileError e = moves.run(h.moves, &failed); e != FileError::none) return e;
@@ -491,10 +498,16 @@ FileError commit_handle(int handle) {
     undo_backup();
     return e;  // the moves undo themselves
   }
-  moves.finish();
+  std::vector<Change> told;
+  moves.finish(observed ? &told : nullptr);
   sync_directory(h.dir);
   if (h.backup && h.backup->dir != h.dir) sync_directory(h.backup->dir);
+  if (observed) {
+    if (backed_up) told.push_back({h.backup->ws, std::nullopt, old_bytes, {}});
+    told.push_back({h.ws, old_bytes, new_bytes, backed_up ? h.backup->ws : std::string()});
+  }
   table().open.erase(handle);
+  tell_changes(told);
   return FileError::none;
 }
 

@@ -110,6 +110,7 @@ FileError make_directory(std::string_view path) {
     return e == FileError::not_found ? FileError::path_not_found : e;
   }
   sync_directory(t.dir);
+  if (observing()) tell_change({t.ws, std::nullopt, std::nullopt, {}, true});
   return FileError::none;
 }
 

@@ -84,7 +84,11 @@ FileError write_file(std::string_view path, std::string_view bytes) {
   Fd lock;
   if (t.exists)
     if (FileError e = check_changeable(t, lock); e != FileError::none) return e;
-  return replace_contents(t, bytes, ownership_for(t), lock.get());
+  std::optional<std::string> before;
+  if (t.exists && observing()) before = bytes_for_change(t.host, lock.get());
+  if (FileError e = replace_contents(t, bytes, ownership_for(t), lock.get()); e != FileError::none) return e;
+  if (observing()) tell_change({t.ws, std::move(before), std::string(bytes), {}});
+  return FileError::none;
 }
 
 FileError remove_file(std::string_view path) {
@@ -94,8 +98,11 @@ FileError remove_file(std::string_view path) {
   if (!t.exists) return missing_error(t);
   Fd lock;
   if (FileError e = check_changeable(t, lock); e != FileError::none) return e;
+  std::optional<std::string> before;
+  if (observing()) before = bytes_for_change(t.host, lock.get());
   if (::unlink(t.host.c_str()) != 0) return from_errno(errno);
   sync_directory(t.dir);
+  if (observing()) tell_change({t.ws, std::move(before), std::nullopt, {}});
   return FileError::none;
 }
 
@@ -117,6 +124,10 @@ FileError rename_file(std::string_view from, std::string_view to) {
   if (g.exists && !same) return FileError::access_denied;
   if (being_written(g)) return FileError::sharing_violation;
   std::string dest = g.dir + "/" + last_component(g.ws);
+  // What the observer is told: a file's bytes; a directory is moved as a whole and told as
+  // a directory made.
+  std::optional<std::string> bytes;
+  if (observing() && !same && !S_ISDIR(f.st.st_mode)) bytes = bytes_for_change(f.host, lock.get());
   FileError e;
   if (same) {
     // Only the spelling changes (or nothing at all).
@@ -127,6 +138,14 @@ FileError rename_file(std::string_view from, std::string_view to) {
   if (e != FileError::none) return e;
   sync_directory(g.dir);
   if (f.dir != g.dir) sync_directory(f.dir);
+  if (observing() && !same) {
+    if (S_ISDIR(f.st.st_mode)) {
+      tell_change({g.ws, std::nullopt, std::nullopt, {}, true});
+    } else {
+      tell_change({f.ws, bytes, std::nullopt, {}});
+      tell_change({g.ws, std::nullopt, bytes, {}});
+    }
+  }
   return FileError::none;
 }
 
@@ -147,7 +166,11 @@ FileError copy_file(std::string_view from, std::string_view to) {
     if (g.st.st_dev == f.st.st_dev && g.st.st_ino == f.st.st_ino) return FileError::none;
     if (FileError e = check_changeable(g, lock); e != FileError::none) return e;
   }
-  return replace_contents(g, bytes, ownership_for(g), lock.get());
+  std::optional<std::string> before;
+  if (g.exists && observing()) before = bytes_for_change(g.host, lock.get());
+  if (FileError e = replace_contents(g, bytes, ownership_for(g), lock.get()); e != FileError::none) return e;
+  if (observing()) tell_change({g.ws, std::move(before), std::move(bytes), {}});
+  return FileError::none;
 }
 
 FileError changeable(std::string_view path, std::string_view op) {
