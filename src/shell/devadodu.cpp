@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "admin/journal_command.h"
+#include "admin/journal_recorder.h"
 #include "platform/files/files.h"
 #include "platform/window/help.h"
 #include "platform/window/window.h"
@@ -33,6 +36,20 @@ bool quit_after_show() {
 }
 
 bool g_help_created = false;
+
+std::vector<std::string> arguments_of(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  return args;
+}
+
+bool put(const std::string& text, std::FILE* to) { return text.empty() || std::fputs(text.c_str(), to) != EOF; }
+
+// Ends the recording of a run's changes, which go into the journal.
+void end_journal(const std::vector<std::string>& args) {
+  std::string problem = admin::end_run_journal(bin_directory, args);
+  if (!problem.empty()) std::fprintf(stderr, "devadodu: %s\n", problem.c_str());
+}
 
 }  // namespace
 
@@ -86,6 +103,19 @@ int devadodu_main(int argc, char** argv) {
     return 0;
   }
 
+  // --undo and --history need the workstation, but neither the scan nor a display.
+  const std::vector<std::string> args = arguments_of(argc, argv);
+  if (admin::JournalRequest journal = admin::find_journal_command(args);
+      journal.command != admin::JournalCommand::none) {
+    std::string why;
+    if (journal.command != admin::JournalCommand::usage_error && !files::init_workstation(&why))
+      return host_failure(why);
+    admin::CommandOutcome o = admin::run_journal_command(journal, program_directory(files::program_path()), args);
+    if (!put(o.out, stdout) || std::fflush(stdout) != 0) return host_failure("standard output cannot be written.");
+    put(o.err, stderr);
+    return o.exit_code;
+  }
+
   // The scan only sets flags, so a missing response-file name is answered before anything
   // else is looked at.
   if (scan_command_line(argc, argv) == ScanResult::missing_file_name) {
@@ -114,7 +144,10 @@ int devadodu_main(int argc, char** argv) {
   chBootDrive = files::boot_drive();
   MessageTitle = res::load_string(100);
 
+  // Every change from the set-up on is the run's, for the journal.
+  admin::begin_run_journal(args);
   if (!open_main_window()) {
+    end_journal(args);
     win::destroy_message_queue();
     win::terminate();
     return host_failure("the main window cannot be loaded.");
@@ -124,6 +157,7 @@ int devadodu_main(int argc, char** argv) {
   win::run_message_loop();
 
   close_main_window();
+  end_journal(args);
   win::destroy_message_queue();
   win::terminate();
   return !Interactive && WriteFailed ? 1 : 0;
