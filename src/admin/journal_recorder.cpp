@@ -103,6 +103,9 @@ std::string end_run_journal(std::string_view program_directory, const std::vecto
   if (!recording()) return {};
   NetChanges net = net_changes(stop_recording());
   if (net.files.empty() && net.directories.empty()) return {};
+  // A workstation without the program's directory (the program is not installed on it, only
+  // run against it) keeps no journal.
+  if (!files::is_directory(program_directory)) return {};
   std::string dir = journal_directory(program_directory), error;
   if (append_entry(dir, make_entry(net, args, utc_now()), &error) == 0)
     return "the run's changes could not be recorded in the journal: " + error + ".";

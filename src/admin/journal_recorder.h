@@ -35,7 +35,8 @@ bool journals(const std::vector<std::string>& args);
 // Starts the recording when the run is journalled.
 void begin_run_journal(const std::vector<std::string>& args);
 // Ends it: when the run changed anything, its entry goes into the journal of the program's
-// directory. Empty on success (or with nothing to record), else what standard error is to say.
+// directory; a workstation without that directory keeps none. Empty on success (or with
+// nothing to record), else what standard error is to say.
 std::string end_run_journal(std::string_view program_directory, const std::vector<std::string>& args);
 
 }  // namespace admin

@@ -163,6 +163,14 @@ TEST_F(JournalStore, ARunUnderCheckIsNotRecorded) {
   EXPECT_FALSE(present(kJournalDir));
 }
 
+TEST_F(JournalStore, AWorkstationWithoutTheProgramsDirectoryKeepsNoJournal) {
+  admin::begin_run_journal({"/X"});
+  ASSERT_EQ(files::write_file("C:\\A.TXT", "x"), files::FileError::none);
+  EXPECT_EQ(admin::end_run_journal("C:\\NOT\\INSTALLED", {"/X"}), "");
+  EXPECT_FALSE(present("C:\\NOT"));
+  EXPECT_FALSE(admin::recording());
+}
+
 TEST_F(JournalStore, AJournalThatCannotBeWrittenIsTold) {
   files::inject_fault("create", std::string(kJournalDir) + "\\*", files::FileError::disk_full);
   admin::begin_run_journal({"/X"});
