@@ -10,7 +10,9 @@
 
 // Process entry (called by main.cpp). Exit codes: 0 normal end (also after --help and
 // --version), 1 unattended switch without its file name, 2 the workstation (KORVO_ROOT), the
-// display or the window system is unusable, or --help/--version cannot write their text.
+// display or the window system is unusable, or --help/--version cannot write their text;
+// --undo and --history end with the codes of admin/journal_command.h. A run that changes the
+// workstation is journalled (admin/journal_recorder.h).
 //
 // KORVO_QUIT_AFTER_SHOW=1 makes an interactive run end right after the main window has been
 // shown and given its focus, as if the user had closed it at once without changes (start-up
