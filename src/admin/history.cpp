@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace admin {
+namespace dv::admin {
 
 std::string shown_arguments(const std::vector<std::string>& args) {
   std::string out;
@@ -41,4 +41,4 @@ std::string history_of(std::string_view program_directory) {
   return history_text(entries);
 }
 
-}  // namespace admin
+}  // namespace dv::admin

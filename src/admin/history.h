@@ -6,7 +6,7 @@
 
 #include "admin/journal_store.h"
 
-namespace admin {
+namespace dv::admin {
 
 // How a run's arguments are shown: separated by blanks, an argument with blanks (or an empty
 // one) in double quotes, bytes that cannot be shown as %XX.
@@ -20,4 +20,4 @@ std::string history_text(const std::vector<StoredEntry>& entries);
 // The listing of the journal in the program's directory; "The journal is empty." without entries.
 std::string history_of(std::string_view program_directory);
 
-}  // namespace admin
+}  // namespace dv::admin

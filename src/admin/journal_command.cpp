@@ -4,7 +4,7 @@
 #include "admin/history.h"
 #include "admin/undo.h"
 
-namespace admin {
+namespace dv::admin {
 
 JournalRequest find_journal_command(const std::vector<std::string>& args) {
   JournalRequest r;
@@ -49,4 +49,4 @@ CommandOutcome run_journal_command(const JournalRequest& request, std::string_vi
   return o;
 }
 
-}  // namespace admin
+}  // namespace dv::admin

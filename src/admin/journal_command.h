@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace admin {
+namespace dv::admin {
 
 enum class JournalCommand { none, undo, history, usage_error };
 
@@ -25,4 +25,4 @@ struct CommandOutcome {
 CommandOutcome run_journal_command(const JournalRequest& request, std::string_view program_directory,
                                    const std::vector<std::string>& args);
 
-}  // namespace admin
+}  // namespace dv::admin

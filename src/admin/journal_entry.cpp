@@ -9,7 +9,7 @@
 #include "admin/sha256.h"
 #include "text/ascii.h"
 
-namespace admin {
+namespace dv::admin {
 namespace {
 
 constexpr std::string_view kHeader = "DEVADODU JOURNAL 1";
@@ -301,4 +301,4 @@ std::string utc_now() {
   return buf;
 }
 
-}  // namespace admin
+}  // namespace dv::admin

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-namespace admin {
+namespace dv::admin {
 
 struct JournalFile {
   std::string path;                        // workstation path
@@ -62,4 +62,4 @@ std::optional<std::string> unescape_text(std::string_view text);
 // Now, in the form of JournalEntry::time.
 std::string utc_now();
 
-}  // namespace admin
+}  // namespace dv::admin

@@ -10,7 +10,7 @@
 #include "admin/sha256.h"
 #include "text/ascii.h"
 
-namespace admin {
+namespace dv::admin {
 namespace {
 
 struct RecorderState {
@@ -91,14 +91,6 @@ std::vector<files::Change> stop_recording() {
 
 bool recording() { return state().on; }
 
-bool journals(const std::vector<std::string>& args) {
-  return std::find(args.begin(), args.end(), "--check") == args.end();
-}
-
-void begin_run_journal(const std::vector<std::string>& args) {
-  if (journals(args)) start_recording();
-}
-
 std::string end_run_journal(std::string_view program_directory, const std::vector<std::string>& args) {
   if (!recording()) return {};
   NetChanges net = net_changes(stop_recording());
@@ -112,4 +104,4 @@ std::string end_run_journal(std::string_view program_directory, const std::vecto
   return {};
 }
 
-}  // namespace admin
+}  // namespace dv::admin

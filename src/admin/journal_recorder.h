@@ -8,7 +8,7 @@
 #include "admin/journal_entry.h"
 #include "platform/files/files.h"
 
-namespace admin {
+namespace dv::admin {
 
 // The net change of a run: per file (names compared without case, in the order of their first
 // change) the content before its first change and after its last, and the first backup made
@@ -29,14 +29,12 @@ std::vector<files::Change> stop_recording();
 bool recording();
 
 // ---- The hook of a run ------------------------------------------------------------------
-// Whether a run with these arguments is journalled: not under --check, whose writes are
-// captured and never reach the workstation.
-bool journals(const std::vector<std::string>& args);
-// Starts the recording when the run is journalled.
-void begin_run_journal(const std::vector<std::string>& args);
-// Ends it: when the run changed anything, its entry goes into the journal of the program's
-// directory; a workstation without that directory keeps none. Empty on success (or with
-// nothing to record), else what standard error is to say.
+// The shell starts the recording (start_recording) before the set-up of a run that may write:
+// not under --check, whose writes are captured and never reach the workstation.
+//
+// end_run_journal ends the recording: when the run changed anything, its entry goes into the
+// journal of the program's directory; a workstation without that directory keeps none. Empty
+// on success (or with nothing to record), else what standard error is to say.
 std::string end_run_journal(std::string_view program_directory, const std::vector<std::string>& args);
 
-}  // namespace admin
+}  // namespace dv::admin

@@ -9,7 +9,7 @@
 #include "platform/files/files.h"
 #include "text/ascii.h"
 
-namespace admin {
+namespace dv::admin {
 namespace {
 
 constexpr std::string_view kDirectoryName = "DEVADODU.JNL";
@@ -114,4 +114,4 @@ int append_entry(std::string_view dir, const JournalEntry& entry, std::string* e
   return fail("no free entry number was found in " + std::string(dir));
 }
 
-}  // namespace admin
+}  // namespace dv::admin

@@ -10,7 +10,7 @@
 
 #include "admin/journal_entry.h"
 
-namespace admin {
+namespace dv::admin {
 
 inline constexpr int kJournalKeep = 20;
 
@@ -37,4 +37,4 @@ std::set<int> undone_numbers(const std::vector<StoredEntry>& entries);
 // Called with no change observer set: the journal's own files are not a run's changes.
 int append_entry(std::string_view dir, const JournalEntry& entry, std::string* error);
 
-}  // namespace admin
+}  // namespace dv::admin

@@ -1,10 +1,10 @@
-// SHA-256 (FIPS 180-4), small and unhurried: the files it hashes are configuration files.
+// SHA-256 (FIPS 180-4), one call over the whole message: the files hashed are small.
 #include "admin/sha256.h"
 
 #include <array>
 #include <cstdint>
 
-namespace admin {
+namespace dv::admin {
 namespace {
 
 constexpr std::array<std::uint32_t, 64> kRound = {
@@ -42,7 +42,7 @@ void compress(std::array<std::uint32_t, 8>& h, const unsigned char* block) {
     b = a;
     a = t1 + t2;
   }
-  h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += k;
+  h[0] += a; h[1] += b; h[2] += c; h[3] += d; h[4] += e; h[5] += f; h[6] += g; h[7] += k;
 }
 
 }  // namespace
@@ -50,25 +50,25 @@ void compress(std::array<std::uint32_t, 8>& h, const unsigned char* block) {
 std::string sha256_hex(std::string_view bytes) {
   std::array<std::uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                     0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t whole = bytes.size() - bytes.size() % 64;
-  for (size_t i = 0; i < whole; i += 64) compress(h, p + i);
-  // The tail, the 0x80 byte, zeros and the length in bits: one or two blocks.
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t n = bytes.size();
+  size_t whole = n - n % 64;
+  for (size_t i = 0; i < whole; i += 64) compress(h, data + i);
+  // The last bytes, the bit 1, zeros and the length in bits as 64 bits big-endian.
   std::array<unsigned char, 128> tail{};
-  size_t rest = bytes.size() - whole;
-  for (size_t i = 0; i < rest; ++i) tail[i] = p[whole + i];
+  size_t rest = n - whole;
+  for (size_t i = 0; i < rest; ++i) tail[i] = data[whole + i];
   tail[rest] = 0x80;
-  size_t blocks = rest < 56 ? 1 : 2;
-  std::uint64_t bits = std::uint64_t(bytes.size()) * 8;
+  size_t blocks = rest + 1 + 8 <= 64 ? 1 : 2;
+  std::uint64_t bits = static_cast<std::uint64_t>(n) * 8;
   for (int i = 0; i < 8; ++i) tail[blocks * 64 - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
   for (size_t b = 0; b < blocks; ++b) compress(h, tail.data() + 64 * b);
-
-  static const char kHex[] = "0123456789abcdef";
+  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(64);
   for (std::uint32_t word : h)
-    for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(word >> shift) & 0xf];
+    for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(word >> shift) & 0xF];
   return out;
 }
 
-}  // namespace admin
+}  // namespace dv::admin

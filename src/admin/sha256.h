@@ -1,11 +1,11 @@
 #pragma once
-// SHA-256 of a byte string, for telling whether a file still holds what a run left in it.
+// SHA-256 of a byte string, as lower-case hexadecimal: the hashes a check report gives for a
+// file's bytes before and after a run.
 #include <string>
 #include <string_view>
 
-namespace admin {
+namespace dv::admin {
 
-// The digest as 64 lower-case hexadecimal digits.
 std::string sha256_hex(std::string_view bytes);
 
-}  // namespace admin
+}  // namespace dv::admin

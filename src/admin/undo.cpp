@@ -11,7 +11,7 @@
 #include "admin/sha256.h"
 #include "platform/files/files.h"
 
-namespace admin {
+namespace dv::admin {
 namespace {
 
 using files::FileError;
@@ -160,4 +160,4 @@ UndoOutcome undo_last_run(std::string_view program_directory, const std::vector<
   return o;
 }
 
-}  // namespace admin
+}  // namespace dv::admin

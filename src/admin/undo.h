@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace admin {
+namespace dv::admin {
 
 // Exit codes: 0 undone; 1 refused (a file changed since, or one that cannot be changed now:
 // nothing was touched) or failed part way (what was put back was taken back again); 2 nothing
@@ -20,4 +20,4 @@ struct UndoOutcome {
 };
 UndoOutcome undo_last_run(std::string_view program_directory, const std::vector<std::string>& args, bool force);
 
-}  // namespace admin
+}  // namespace dv::admin

@@ -10,27 +10,27 @@
 namespace admintest {
 namespace {
 
-admin::JournalEntry entry(std::string time, std::vector<std::string> args, int files, int undoes = 0) {
-  admin::JournalEntry e;
+dv::admin::JournalEntry entry(std::string time, std::vector<std::string> args, int files, int undoes = 0) {
+  dv::admin::JournalEntry e;
   e.time = std::move(time);
   e.args = std::move(args);
   e.undoes = undoes;
   for (int i = 0; i < files; ++i)
-    e.files.push_back({"C:\\F" + std::to_string(i), "", std::nullopt, admin::sha256_hex("x")});
+    e.files.push_back({"C:\\F" + std::to_string(i), "", std::nullopt, dv::admin::sha256_hex("x")});
   return e;
 }
 
 using History = JournalWorkstation;
 
 TEST_F(History, ListsNewestFirstWithStateFilesAndSwitches) {
-  EXPECT_EQ(admin::history_of(kProgramDir), "The journal is empty.\n");
-  for (const admin::JournalEntry& e :
+  EXPECT_EQ(dv::admin::history_of(kProgramDir), "The journal is empty.\n");
+  for (const dv::admin::JournalEntry& e :
        {entry("2026-03-01T10:00:00Z", {"/XCIDSIP", "C:\\CID\\SIP.RSP"}, 2),
         entry("2026-03-01T10:05:00Z", {"/XCIDQLT", "C:\\CID\\MY QLT.RSP"}, 5),
         entry("2026-03-01T10:06:00Z", {"--undo"}, 5, 2), entry("2026-03-01T11:00:00Z", {}, 1)})
-    ASSERT_GT(admin::append_entry(kJournalDir, e, nullptr), 0);
+    ASSERT_GT(dv::admin::append_entry(kJournalDir, e, nullptr), 0);
   put(std::string(kJournalDir) + "\\00000005.JNL", "DEVADODU JOURNAL 1\r\n");
-  EXPECT_EQ(admin::history_of(kProgramDir),
+  EXPECT_EQ(dv::admin::history_of(kProgramDir),
             "Entry  Time (UTC)            State           Files  Switches\n"
             "    5  C:\\VELTRO\\DEVADODU.JNL\\00000005.JNL: not a whole journal entry (line 2: TIME "
             "YYYY-MM-DDTHH:MM:SSZ expected)\n"
@@ -41,18 +41,18 @@ TEST_F(History, ListsNewestFirstWithStateFilesAndSwitches) {
 }
 
 TEST(ShownArguments, CanBeToldApart) {
-  EXPECT_EQ(admin::shown_arguments({"/XCIDSIP", "A B.RSP", "", "x\ty"}), "/XCIDSIP \"A B.RSP\" \"\" x%09y");
+  EXPECT_EQ(dv::admin::shown_arguments({"/XCIDSIP", "A B.RSP", "", "x\ty"}), "/XCIDSIP \"A B.RSP\" \"\" x%09y");
 }
 
 struct CommandCase {
   std::vector<std::string> args;
-  admin::JournalCommand command;
+  dv::admin::JournalCommand command;
   bool force;
   const char* problem;
 };
 
 TEST(JournalCommand, TheOptionsStandAlone) {
-  using C = admin::JournalCommand;
+  using C = dv::admin::JournalCommand;
   const CommandCase cases[] = {
       {{}, C::none, false, ""},
       {{"/XCIDSIP", "F.RSP"}, C::none, false, ""},
@@ -70,8 +70,8 @@ TEST(JournalCommand, TheOptionsStandAlone) {
       {{"--history", ""}, C::usage_error, false, "--history takes no other argument (\"\")"},
   };
   for (const CommandCase& c : cases) {
-    admin::JournalRequest r = admin::find_journal_command(c.args);
-    std::string shown = admin::shown_arguments(c.args);
+    dv::admin::JournalRequest r = dv::admin::find_journal_command(c.args);
+    std::string shown = dv::admin::shown_arguments(c.args);
     EXPECT_EQ(r.command, c.command) << shown;
     if (c.command != C::none) {
       EXPECT_EQ(r.force, c.force) << shown;
@@ -81,8 +81,8 @@ TEST(JournalCommand, TheOptionsStandAlone) {
 }
 
 TEST_F(History, AUsageErrorEndsWithTwoAndChangesNothing) {
-  admin::CommandOutcome o =
-      admin::run_journal_command(admin::find_journal_command({"--force"}), kProgramDir, {"--force"});
+  dv::admin::CommandOutcome o =
+      dv::admin::run_journal_command(dv::admin::find_journal_command({"--force"}), kProgramDir, {"--force"});
   EXPECT_EQ(o.exit_code, 2);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "devadodu: --force goes with --undo only; nothing was done. devadodu --help tells the options.\n");

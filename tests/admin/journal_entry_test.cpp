@@ -10,8 +10,8 @@
 
 namespace {
 
-using admin::JournalEntry;
-using admin::JournalFile;
+using dv::admin::JournalEntry;
+using dv::admin::JournalFile;
 
 const std::string kOld = std::string("SET A=1\r\n\0\xff\r\nEND", 16);  // CR LF, NUL and high bytes in a copy
 const std::string kOlder = "REM older\r\n";
@@ -23,12 +23,12 @@ JournalEntry sample() {
   e.time = "2026-12-22T13:43:18Z";
   e.args = {"/XCIDSIP", "C:\\CID\\MY FILE%.RSP", "", "tab\there\r\n"};
   e.directories = {"C:\\KORVO"};
-  std::string h_old = admin::sha256_hex(kOld), h_older = admin::sha256_hex(kOlder);
+  std::string h_old = dv::admin::sha256_hex(kOld), h_older = dv::admin::sha256_hex(kOlder);
   e.files = {
-      {"C:\\CONFIG.SYS", "C:\\CONFIG.BK1", h_old, admin::sha256_hex("new")},
+      {"C:\\CONFIG.SYS", "C:\\CONFIG.BK1", h_old, dv::admin::sha256_hex("new")},
       {"C:\\CONFIG.BK1", "", std::nullopt, h_old},
       {"C:\\VELTRO\\TARBO.INI", "", h_older, std::nullopt},
-      {"C:\\KORVO\\DESKTOP.INI", "", h_older, admin::sha256_hex("")},
+      {"C:\\KORVO\\DESKTOP.INI", "", h_older, dv::admin::sha256_hex("")},
   };
   e.copies = {{h_old, kOld}, {h_older, kOlder}};
   return e;
@@ -45,7 +45,7 @@ TEST(JournalEntry, ReadsBackWhatWasWritten) {
   for (const JournalEntry& e : variants) {
     JournalEntry back;
     std::string error;
-    ASSERT_TRUE(admin::parse_entry(admin::format_entry(e), back, &error)) << error;
+    ASSERT_TRUE(dv::admin::parse_entry(dv::admin::format_entry(e), back, &error)) << error;
     EXPECT_EQ(back, e);
   }
 }
@@ -56,11 +56,11 @@ TEST(JournalEntry, IsTheDocumentedText) {
   e.args = {"/XCIDQLT", "C:\\CID\\Q.RSP"};
   e.undoes = 7;
   e.directories = {"C:\\NEW"};
-  std::string h = admin::sha256_hex("old\r\n");
+  std::string h = dv::admin::sha256_hex("old\r\n");
   e.files = {{"C:\\SOCKSNA\\QXSTART.CMD", "C:\\SOCKSNA\\QXSTART.BK1", h, std::nullopt},
              {"C:\\SOCKSNA\\QXSTART.BK1", "", std::nullopt, h}};
   e.copies = {{h, "old\r\n"}};
-  EXPECT_EQ(admin::format_entry(e),
+  EXPECT_EQ(dv::admin::format_entry(e),
             "DEVADODU JOURNAL 1\r\n"
             "TIME 2026-01-02T03:04:05Z\r\n"
             "ARG /XCIDQLT\r\n"
@@ -82,11 +82,11 @@ TEST(JournalEntry, IsTheDocumentedText) {
 
 TEST(JournalEntry, NoShorterPieceOfAnEntryReads) {
   // What a torn write would leave: every prefix is refused, so an entry is whole or is none.
-  const std::string whole = admin::format_entry(sample());
+  const std::string whole = dv::admin::format_entry(sample());
   for (size_t n = 0; n < whole.size(); ++n) {
     JournalEntry e;
     std::string error;
-    ASSERT_FALSE(admin::parse_entry(std::string_view(whole).substr(0, n), e, &error)) << n;
+    ASSERT_FALSE(dv::admin::parse_entry(std::string_view(whole).substr(0, n), e, &error)) << n;
     EXPECT_FALSE(error.empty()) << n;
     EXPECT_EQ(e, JournalEntry{}) << "a refused entry leaves nothing half read";
   }
@@ -98,18 +98,18 @@ struct BadCase {
   const char* error;     // what the reason says, with its line
 };
 
-std::string h(const std::string& bytes) { return admin::sha256_hex(bytes); }
+std::string h(const std::string& bytes) { return dv::admin::sha256_hex(bytes); }
 
 class JournalEntryRefused : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(JournalEntryRefused, SaysWhichLineAndWhy) {
-  std::string text = admin::format_entry(sample());
+  std::string text = dv::admin::format_entry(sample());
   size_t at = text.find(GetParam().from);
   ASSERT_NE(at, std::string::npos) << GetParam().from;
   text.replace(at, GetParam().from.size(), GetParam().to);
   JournalEntry e;
   std::string error;
-  EXPECT_FALSE(admin::parse_entry(text, e, &error));
+  EXPECT_FALSE(dv::admin::parse_entry(text, e, &error));
   EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
 }
 
@@ -159,21 +159,21 @@ TEST(JournalEntry, TextsEscapeWhatCannotStandInALine) {
                               {"\r\n\t\x7f", "%0D%0A%09%7F"},
                               {"\xe4\xf6", "\xe4\xf6"}};  // high bytes stand for themselves
   for (const EscapeCase& c : cases) {
-    EXPECT_EQ(admin::escape_text(c.text), c.escaped);
-    EXPECT_EQ(admin::unescape_text(c.escaped), c.text);
+    EXPECT_EQ(dv::admin::escape_text(c.text), c.escaped);
+    EXPECT_EQ(dv::admin::unescape_text(c.escaped), c.text);
   }
-  EXPECT_EQ(admin::unescape_text("%0d"), "\r") << "either case of hex digits reads";
-  for (const char* bad : {"%", "%1", "%zz", "a\tb", "\x7f"}) EXPECT_EQ(admin::unescape_text(bad), std::nullopt) << bad;
+  EXPECT_EQ(dv::admin::unescape_text("%0d"), "\r") << "either case of hex digits reads";
+  for (const char* bad : {"%", "%1", "%zz", "a\tb", "\x7f"}) EXPECT_EQ(dv::admin::unescape_text(bad), std::nullopt) << bad;
 }
 
 TEST(JournalEntry, TimeIsUtcInTheEntryForm) {
-  std::string t = admin::utc_now();
+  std::string t = dv::admin::utc_now();
   EXPECT_TRUE(std::regex_match(t, std::regex(R"(20[2-9][0-9]-(0[1-9]|1[0-2])-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]Z)")))
       << t;
   JournalEntry e = sample();
   e.time = t;
   JournalEntry back;
-  EXPECT_TRUE(admin::parse_entry(admin::format_entry(e), back, nullptr));
+  EXPECT_TRUE(dv::admin::parse_entry(dv::admin::format_entry(e), back, nullptr));
 }
 
 }  // namespace

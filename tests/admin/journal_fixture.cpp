@@ -13,20 +13,20 @@ void JournalWorkstation::SetUp() {
 }
 
 void JournalWorkstation::TearDown() {
-  admin::stop_recording();
+  dv::admin::stop_recording();
   testsupport::WorkstationTest::TearDown();
 }
 
 void JournalWorkstation::run(const std::vector<std::string>& args, const std::function<void()>& body) const {
-  admin::begin_run_journal(args);
+  dv::admin::start_recording();
   body();
-  EXPECT_EQ(admin::end_run_journal(kProgramDir, args), "");
+  EXPECT_EQ(dv::admin::end_run_journal(kProgramDir, args), "");
 }
 
-admin::UndoOutcome JournalWorkstation::undo(bool force) const {
+dv::admin::UndoOutcome JournalWorkstation::undo(bool force) const {
   std::vector<std::string> args = {"--undo"};
   if (force) args.push_back("--force");
-  return admin::undo_last_run(kProgramDir, args, force);
+  return dv::admin::undo_last_run(kProgramDir, args, force);
 }
 
 std::map<std::string, std::string> JournalWorkstation::tree() const {

@@ -26,8 +26,8 @@ class JournalWorkstation : public testsupport::WorkstationTest {
   // entry written (the test fails when the journal says it could not be).
   void run(const std::vector<std::string>& args, const std::function<void()>& body) const;
   // --undo (with --force) as the command line gives it.
-  admin::UndoOutcome undo(bool force = false) const;
-  std::vector<admin::StoredEntry> journal() const { return admin::read_journal(kJournalDir); }
+  dv::admin::UndoOutcome undo(bool force = false) const;
+  std::vector<dv::admin::StoredEntry> journal() const { return dv::admin::read_journal(kJournalDir); }
   // The whole tree but the journal (paths relative to the root: "C/CONFIG.SYS").
   std::map<std::string, std::string> tree() const;
 };

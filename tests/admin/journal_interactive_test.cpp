@@ -51,7 +51,7 @@ class InteractiveJournal : public JournalWorkstation {
     dv::bin_directory = dv::program_directory(files::program_path());
     before_ = tree();
     // As devadodu_main: the recording starts before the set-up.
-    admin::begin_run_journal(kArgs);
+    dv::admin::start_recording();
     ASSERT_TRUE(dv::open_main_window());
     win::process_pending();
   }
@@ -80,7 +80,7 @@ class InteractiveJournal : public JournalWorkstation {
     ASSERT_TRUE(dv::closing);
     win::run_message_loop();
     dv::close_main_window();
-    EXPECT_EQ(admin::end_run_journal(dv::bin_directory, kArgs), "");
+    EXPECT_EQ(dv::admin::end_run_journal(dv::bin_directory, kArgs), "");
   }
   void edit_suffix(const std::string& value) const {
     win::Window f = win::window_from_id(dv::hwndPageSip[0], dv::ID_SIP_SUFFIX);
@@ -103,7 +103,7 @@ TEST_F(InteractiveJournal, ASavedRunIsJournalledAndUndone) {
   EXPECT_EQ(j[0].entry.files[1].path, "C:\\CONFIG.SYS");
   EXPECT_EQ(j[0].entry.files[1].backup, "C:\\CONFIG.BK1");
 
-  admin::UndoOutcome o = undo();
+  dv::admin::UndoOutcome o = undo();
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(tree(), before_) << testsupport::tree_difference(before_, tree());
 }

@@ -21,7 +21,7 @@ struct NetCase {
 class NetChanges : public ::testing::TestWithParam<NetCase> {};
 
 TEST_P(NetChanges, AreTheFirstBeforeAndTheLastAfterOfEachFile) {
-  admin::NetChanges net = admin::net_changes(GetParam().told);
+  dv::admin::NetChanges net = dv::admin::net_changes(GetParam().told);
   ASSERT_EQ(net.files.size(), GetParam().net.size());
   for (size_t i = 0; i < net.files.size(); ++i) {
     const Change &got = net.files[i], &want = GetParam().net[i];
@@ -70,25 +70,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JournalRecorder, TheEntryHashesEachSideAndCopiesEachOldContentOnce) {
-  admin::NetChanges net;
+  dv::admin::NetChanges net;
   net.files = {{"C:\\CONFIG.SYS", "old", "new", "C:\\CONFIG.BK1"},
                {"C:\\CONFIG.BK1", std::nullopt, "old", ""},
                {"C:\\STARTUP.CMD", "start", std::nullopt, ""},
                {"C:\\TWIN", "old", "other", ""}};
   net.directories = {"C:\\D"};
-  admin::JournalEntry e = admin::make_entry(net, {"/XTRBDEL"}, "2026-02-03T04:05:06Z", 5);
+  dv::admin::JournalEntry e = dv::admin::make_entry(net, {"/XTRBDEL"}, "2026-02-03T04:05:06Z", 5);
   EXPECT_EQ(e.time, "2026-02-03T04:05:06Z");
   EXPECT_EQ(e.args, (std::vector<std::string>{"/XTRBDEL"}));
   EXPECT_EQ(e.undoes, 5);
   EXPECT_EQ(e.directories, (std::vector<std::string>{"C:\\D"}));
   ASSERT_EQ(e.files.size(), 4u);
   EXPECT_EQ(e.files[0].backup, "C:\\CONFIG.BK1");
-  EXPECT_EQ(e.files[0].before_hash, admin::sha256_hex("old"));
-  EXPECT_EQ(e.files[0].after_hash, admin::sha256_hex("new"));
+  EXPECT_EQ(e.files[0].before_hash, dv::admin::sha256_hex("old"));
+  EXPECT_EQ(e.files[0].after_hash, dv::admin::sha256_hex("new"));
   EXPECT_EQ(e.files[1].before_hash, std::nullopt);
   EXPECT_EQ(e.files[2].after_hash, std::nullopt);
-  EXPECT_EQ(e.copies, (std::map<std::string, std::string>{{admin::sha256_hex("old"), "old"},
-                                                          {admin::sha256_hex("start"), "start"}}));
+  EXPECT_EQ(e.copies, (std::map<std::string, std::string>{{dv::admin::sha256_hex("old"), "old"},
+                                                          {dv::admin::sha256_hex("start"), "start"}}));
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 namespace admintest {
 namespace {
 
-admin::JournalEntry entry_with_args(std::vector<std::string> args) {
-  admin::JournalEntry e;
+dv::admin::JournalEntry entry_with_args(std::vector<std::string> args) {
+  dv::admin::JournalEntry e;
   e.time = "2026-01-01T00:00:00Z";
   e.args = std::move(args);
-  e.files = {{"C:\\X", "", std::nullopt, admin::sha256_hex("x")}};
+  e.files = {{"C:\\X", "", std::nullopt, dv::admin::sha256_hex("x")}};
   return e;
 }
 
@@ -28,10 +28,10 @@ using JournalStore = JournalWorkstation;
 TEST_F(JournalStore, EntriesAreNumberedOnAndOnlyTheLastTwentyStay) {
   for (int i = 1; i <= 25; ++i) {
     std::string error;
-    ASSERT_EQ(admin::append_entry(kJournalDir, entry_with_args({"run", std::to_string(i)}), &error), i) << error;
+    ASSERT_EQ(dv::admin::append_entry(kJournalDir, entry_with_args({"run", std::to_string(i)}), &error), i) << error;
   }
   auto j = journal();
-  ASSERT_EQ(j.size(), size_t(admin::kJournalKeep));
+  ASSERT_EQ(j.size(), size_t(dv::admin::kJournalKeep));
   for (size_t k = 0; k < j.size(); ++k) {
     int n = int(k) + 6;
     EXPECT_EQ(j[k].number, n);
@@ -40,16 +40,16 @@ TEST_F(JournalStore, EntriesAreNumberedOnAndOnlyTheLastTwentyStay) {
     EXPECT_EQ(j[k].path, std::string(kJournalDir) + "\\" + std::string(8 - std::to_string(n).size(), '0') +
                              std::to_string(n) + ".JNL");
   }
-  EXPECT_EQ(listing(kJournalDir).size(), size_t(admin::kJournalKeep)) << "nothing else is left in the directory";
+  EXPECT_EQ(listing(kJournalDir).size(), size_t(dv::admin::kJournalKeep)) << "nothing else is left in the directory";
 }
 
 TEST_F(JournalStore, NumbersGoOnAfterTheHighestEvenWhenEntriesWereRemoved) {
   put(std::string(kJournalDir) + "\\00000041.JNL", "not an entry");
-  EXPECT_EQ(admin::append_entry(kJournalDir, entry_with_args({}), nullptr), 42);
+  EXPECT_EQ(dv::admin::append_entry(kJournalDir, entry_with_args({}), nullptr), 42);
 }
 
 TEST_F(JournalStore, EntriesThatDoNotReadAreListedWithTheirReasonAndOtherFilesIgnored) {
-  ASSERT_EQ(admin::append_entry(kJournalDir, entry_with_args({"a"}), nullptr), 1);
+  ASSERT_EQ(dv::admin::append_entry(kJournalDir, entry_with_args({"a"}), nullptr), 1);
   std::string whole = get(std::string(kJournalDir) + "\\00000001.JNL");
   put(std::string(kJournalDir) + "\\00000002.JNL", whole.substr(0, whole.size() - 3));
   put(std::string(kJournalDir) + "\\00000003.jnl", "");
@@ -66,10 +66,10 @@ TEST_F(JournalStore, EntriesThatDoNotReadAreListedWithTheirReasonAndOtherFilesIg
 
 TEST_F(JournalStore, TheDirectoryIsMadeWhenMissingAndAMissingProgramDirectoryIsTold) {
   ASSERT_FALSE(present(kJournalDir));
-  EXPECT_EQ(admin::append_entry(kJournalDir, entry_with_args({}), nullptr), 1);
+  EXPECT_EQ(dv::admin::append_entry(kJournalDir, entry_with_args({}), nullptr), 1);
   EXPECT_TRUE(present(std::string(kJournalDir) + "\\00000001.JNL"));
   std::string error;
-  EXPECT_EQ(admin::append_entry("C:\\NOWHERE\\DEVADODU.JNL", entry_with_args({}), &error), 0);
+  EXPECT_EQ(dv::admin::append_entry("C:\\NOWHERE\\DEVADODU.JNL", entry_with_args({}), &error), 0);
   EXPECT_EQ(error, "the directory C:\\NOWHERE\\DEVADODU.JNL cannot be made (path_not_found)");
 }
 
@@ -82,7 +82,7 @@ TEST_F(JournalStore, RunsEndingAtOnceTakeOneNumberEach) {
     if (pid == 0) {
       int bad = 0;
       for (int i = 0; i < kEach; ++i)
-        if (admin::append_entry(kJournalDir, entry_with_args({std::to_string(c), std::to_string(i)}), nullptr) == 0)
+        if (dv::admin::append_entry(kJournalDir, entry_with_args({std::to_string(c), std::to_string(i)}), nullptr) == 0)
           ++bad;
       ::_exit(bad);
     }
@@ -105,16 +105,16 @@ TEST_F(JournalStore, RunsEndingAtOnceTakeOneNumberEach) {
 }
 
 TEST_F(JournalStore, UndoneAreTheEntriesALaterUndoNames) {
-  std::vector<admin::StoredEntry> entries(4);
+  std::vector<dv::admin::StoredEntry> entries(4);
   for (int i = 0; i < 4; ++i) {
     entries[i].number = i + 1;
     entries[i].readable = true;
   }
   entries[2].entry.undoes = 2;
   entries[3].entry.undoes = 9;  // names no earlier entry
-  EXPECT_EQ(admin::undone_numbers(entries), (std::set<int>{2}));
+  EXPECT_EQ(dv::admin::undone_numbers(entries), (std::set<int>{2}));
   entries[2].readable = false;  // an undo that does not read marks nothing
-  EXPECT_TRUE(admin::undone_numbers(entries).empty());
+  EXPECT_TRUE(dv::admin::undone_numbers(entries).empty());
 }
 
 TEST_F(JournalStore, ARunsEntryHoldsItsChangesAndNotTheJournalsOwnFiles) {
@@ -124,20 +124,20 @@ TEST_F(JournalStore, ARunsEntryHoldsItsChangesAndNotTheJournalsOwnFiles) {
     ASSERT_EQ(files::write_file("C:\\A.TXT", "new"), files::FileError::none);
     ASSERT_EQ(files::write_file("C:\\B.TXT", "made"), files::FileError::none);
   });
-  EXPECT_FALSE(admin::recording());
+  EXPECT_FALSE(dv::admin::recording());
   ASSERT_EQ(files::write_file("C:\\C.TXT", "after the run"), files::FileError::none);
   run({"/XCIDSIP", "C:\\CID\\SIP.RSP"}, [] { ASSERT_EQ(files::write_file("C:\\A.TXT", "newer"), files::FileError::none); });
 
   auto j = journal();
   ASSERT_EQ(j.size(), 2u);
   ASSERT_TRUE(j[0].readable) << j[0].error;
-  const admin::JournalEntry& e = j[0].entry;
+  const dv::admin::JournalEntry& e = j[0].entry;
   EXPECT_EQ(e.args, (std::vector<std::string>{"/XCIDSIP", "C:\\CID\\SIP.RSP"}));
   ASSERT_EQ(e.files.size(), 2u) << "neither the journal's entries nor what came after the run";
   EXPECT_EQ(e.files[0].path, "C:\\A.TXT");
-  EXPECT_EQ(e.files[0].before_hash, admin::sha256_hex("old"));
-  EXPECT_EQ(e.files[0].after_hash, admin::sha256_hex("new"));
-  EXPECT_EQ(e.copies.at(admin::sha256_hex("old")), "old");
+  EXPECT_EQ(e.files[0].before_hash, dv::admin::sha256_hex("old"));
+  EXPECT_EQ(e.files[0].after_hash, dv::admin::sha256_hex("new"));
+  EXPECT_EQ(e.copies.at(dv::admin::sha256_hex("old")), "old");
   EXPECT_EQ(e.files[1].path, "C:\\B.TXT");
   EXPECT_EQ(e.files[1].before_hash, std::nullopt);
   ASSERT_EQ(j[1].entry.files.size(), 1u) << "the second run's entry was written while the first's was there";
@@ -155,27 +155,19 @@ TEST_F(JournalStore, ARunThatChangedNothingLeavesNoEntry) {
   EXPECT_FALSE(present(kJournalDir));
 }
 
-TEST_F(JournalStore, ARunUnderCheckIsNotRecorded) {
-  admin::begin_run_journal({"--check", "/XCIDSIP", "X"});
-  EXPECT_FALSE(admin::recording());
-  ASSERT_EQ(files::write_file("C:\\A.TXT", "x"), files::FileError::none);
-  EXPECT_EQ(admin::end_run_journal(kProgramDir, {"--check", "/XCIDSIP", "X"}), "");
-  EXPECT_FALSE(present(kJournalDir));
-}
-
 TEST_F(JournalStore, AWorkstationWithoutTheProgramsDirectoryKeepsNoJournal) {
-  admin::begin_run_journal({"/X"});
+  dv::admin::start_recording();
   ASSERT_EQ(files::write_file("C:\\A.TXT", "x"), files::FileError::none);
-  EXPECT_EQ(admin::end_run_journal("C:\\NOT\\INSTALLED", {"/X"}), "");
+  EXPECT_EQ(dv::admin::end_run_journal("C:\\NOT\\INSTALLED", {"/X"}), "");
   EXPECT_FALSE(present("C:\\NOT"));
-  EXPECT_FALSE(admin::recording());
+  EXPECT_FALSE(dv::admin::recording());
 }
 
 TEST_F(JournalStore, AJournalThatCannotBeWrittenIsTold) {
   files::inject_fault("create", std::string(kJournalDir) + "\\*", files::FileError::disk_full);
-  admin::begin_run_journal({"/X"});
+  dv::admin::start_recording();
   ASSERT_EQ(files::write_file("C:\\A.TXT", "x"), files::FileError::none);
-  EXPECT_EQ(admin::end_run_journal(kProgramDir, {"/X"}),
+  EXPECT_EQ(dv::admin::end_run_journal(kProgramDir, {"/X"}),
             "the run's changes could not be recorded in the journal: the entry C:\\VELTRO\\DEVADODU.JNL\\00000001.JNL "
             "cannot be made (disk_full).");
 }

@@ -66,7 +66,7 @@ TEST_F(Undo, PutsBackEveryKindOfChangeByteForByte) {
   EXPECT_EQ(journal()[0].entry.files.size(), 11u) << "CONFIG.SYS and BK1, TARBO.INI and .TRB, PROTOCOL.INI, "
                                                     "STARTUP.CMD, NEW.CMD, KEEP.ME and MOVED.ME, COPY.CMD, DESKTOP.INI";
 
-  admin::UndoOutcome o = undo();
+  dv::admin::UndoOutcome o = undo();
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(tree(), before) << tree_difference(before, tree());
@@ -82,7 +82,7 @@ TEST_F(Undo, PutsBackEveryKindOfChangeByteForByte) {
   EXPECT_EQ(j[1].entry.undoes, 1);
   EXPECT_EQ(j[1].entry.args, (std::vector<std::string>{"--undo"}));
   EXPECT_EQ(j[1].entry.files.size(), 11u);
-  EXPECT_EQ(admin::undone_numbers(j), (std::set<int>{1}));
+  EXPECT_EQ(dv::admin::undone_numbers(j), (std::set<int>{1}));
 }
 
 TEST_F(Undo, PutsBackTheDesktopObjectsARunDestroyed) {
@@ -107,7 +107,7 @@ TEST_F(Undo, PutsBackAFullRotationOfNumberedBackups) {
     rewrite_config_sys("REM second\r\n");
   });
   ASSERT_EQ(get("C:\\CONFIG.BK1"), "backup 3\r\n") << "two rotations";
-  admin::UndoOutcome o = undo();
+  dv::admin::UndoOutcome o = undo();
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(tree(), before) << tree_difference(before, tree());
 }
@@ -118,7 +118,7 @@ TEST_F(Undo, RefusedAfterALaterEditChangesNothingAndForceStillPutsBack) {
   put("C:\\ZEKCOM\\PROTOCOL.INI", "[PROT]\r\nEDITED=BY HAND\r\n");  // an edit after the run
   auto edited = tree();
 
-  admin::UndoOutcome o = undo();
+  dv::admin::UndoOutcome o = undo();
   EXPECT_EQ(o.exit_code, 1);
   EXPECT_EQ(o.out, "");
   EXPECT_NE(o.err.find("devadodu: C:\\ZEKCOM\\PROTOCOL.INI has changed since that run"), std::string::npos) << o.err;
@@ -134,7 +134,7 @@ TEST_F(Undo, RefusedAfterALaterEditChangesNothingAndForceStillPutsBack) {
   auto j = journal();
   ASSERT_EQ(j.size(), 2u);
   EXPECT_EQ(j[1].entry.args, (std::vector<std::string>{"--undo", "--force"}));
-  EXPECT_EQ(j[1].entry.copies.count(admin::sha256_hex("[PROT]\r\nEDITED=BY HAND\r\n")), 1u);
+  EXPECT_EQ(j[1].entry.copies.count(dv::admin::sha256_hex("[PROT]\r\nEDITED=BY HAND\r\n")), 1u);
 }
 
 TEST_F(Undo, RefusedWhenAFileIsOtherThanTheRunLeftIt) {
@@ -150,7 +150,7 @@ TEST_F(Undo, RefusedWhenAFileIsOtherThanTheRunLeftIt) {
     if (c.now) put(c.path, *c.now);
     else ASSERT_EQ(::unlink(host(c.path).c_str()), 0);
     auto edited = tree();
-    admin::UndoOutcome o = undo();
+    dv::admin::UndoOutcome o = undo();
     EXPECT_EQ(o.exit_code, 1) << c.path;
     EXPECT_NE(o.err.find(std::string(c.path) + " has changed since that run"), std::string::npos) << o.err;
     EXPECT_EQ(tree(), edited) << c.path;
@@ -169,7 +169,7 @@ TEST_F(Undo, RefusedWhileAFileCannotBeChangedEvenWithForce) {
     testsupport::ForeignLock lock(host("C:\\CONFIG.SYS"));
     ASSERT_TRUE(lock.held());
     for (bool force : {false, true}) {
-      admin::UndoOutcome o = undo(force);
+      dv::admin::UndoOutcome o = undo(force);
       EXPECT_EQ(o.exit_code, 1) << force;
       EXPECT_NE(o.err.find("C:\\CONFIG.SYS cannot be read (sharing_violation)"), std::string::npos) << o.err;
       EXPECT_EQ(tree(), after) << "every file is looked at before any is changed";
@@ -179,7 +179,7 @@ TEST_F(Undo, RefusedWhileAFileCannotBeChangedEvenWithForce) {
   ws().set_mode("C:\\VELTRO\\TARBO.INI", 0444);
   after = tree();
   for (bool force : {false, true}) {
-    admin::UndoOutcome o = undo(force);
+    dv::admin::UndoOutcome o = undo(force);
     EXPECT_EQ(o.exit_code, 1) << force;
     EXPECT_NE(o.err.find("C:\\VELTRO\\TARBO.INI cannot be changed now (access_denied)"), std::string::npos) << o.err;
     EXPECT_EQ(tree(), after);
@@ -195,7 +195,7 @@ TEST_F(Undo, AFailurePartWayGivesTheFilesPutBackTheirContentAgain) {
   auto after = tree();
   // The files go back last changed first: CONFIG.SYS, changed first, is the last to go back.
   files::inject_fault("commit", "C:\\CONFIG.SYS", files::FileError::disk_full);
-  admin::UndoOutcome o = undo();
+  dv::admin::UndoOutcome o = undo();
   EXPECT_EQ(o.exit_code, 1);
   EXPECT_NE(o.err.find("devadodu: C:\\CONFIG.SYS cannot be put back (disk_full)"), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("the files put back before it hold again what they held"), std::string::npos) << o.err;
@@ -211,7 +211,7 @@ TEST_F(Undo, FilesAlreadyBackArePassedOverSoAnUndoCutShortCanBeDoneAgain) {
   // What an undo killed part way leaves: some files back, the others as the run left them.
   put("C:\\CONFIG.SYS", get("C:\\CONFIG.BK1"));
   ASSERT_EQ(::unlink(host("C:\\VELTRO\\NEW.CMD").c_str()), 0);
-  admin::UndoOutcome o = undo();
+  dv::admin::UndoOutcome o = undo();
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_NE(o.out.find("  C:\\CONFIG.SYS: already as before the run\n"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("  C:\\VELTRO\\NEW.CMD: already as before the run\n"), std::string::npos) << o.out;
@@ -228,7 +228,7 @@ TEST_F(Undo, EachUndoTakesBackTheRunBeforeTheLastUndoneUntilNoneIsLeft) {
   EXPECT_EQ(tree(), after_one);
   EXPECT_EQ(undo().exit_code, 0);
   EXPECT_EQ(tree(), original);
-  admin::UndoOutcome o = undo();
+  dv::admin::UndoOutcome o = undo();
   EXPECT_EQ(o.exit_code, 2);
   EXPECT_EQ(o.err, "devadodu: the journal C:\\VELTRO\\DEVADODU.JNL holds no run to undo; nothing was changed.\n");
   EXPECT_EQ(tree(), original);
@@ -240,7 +240,7 @@ TEST_F(Undo, EachUndoTakesBackTheRunBeforeTheLastUndoneUntilNoneIsLeft) {
 
 TEST_F(Undo, NothingToUndoOnAWorkstationWithoutJournal) {
   auto before = tree();
-  admin::UndoOutcome o = undo();
+  dv::admin::UndoOutcome o = undo();
   EXPECT_EQ(o.exit_code, 2);
   EXPECT_NE(o.err.find("holds no run to undo"), std::string::npos);
   EXPECT_EQ(tree(), before);
@@ -252,7 +252,7 @@ TEST_F(Undo, AnEntryThatDoesNotReadIsPassedOverAndNamed) {
   run({"/XCIDSIP", "ONE.RSP"}, [] { rewrite_config_sys("REM one\r\n"); });
   std::string second = std::string(kJournalDir) + "\\00000002.JNL";
   put(second, "DEVADODU JOURNAL 1\r\nTIME 2026-01-01T00:00:00Z\r\n");  // cut short
-  admin::UndoOutcome o = undo();
+  dv::admin::UndoOutcome o = undo();
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(o.err, "devadodu: " + second + " is not a whole journal entry (line 3: END expected): passed over.\n");
   EXPECT_EQ(tree(), original);
@@ -264,7 +264,7 @@ TEST_F(Undo, DirectoriesTheRunMadeAreNamedAndLeft) {
     ASSERT_EQ(files::make_directory("C:\\NEWDIR"), files::FileError::none);
     ASSERT_EQ(files::write_file("C:\\NEWDIR\\A.TXT", "a"), files::FileError::none);
   });
-  admin::UndoOutcome o = undo();
+  dv::admin::UndoOutcome o = undo();
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_NE(o.out.find("  C:\\NEWDIR: the directory the run made is left in place\n"), std::string::npos) << o.out;
   EXPECT_FALSE(present("C:\\NEWDIR\\A.TXT"));

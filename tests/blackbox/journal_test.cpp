@@ -39,12 +39,12 @@ struct DemoRuns {
   Outcome run(const std::vector<std::string>& args) const { return bbshell::run_program(args, env_for(demo_)); }
   std::map<std::string, std::string> tree() const { return testsupport::tree_of(demo_.root(), {kJournal}); }
   // The journal's entries, each read as --undo reads it; the test fails on one that is not whole.
-  std::vector<admin::JournalEntry> entries() const {
-    std::vector<admin::JournalEntry> all;
+  std::vector<dv::admin::JournalEntry> entries() const {
+    std::vector<dv::admin::JournalEntry> all;
     for (const auto& [path, bytes] : testsupport::tree_of(demo_.root() + "/" + kJournal)) {
-      admin::JournalEntry e;
+      dv::admin::JournalEntry e;
       std::string error;
-      EXPECT_TRUE(admin::parse_entry(bytes, e, &error)) << path << ": " << error;
+      EXPECT_TRUE(dv::admin::parse_entry(bytes, e, &error)) << path << ": " << error;
       all.push_back(std::move(e));
     }
     return all;
@@ -147,10 +147,21 @@ TEST_F(Journal, HistoryListsTheRunsNewestFirstWithTheUndoneMarked) {
       << o.out;
 }
 
+TEST_F(Journal, ACheckOrARunThatChangesNothingLeavesNoEntry) {
+  auto before = tree();
+  Outcome o = run({"--check", "/XCIDSIP", "C:\\CID\\SIP.RSP"});
+  EXPECT_EQ(o.exit_code, 3) << o.err;  // changes only
+  EXPECT_EQ(run({"/X"}).exit_code, 0);
+  EXPECT_EQ(tree(), before);
+  EXPECT_TRUE(testsupport::tree_of(demo_.root() + "/" + kJournal).empty());
+  EXPECT_EQ(run({"--undo"}).exit_code, 2);
+}
+
 TEST_F(Journal, TheOptionsNeedNoDisplayAndRefuseOtherArguments) {
   auto before = tree();
   Outcome o = run({"--undo", "/XCIDSIP", "C:\\CID\\SIP.RSP"});
   EXPECT_EQ(o.exit_code, 2);
+  EXPECT_EQ(run({"--check", "--undo"}).exit_code, 2);
   EXPECT_EQ(o.err, "devadodu: --undo takes no other argument (/XCIDSIP); nothing was done. devadodu --help tells the options.\n");
   EXPECT_EQ(tree(), before);
   o = bbshell::run_program({"--history"}, {{"KORVO_ROOT", std::nullopt}});
@@ -202,7 +213,7 @@ TEST(JournalKills, AKilledRunLeavesOnlyWholeEntriesAndUndoWorksFromThere) {
     auto original = j.tree();
     ASSERT_EQ(j.run(first).exit_code, 0);
     auto after_first = j.tree();
-    const std::vector<admin::JournalFile> first_files = j.entries().at(0).files;
+    const std::vector<dv::admin::JournalFile> first_files = j.entries().at(0).files;
     killed_at_random(j.demo_, second, most, rng);
 
     auto entries = j.entries();  // fails the test on an entry that is not whole
@@ -228,7 +239,7 @@ TEST(JournalKills, AKilledRunLeavesOnlyWholeEntriesAndUndoWorksFromThere) {
     }
     ASSERT_EQ(o.exit_code, 0) << o.err;
     auto now = j.tree();
-    for (const admin::JournalFile& f : first_files) {
+    for (const dv::admin::JournalFile& f : first_files) {
       std::string rel = "C/" + f.path.substr(3);
       for (char& c : rel) c = c == '\\' ? '/' : c;
       EXPECT_EQ(now.count(rel) ? now[rel] : "<missing>", original.count(rel) ? original[rel] : "<missing>") << rel;

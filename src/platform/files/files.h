@@ -198,6 +198,24 @@ struct Change {
 using ChangeObserver = std::function<void(const Change&)>;
 void set_change_observer(ChangeObserver observer);  // empty: none
 
+// ---- Capture -----------------------------------------------------------------------
+// While capturing, no change reaches the disk: each is made in an overlay in memory, and every
+// read and query of the layer (reads, rewrites and their old content, existence and kind, the
+// read-only attribute, sizes, listings, the path search, the checks before a change) sees the
+// overlay over the disk, so that a run behaves as it would for real. The disk is only read, and
+// its files are locked as a real run locks them (so the checks of a file another process holds
+// come out the same). The observer hears nothing while capturing. A directory is not renamed
+// while capturing (other). set_capture(true) starts a fresh overlay, set_capture(false) ends
+// capturing (rewrites still open are dropped) and keeps what was captured for
+// captured_changes().
+void set_capture(bool on);
+bool capturing();
+// What the captured run changed, per path: `before` the disk's bytes when the path was first
+// touched, `after` the overlay's at the end, `backup` the last backup made of it; in
+// first-touched order, paths that end as they began left out. A directory made is a change
+// with `directory` set.
+std::vector<Change> captured_changes();
+
 // ---- Waiting -----------------------------------------------------------------------
 // The pause before a retry the user asked for (KORVO_RETRY_PAUSE, milliseconds), so that a
 // file another program is about to release gets the time to be released.

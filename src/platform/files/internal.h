@@ -112,6 +112,10 @@ FileError sync_file(int fd);
 bool handle_holds_path(const std::string& host);
 // True when one of this process's open handles holds a lock on that inode.
 bool handle_holds_inode(dev_t dev, ino_t ino);
+// Capture mode: true when one of the captured rewrites is for the overlay's key `key`.
+bool handle_holds_key(const std::string& key);
+// Drops every captured rewrite still open (capture mode ends or starts afresh).
+void abort_captured_handles();
 
 // An owned file descriptor.
 class Fd {

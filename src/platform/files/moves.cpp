@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/files/capture.h"
 #include "platform/files/internal.h"
 
 namespace files {
@@ -100,6 +101,17 @@ void MoveLog::finish(std::vector<Change>* told) {
 }  // namespace detail
 
 FileError move_files(const std::vector<Move>& moves, std::string* failed) {
+  if (capture::on()) {
+    // One step as on the disk: a step that fails leaves the overlay as it was.
+    capture::Overlay before = capture::overlay();
+    for (const Move& m : moves) {
+      if (FileError e = capture::move_step(m, failed); e != FileError::none) {
+        capture::overlay() = std::move(before);
+        return e;
+      }
+    }
+    return FileError::none;
+  }
   MoveLog log;
   if (FileError e = log.run(moves, failed); e != FileError::none) return e;
   std::vector<Change> told;
