@@ -5,10 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "admin/check.h"
+#include "admin/journal_command.h"
+#include "admin/journal_recorder.h"
 #include "platform/files/files.h"
 #include "platform/window/help.h"
 #include "platform/window/window.h"
+#include "resources/message.h"
 #include "resources/strings.h"
 #include "notebook/component.h"
 #include "notebook/globals.h"
@@ -27,12 +32,35 @@ int host_failure(const std::string& what) {
   return 2;
 }
 
+// --check and --json used wrongly: told and ended with 2, before anything is looked at.
+int usage_failure(const std::string& what) {
+  std::fprintf(stderr, "devadodu: %s\n", what.c_str());
+  return 2;
+}
+constexpr int kCheckWithoutSwitch = 4420;
+constexpr int kJsonWithoutCheck = 4421;
+const res::Message<std::string_view> kNeedsFileName{4422};  // "%s needs the name of a response file ..."
+
 bool quit_after_show() {
   const char* v = std::getenv("KORVO_QUIT_AFTER_SHOW");
   return v != nullptr && *v != '\0' && std::string(v) != "0";
 }
 
 bool g_help_created = false;
+
+std::vector<std::string> arguments_of(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  return args;
+}
+
+bool put(const std::string& text, std::FILE* to) { return text.empty() || std::fputs(text.c_str(), to) != EOF; }
+
+// Ends the recording of a run's changes, which go into the journal.
+void end_journal(const std::vector<std::string>& args) {
+  std::string problem = admin::end_run_journal(bin_directory, args);
+  if (!problem.empty()) std::fprintf(stderr, "devadodu: %s\n", problem.c_str());
+}
 
 }  // namespace
 
@@ -86,14 +114,30 @@ int devadodu_main(int argc, char** argv) {
     return 0;
   }
 
+  std::vector<std::string> args = arguments_of(argc, argv);
+  // --undo and --history need the workstation, but neither the scan nor a display.
+  if (admin::JournalRequest journal = admin::find_journal_command(args);
+      journal.command != admin::JournalCommand::none) {
+    std::string why;
+    if (journal.command != admin::JournalCommand::usage_error && !files::init_workstation(&why))
+      return host_failure(why);
+    admin::CommandOutcome o = admin::run_journal_command(journal, program_directory(files::program_path()), args);
+    if (!put(o.out, stdout) || std::fflush(stdout) != 0) return host_failure("standard output cannot be written.");
+    put(o.err, stderr);
+    return o.exit_code;
+  }
+  const CheckOptions check = take_check_options(args);
+  if (check.json && !check.check) return usage_failure(res::load_string(kJsonWithoutCheck));
+
   // The scan only sets flags, so a missing response-file name is answered before anything
   // else is looked at.
-  if (scan_command_line(argc, argv) == ScanResult::missing_file_name) {
+  if (scan_command_line(args) == ScanResult::missing_file_name) {
     // The switch that lacks its name is the last argument.
-    std::fprintf(stderr, "devadodu: %s needs the name of a response file after it; nothing was done.\n",
-                 argc > 1 && argv[argc - 1] ? argv[argc - 1] : "the unattended switch");
-    return 1;
+    std::fprintf(stderr, "devadodu: %s\n",
+                 kNeedsFileName.format(args.empty() ? "the unattended switch" : args.back()).c_str());
+    return check.check ? admin::kCheckUsage : 1;
   }
+  if (check.check && Interactive) return usage_failure(res::load_string(kCheckWithoutSwitch));
 
   std::string why;
   if (!files::init_workstation(&why)) return host_failure(why);
@@ -114,7 +158,12 @@ int devadodu_main(int argc, char** argv) {
   chBootDrive = files::boot_drive();
   MessageTitle = res::load_string(100);
 
+  // Every change from the set-up on is the run's, for the journal; a check changes nothing.
+  if (!check.check) admin::start_recording();
+  if (check.check) admin::begin_check({unattended_switch(args), check.json});
   if (!open_main_window()) {
+    end_journal(args);
+    if (check.check) admin::abandon_check();
     win::destroy_message_queue();
     win::terminate();
     return host_failure("the main window cannot be loaded.");
@@ -124,7 +173,9 @@ int devadodu_main(int argc, char** argv) {
   win::run_message_loop();
 
   close_main_window();
+  end_journal(args);
   win::destroy_message_queue();
   win::terminate();
+  if (check.check) return admin::end_check();
   return !Interactive && WriteFailed ? 1 : 0;
 }

@@ -10,7 +10,9 @@
 
 // Process entry (called by main.cpp). Exit codes: 0 normal end (also after --help and
 // --version), 1 unattended switch without its file name, 2 the workstation (KORVO_ROOT), the
-// display or the window system is unusable, or --help/--version cannot write their text.
+// display or the window system is unusable, or --help/--version cannot write their text;
+// --undo and --history end with the codes of admin/journal_command.h. A run that changes the
+// workstation is journalled (admin/journal_recorder.h).
 //
 // KORVO_QUIT_AFTER_SHOW=1 makes an interactive run end right after the main window has been
 // shown and given its focus, as if the user had closed it at once without changes (start-up
@@ -36,6 +38,18 @@ std::vector<std::string> known_switches();
 enum class LongOption { none, help, version };
 LongOption find_long_option(const std::vector<std::string>& args);
 LongOption find_long_option(int argc, char** argv);
+
+// --check and --json, anywhere on the line: taken out of `args` (so that the scan and the
+// response-file name never see them).
+struct CheckOptions {
+  bool check = false;
+  bool json = false;
+};
+CheckOptions take_check_options(std::vector<std::string>& args);
+// The unattended switch whose action the scan of `args` leads to, upper case ("/XCIDQLT", or
+// "/XTRBDEL" when it comes first in the action order, or "/X"); empty when the run is
+// interactive.
+std::string unattended_switch(const std::vector<std::string>& args);
 
 // What --help and --version print (usage.cpp): a short form of the manual, and
 // "devadodu <version>" with the version the build was given.

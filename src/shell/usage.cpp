@@ -19,6 +19,7 @@ std::string version_text() { return "devadodu " DEVADODU_VERSION "\n"; }
 
 std::string usage_text() {
   return R"(Usage: devadodu [SWITCH [FILE]]
+       devadodu --undo [--force] | --history
        devadodu --help | --version
 
 Configures the Veltro networking components (Sockets over SNA, SNA over TCP/IP,
@@ -53,6 +54,16 @@ the workstation's current directory) or a host path beginning with "/".
 Options:
   --help       print this text and exit
   --version    print the version and exit
+  --undo       take back the last run the journal holds that is not undone;
+               refused, changing nothing, when one of its files was changed
+               since (standard error names it)
+  --force      with --undo: put back the files changed since, too
+  --history    list the journal's entries, newest first
+
+Every run that changes the workstation is recorded in the journal, the last
+20 entries in the program's directory (C:\VELTRO\DEVADODU.JNL): its time,
+switches, and per file the backup made and SHA-256 before and after, with
+copies of the old contents that --undo puts back.
 
 Environment:
   KORVO_ROOT         host directory holding the drives (required)
@@ -64,6 +75,8 @@ Environment:
 
 Exit status: 0 every normal end, unattended runs whatever they found;
 1 an unattended switch without its FILE; 2 KORVO_ROOT or the display unusable.
+--undo: 0 undone, 1 refused or a file could not be put back, 2 nothing to
+undo or a usage error (--undo and --history take no other argument).
 
 Every file rewritten keeps a backup: CONFIG.SYS the next of CONFIG.BK1 to .BK9.
 A demo workstation and example response files: )" DEVADODU_DATA_DIR R"(

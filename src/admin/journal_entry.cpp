@@ -1,0 +1,304 @@
+// The journal entry's text: written in one order, read back only in that order, so that an
+// entry that reads at all is one the program wrote (or one exactly like it).
+#include "admin/journal_entry.h"
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+
+#include "admin/sha256.h"
+#include "text/ascii.h"
+
+namespace dv::admin {
+namespace {
+
+constexpr std::string_view kHeader = "DEVADODU JOURNAL 1";
+constexpr std::string_view kAbsent = "-";
+
+bool must_escape(unsigned char c) { return c < 0x20 || c == 0x7f || c == '%'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool is_hash(std::string_view s) {
+  if (s.size() != 64) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+bool is_time(std::string_view s) {
+  constexpr std::string_view kForm = "dddd-dd-ddTdd:dd:ddZ";
+  if (s.size() != kForm.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (kForm[i] == 'd' ? !ascii::is_digit(s[i]) : s[i] != kForm[i]) return false;
+  return true;
+}
+
+// A decimal number without sign or leading zeros, at most `most`.
+std::optional<size_t> number(std::string_view s, size_t most) {
+  if (s.empty() || s.size() > 12 || (s.size() > 1 && s[0] == '0')) return std::nullopt;
+  size_t n = 0;
+  for (char c : s) {
+    if (!ascii::is_digit(c)) return std::nullopt;
+    n = n * 10 + static_cast<size_t>(c - '0');
+  }
+  if (n > most) return std::nullopt;
+  return n;
+}
+
+std::string hash_or_absent(const std::optional<std::string>& h) { return h ? *h : std::string(kAbsent); }
+
+// The lines of an entry, with the copies' raw bytes between them.
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : s_(bytes) {}
+  int line() const { return line_; }
+  bool at_end() const { return pos_ == s_.size(); }
+  // The next line without its CR LF; false at the end or when the line has no CR LF.
+  bool next(std::string_view& out) {
+    ++line_;
+    size_t end = s_.find("\r\n", pos_);
+    if (end == std::string_view::npos) return false;
+    out = s_.substr(pos_, end - pos_);
+    pos_ = end + 2;
+    return true;
+  }
+  // The next line, not taken; empty when it has no CR LF (next() then fails on it).
+  std::string_view peek() const {
+    size_t end = s_.find("\r\n", pos_);
+    return end == std::string_view::npos ? std::string_view() : s_.substr(pos_, end - pos_);
+  }
+  // `n` raw bytes and the CR LF after them.
+  bool bytes(size_t n, std::string_view& out) {
+    if (s_.size() - pos_ < n + 2 || s_.substr(pos_ + n, 2) != "\r\n") return false;
+    out = s_.substr(pos_, n);
+    pos_ += n + 2;
+    return true;
+  }
+
+ private:
+  std::string_view s_;
+  size_t pos_ = 0;
+  int line_ = 0;
+};
+
+// The value after "KEYWORD " when the line starts so.
+bool keyword(std::string_view line, std::string_view word, std::string_view& value) {
+  if (line.size() <= word.size() || line.substr(0, word.size()) != word || line[word.size()] != ' ') return false;
+  value = line.substr(word.size() + 1);
+  return true;
+}
+
+bool starts_with_keyword(std::string_view line, std::string_view word) {
+  std::string_view ignored;
+  return keyword(line, word, ignored);
+}
+
+class Parser {
+ public:
+  Parser(std::string_view bytes, JournalEntry& e, std::string* error) : r_(bytes), e_(e), error_(error) {}
+
+  bool run() {
+    std::string_view line, v;
+    if (!r_.next(line) || line != kHeader) return fail("not a journal entry (no \"DEVADODU JOURNAL 1\")");
+    if (!r_.next(line) || !keyword(line, "TIME", v) || !is_time(v)) return fail("TIME YYYY-MM-DDTHH:MM:SSZ expected");
+    e_.time = std::string(v);
+    while (starts_with_keyword(r_.peek(), "ARG")) {
+      r_.next(line);
+      std::string arg;
+      if (!text(line.substr(4), arg, true)) return false;
+      e_.args.push_back(std::move(arg));
+    }
+    if (starts_with_keyword(r_.peek(), "UNDOES")) {
+      r_.next(line);
+      auto n = number(line.substr(7), 99999999);
+      if (!n || *n == 0) return fail("UNDOES needs the number of an entry");
+      e_.undoes = static_cast<int>(*n);
+    }
+    while (starts_with_keyword(r_.peek(), "DIRECTORY")) {
+      r_.next(line);
+      std::string dir;
+      if (!text(line.substr(10), dir, false)) return false;
+      e_.directories.push_back(std::move(dir));
+    }
+    while (starts_with_keyword(r_.peek(), "FILE"))
+      if (!file()) return false;
+    while (starts_with_keyword(r_.peek(), "COPY"))
+      if (!copy()) return false;
+    if (!r_.next(line) || !keyword(line, "END", v)) return fail("END expected");
+    auto n = number(v, e_.files.size());
+    if (!n || *n != e_.files.size()) return fail("END does not count the FILE records");
+    if (!r_.at_end()) return fail("bytes after END");
+    for (const JournalFile& f : e_.files)
+      if (f.before_hash && !e_.copies.count(*f.before_hash)) return fail("no COPY of the old content of " + f.path);
+    for (const auto& [hash, bytes] : e_.copies)
+      if (!used_.count(hash)) return fail("COPY " + hash + " belongs to no FILE");
+    return true;
+  }
+
+ private:
+  bool fail(const std::string& why) {
+    if (error_) *error_ = "line " + std::to_string(r_.line()) + ": " + why;
+    return false;
+  }
+
+  bool text(std::string_view escaped, std::string& out, bool empty_ok) {
+    auto t = unescape_text(escaped);
+    if (!t) return fail("a byte that has to be written as %XX, or a % not followed by two hex digits");
+    if (t->empty() && !empty_ok) return fail("an empty path");
+    out = std::move(*t);
+    return true;
+  }
+
+  bool hash(std::string_view word, std::optional<std::string>& out) {
+    if (word == kAbsent) {
+      out.reset();
+      return true;
+    }
+    if (!is_hash(word)) return fail("a SHA-256 (64 lower-case hex digits) or - expected");
+    out = std::string(word);
+    return true;
+  }
+
+  bool file() {
+    std::string_view line, v;
+    JournalFile f;
+    r_.next(line);
+    if (!text(line.substr(5), f.path, false)) return false;
+    if (!seen_.insert(ascii::upper(f.path)).second) return fail("a second FILE record for " + f.path);
+    bool created = false;
+    if (!r_.next(line)) return fail("BACKUP, CREATED or NONE expected");
+    if (line == "CREATED") {
+      created = true;
+    } else if (keyword(line, "BACKUP", v)) {
+      if (!text(v, f.backup, false)) return false;
+    } else if (line != "NONE") {
+      return fail("BACKUP, CREATED or NONE expected");
+    }
+    if (!r_.next(line) || !keyword(line, "BEFORE", v)) return fail("BEFORE expected");
+    if (!hash(v, f.before_hash)) return false;
+    if (!r_.next(line) || !keyword(line, "AFTER", v)) return fail("AFTER expected");
+    if (!hash(v, f.after_hash)) return false;
+    if (created != !f.before_hash) return fail("CREATED goes with BEFORE - and only with it");
+    if (!f.before_hash && !f.after_hash) return fail("a file neither before nor after the run");
+    if (f.before_hash) used_.insert(*f.before_hash);
+    e_.files.push_back(std::move(f));
+    return true;
+  }
+
+  bool copy() {
+    std::string_view line;
+    r_.next(line);
+    std::string_view rest = line.substr(5);
+    size_t blank = rest.find(' ');
+    if (blank == std::string_view::npos || !is_hash(rest.substr(0, blank))) return fail("COPY <sha-256> <size> expected");
+    std::string h(rest.substr(0, blank));
+    auto size = number(rest.substr(blank + 1), size_t(1) << 40);
+    if (!size) return fail("COPY <sha-256> <size> expected");
+    std::string_view bytes;
+    if (!r_.bytes(*size, bytes)) return fail("the copy is cut short");
+    if (sha256_hex(bytes) != h) return fail("the copy's bytes do not have its SHA-256");
+    if (!e_.copies.emplace(h, std::string(bytes)).second) return fail("a second COPY " + h);
+    return true;
+  }
+
+  Reader r_;
+  JournalEntry& e_;
+  std::string* error_;
+  std::set<std::string> seen_;  // FILE paths, upper case
+  std::set<std::string> used_;  // hashes of old contents
+};
+
+}  // namespace
+
+std::string escape_text(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (must_escape(c)) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> unescape_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c == '%') {
+      if (i + 2 >= text.size()) return std::nullopt;
+      int hi = hex_value(text[i + 1]), lo = hex_value(text[i + 2]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else if (must_escape(c)) {
+      return std::nullopt;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string format_entry(const JournalEntry& e) {
+  std::string out;
+  auto line = [&](std::string_view a, std::string_view b = {}) {
+    out += a;
+    out += b;
+    out += "\r\n";
+  };
+  line(kHeader);
+  line("TIME ", e.time);
+  for (const std::string& a : e.args) line("ARG ", escape_text(a));
+  if (e.undoes > 0) line("UNDOES ", std::to_string(e.undoes));
+  for (const std::string& d : e.directories) line("DIRECTORY ", escape_text(d));
+  for (const JournalFile& f : e.files) {
+    line("FILE ", escape_text(f.path));
+    if (!f.before_hash) line("CREATED");
+    else if (f.backup.empty()) line("NONE");
+    else line("BACKUP ", escape_text(f.backup));
+    line("BEFORE ", hash_or_absent(f.before_hash));
+    line("AFTER ", hash_or_absent(f.after_hash));
+  }
+  for (const auto& [hash, bytes] : e.copies) {
+    line("COPY ", hash + " " + std::to_string(bytes.size()));
+    line(bytes);
+  }
+  line("END ", std::to_string(e.files.size()));
+  return out;
+}
+
+bool parse_entry(std::string_view bytes, JournalEntry& entry, std::string* error) {
+  entry = JournalEntry{};
+  if (Parser(bytes, entry, error).run()) return true;
+  entry = JournalEntry{};
+  return false;
+}
+
+std::string utc_now() {
+  using namespace std::chrono;
+  auto now = floor<seconds>(system_clock::now());
+  auto day = floor<days>(now);
+  year_month_day ymd{day};
+  hh_mm_ss hms{now - day};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02dZ", int(ymd.year()), unsigned(ymd.month()),
+                unsigned(ymd.day()), int(hms.hours().count()), int(hms.minutes().count()),
+                int(hms.seconds().count()));
+  return buf;
+}
+
+}  // namespace dv::admin

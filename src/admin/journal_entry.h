@@ -1,0 +1,65 @@
+#pragma once
+// One entry of the run journal: what one run of the program changed on the workstation, and
+// the bytes needed to put it back. An entry is one file, written whole or not at all; its
+// text is plain ASCII lines with CR LF ends, the copies of the old contents length-counted
+// blocks of raw bytes between them:
+//
+//   DEVADODU JOURNAL 1
+//   TIME 2026-12-22T13:43:18Z
+//   ARG /XCIDSIP
+//   ARG C:\CID\SIP.RSP
+//   UNDOES 12                       (only in the entry of an --undo: the entry it undid)
+//   DIRECTORY C:\KORVO              (a directory the run made; any number)
+//   FILE C:\CONFIG.SYS
+//   BACKUP C:\CONFIG.BK1            (or CREATED: it did not exist before; or NONE)
+//   BEFORE <sha-256 | ->            ("-": the file did not exist)
+//   AFTER <sha-256 | ->
+//   COPY <sha-256> <size>           (one per old content, after every FILE)
+//   <size bytes>
+//   END <number of FILE records>
+//
+// Texts (arguments, paths) have the bytes below 32, 127 and "%" written as "%XX".
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dv::admin {
+
+struct JournalFile {
+  std::string path;                        // workstation path
+  std::string backup;                      // the backup the run made of it; empty: none
+  std::optional<std::string> before_hash;  // nullopt: the run created the file
+  std::optional<std::string> after_hash;   // nullopt: the run removed it
+
+  bool operator==(const JournalFile&) const = default;
+};
+
+struct JournalEntry {
+  std::string time;               // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+  std::vector<std::string> args;  // the run's arguments after the program name
+  int undoes = 0;                 // the number of the entry this --undo put back; 0: a run
+  std::vector<std::string> directories;
+  std::vector<JournalFile> files;
+  std::map<std::string, std::string> copies;  // old contents by their hash
+
+  bool operator==(const JournalEntry&) const = default;
+};
+
+// The entry's bytes. The entry must be sound (every before hash has its copy).
+std::string format_entry(const JournalEntry& entry);
+
+// Reads an entry; false with the line and reason in `error` ("line 4: ...") when the bytes
+// are not one whole, sound entry: a copy whose bytes do not have its hash, a file without
+// the copy of its old content, a missing END, anything after it.
+bool parse_entry(std::string_view bytes, JournalEntry& entry, std::string* error);
+
+// "%XX" for the bytes that cannot stand in a line, and back.
+std::string escape_text(std::string_view text);
+std::optional<std::string> unescape_text(std::string_view text);
+
+// Now, in the form of JournalEntry::time.
+std::string utc_now();
+
+}  // namespace dv::admin

@@ -1,0 +1,163 @@
+// --undo. Everything is looked at before anything is changed: the entry to undo, each file's
+// content now, whether each file may be changed now. Only then are the files put back, and
+// should one of them fail, those already put back are given the content they had again.
+#include "admin/undo.h"
+
+#include <optional>
+
+#include "admin/history.h"
+#include "admin/journal_recorder.h"
+#include "admin/journal_store.h"
+#include "admin/sha256.h"
+#include "platform/files/files.h"
+
+namespace dv::admin {
+namespace {
+
+using files::FileError;
+
+struct Step {
+  const JournalFile* file = nullptr;
+  std::optional<std::string> now;       // its content now; nullopt: not there
+  std::optional<std::string> put_back;  // the content before the run; nullopt: remove it
+};
+
+// Writes `content` to `path`, or removes the file when there is none.
+FileError set_content(const std::string& path, const std::optional<std::string>& content) {
+  if (content) return files::write_file(path, *content);
+  FileError e = files::remove_file(path);
+  return e == FileError::not_found ? FileError::none : e;
+}
+
+std::string parent_of(const std::string& path) {
+  size_t slash = path.rfind('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash == 2 ? 3 : slash);
+}
+
+std::string described(const StoredEntry& s) {
+  std::string what = "run " + std::to_string(s.number) + " (" + s.entry.time;
+  if (!s.entry.args.empty()) what += ", " + shown_arguments(s.entry.args);
+  return what + ")";
+}
+
+const StoredEntry* entry_to_undo(const std::vector<StoredEntry>& entries, std::string& notes) {
+  std::set<int> undone = undone_numbers(entries);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (!it->readable) {
+      notes += "devadodu: " + it->path + " is not a whole journal entry (" + it->error + "): passed over.\n";
+      continue;
+    }
+    if (it->entry.undoes == 0 && !undone.count(it->number)) return &*it;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+UndoOutcome undo_last_run(std::string_view program_directory, const std::vector<std::string>& args, bool force) {
+  UndoOutcome o;
+  const std::string dir = journal_directory(program_directory);
+  const std::vector<StoredEntry> entries = read_journal(dir);
+  const StoredEntry* target = entry_to_undo(entries, o.err);
+  if (target == nullptr) {
+    o.err += "devadodu: the journal " + dir + " holds no run to undo; nothing was changed.\n";
+    o.exit_code = 2;
+    return o;
+  }
+  const JournalEntry& e = target->entry;
+
+  // Every file first: what it holds now, and whether it can be put back.
+  std::vector<Step> steps;
+  std::vector<std::string> problems, already;
+  bool changed_since = false;
+  for (const JournalFile& f : e.files) {
+    Step s;
+    s.file = &f;
+    std::string bytes;
+    FileError rc = files::read_file(f.path, bytes);
+    if (rc == FileError::none) {
+      s.now = std::move(bytes);
+    } else if (rc != FileError::not_found && rc != FileError::path_not_found) {
+      problems.push_back(f.path + " cannot be read (" + files::error_name(rc) + ")");
+      continue;
+    }
+    std::optional<std::string> now_hash;
+    if (s.now) now_hash = sha256_hex(*s.now);
+    if (now_hash == f.before_hash) {
+      already.push_back(f.path);
+      continue;
+    }
+    if (now_hash != f.after_hash) {
+      if (!force) {
+        changed_since = true;
+        problems.push_back(f.path + " has changed since that run (it no longer holds what the run left)");
+        continue;
+      }
+    }
+    if (s.now) {
+      if (FileError c = files::changeable(f.path, f.before_hash ? "" : "remove"); c != FileError::none) {
+        problems.push_back(f.path + " cannot be changed now (" + files::error_name(c) + ")");
+        continue;
+      }
+    } else if (!files::is_directory(parent_of(f.path))) {
+      problems.push_back(f.path + " cannot be put back: its directory is gone");
+      continue;
+    }
+    if (f.before_hash) s.put_back = e.copies.at(*f.before_hash);
+    steps.push_back(std::move(s));
+  }
+  if (!problems.empty()) {
+    o.err += "devadodu: " + described(*target) + " is not undone; nothing was changed:\n";
+    for (const std::string& p : problems) o.err += "devadodu: " + p + ".\n";
+    if (changed_since) o.err += "devadodu: --undo --force puts back the files changed since, too.\n";
+    o.exit_code = 1;
+    return o;
+  }
+
+  // Now the files, the last changed first; what the undo does is recorded like a run.
+  start_recording();
+  size_t done = 0;
+  FileError failure = FileError::none;
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it, ++done)
+    if ((failure = set_content(it->file->path, it->put_back)) != FileError::none) break;
+  if (failure != FileError::none) {
+    const std::string failed = steps[steps.size() - 1 - done].file->path;
+    std::vector<std::string> stuck;
+    for (size_t i = 0; i < done; ++i) {
+      const Step& s = steps[steps.size() - 1 - i];
+      if (set_content(s.file->path, s.now) != FileError::none) stuck.push_back(s.file->path);
+    }
+    NetChanges left = net_changes(stop_recording());
+    o.err += "devadodu: " + failed + " cannot be put back (" + files::error_name(failure) + "); " + described(*target) +
+             " is not undone";
+    if (stuck.empty()) {
+      o.err += ", and the files put back before it hold again what they held.\n";
+    } else {
+      o.err += "; these files stay put back:\n";
+      for (const std::string& p : stuck) o.err += "devadodu:   " + p + "\n";
+    }
+    // What stayed changed is a run of its own in the journal, so that it can be taken back.
+    if (!left.files.empty()) {
+      std::string error;
+      if (append_entry(dir, make_entry(left, args, utc_now()), &error) == 0)
+        o.err += "devadodu: the journal could not record it: " + error + ".\n";
+    }
+    o.exit_code = 1;
+    return o;
+  }
+  NetChanges made = net_changes(stop_recording());
+
+  o.out += "Undone: " + described(*target) + ".\n";
+  for (const Step& s : steps)
+    o.out += "  " + s.file->path + (s.put_back ? ": put back" : ": removed (the run made it)") + "\n";
+  for (const std::string& p : already) o.out += "  " + p + ": already as before the run\n";
+  for (const std::string& d : e.directories) o.out += "  " + d + ": the directory the run made is left in place\n";
+  std::string error;
+  if (append_entry(dir, make_entry(made, args, utc_now(), target->number), &error) == 0) {
+    o.err += "devadodu: the files are back, but the journal could not record the undo: " + error + ".\n";
+    o.exit_code = 1;
+  }
+  return o;
+}
+
+}  // namespace dv::admin

@@ -1,0 +1,46 @@
+#include "journal_fixture.h"
+
+#include "admin/journal_recorder.h"
+#include "platform/files/files.h"
+#include "support/tree.h"
+
+namespace admintest {
+
+void JournalWorkstation::SetUp() {
+  testsupport::WorkstationTest::SetUp();
+  ws().make_dir(kProgramDir);
+  reinit();
+}
+
+void JournalWorkstation::TearDown() {
+  dv::admin::stop_recording();
+  testsupport::WorkstationTest::TearDown();
+}
+
+void JournalWorkstation::run(const std::vector<std::string>& args, const std::function<void()>& body) const {
+  dv::admin::start_recording();
+  body();
+  EXPECT_EQ(dv::admin::end_run_journal(kProgramDir, args), "");
+}
+
+dv::admin::UndoOutcome JournalWorkstation::undo(bool force) const {
+  std::vector<std::string> args = {"--undo"};
+  if (force) args.push_back("--force");
+  return dv::admin::undo_last_run(kProgramDir, args, force);
+}
+
+std::map<std::string, std::string> JournalWorkstation::tree() const {
+  return testsupport::tree_of(root(), {"C/VELTRO/DEVADODU.JNL"});
+}
+
+void rewrite_with_backup(const std::string& path, const std::string& bytes, const std::string& backup, bool replace) {
+  files::RewriteOptions o;
+  o.need_old = true;
+  files::OpenResult r = files::open_rewrite(path, o);
+  ASSERT_GT(r.handle, 0) << path << ": " << files::error_name(r.error);
+  ASSERT_EQ(files::plan_backup(r.handle, backup, replace), files::FileError::none) << backup;
+  ASSERT_EQ(files::write_raw(r.handle, bytes), files::FileError::none);
+  ASSERT_EQ(files::commit_handle(r.handle), files::FileError::none) << path;
+}
+
+}  // namespace admintest
