@@ -256,8 +256,10 @@ TEST_P(CidRoundTrip, TheUnattendedRunGivesWhatTheInteractiveSaveGives) {
     else
       EXPECT_EQ(it->second, bytes) << path;
   }
+  // The program's run journal records the real run only; it is not part of the configuration.
   for (const auto& [path, bytes] : got)
-    if (!want.count(path)) ADD_FAILURE() << path << " was made by the unattended run only";
+    if (!want.count(path) && path.find("DEVADODU.JNL") == std::string::npos)
+      ADD_FAILURE() << path << " was made by the unattended run only";
   // Something was written at all: the interactive save changed the workstation.
   EXPECT_NE(want, Demo().files());
 
