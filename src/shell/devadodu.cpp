@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include "admin/export_command.h"
 #include "platform/files/files.h"
 #include "platform/window/help.h"
 #include "platform/window/window.h"
@@ -33,6 +36,28 @@ bool quit_after_show() {
 }
 
 bool g_help_created = false;
+
+// "--export COMPONENT [FILE]": the workstation is read as the run without switches reads it,
+// headless, and nothing of it is changed.
+int export_run(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  auto parsed = admin::parse_export_arguments(args);
+  if (const std::string* usage = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "devadodu: %s\n", usage->c_str());
+    return admin::kExportUsage;
+  }
+  std::string why;
+  if (!files::init_workstation(&why)) return host_failure(why);
+  if (!win::initialize(win::Mode::headless)) return host_failure("the window system cannot be started.");
+  bin_directory = program_directory(files::program_path());
+  chBootDrive = files::boot_drive();
+  MessageTitle = res::load_string(100);
+  shell::install_default_sections();
+  int code = admin::run_export(std::get<admin::ExportRequest>(parsed));
+  win::terminate();
+  return code;
+}
 
 }  // namespace
 
@@ -79,7 +104,9 @@ int devadodu_main(int argc, char** argv) {
 
   // The long options answer before anything else is looked at: they need no workstation and
   // no display.
-  if (LongOption option = find_long_option(argc, argv); option != LongOption::none) {
+  LongOption option = find_long_option(argc, argv);
+  if (option == LongOption::export_configuration) return export_run(argc, argv);
+  if (option != LongOption::none) {
     std::string text = option == LongOption::help ? usage_text() : version_text();
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
       return host_failure("standard output cannot be written.");

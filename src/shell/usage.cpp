@@ -19,6 +19,7 @@ std::string version_text() { return "devadodu " DEVADODU_VERSION "\n"; }
 
 std::string usage_text() {
   return R"(Usage: devadodu [SWITCH [FILE]]
+       devadodu --export COMPONENT [FILE]
        devadodu --help | --version
 
 Configures the Veltro networking components (Sockets over SNA, SNA over TCP/IP,
@@ -52,6 +53,12 @@ the workstation's current directory) or a host path beginning with "/".
 Options:
   --help       print this text and exit
   --version    print the version and exit
+  --export COMPONENT [FILE]
+               write the workstation's configuration of COMPONENT (qlt, sgw,
+               sip or mrv) as an Install response file for /XCIDQLT, /XCIDSGW,
+               /XCIDSIP or /XCIDMRV, to FILE or to standard output; nothing on
+               the workstation changes. Exit 0 written, 1 FILE not written or a
+               value no response file can carry, 2 usage, 4 not installed
 
 Environment:
   KORVO_ROOT         host directory holding the drives (required)
