@@ -1,13 +1,17 @@
 // The install command file and the rules for what may reach it.
 #include "response/cidcmd.h"
 
+#include <optional>
+#include <span>
+#include <string>
+
 #include "netbeui/mrvfields.h"
-#include "notebook/globals.h"
 #include "resources/message.h"
 #include "resources/strings.h"
 #include "response/cidtexts.h"
 #include "response/cidwrite.h"
 #include "sip/sipfields.h"
+#include "sockets/snafields.h"
 #include "sockets/snaini.h"
 
 namespace dv {
@@ -46,36 +50,61 @@ std::string shown(string_view text) {
   return s;
 }
 
-// The first keyword line whose value would break the response file's lines.
+// A value the reader takes back as it was written: the line stays whole, and a value read
+// up to the next blank (or equal sign) has none inside.
+bool travels_whole(CidRule rule, string_view value) {
+  if (!cid_line_safe(value)) return false;
+  if (rule == CidRule::word && value.find(' ') != string_view::npos) return false;
+  if (rule == CidRule::token && value.find_first_of(" =") != string_view::npos) return false;
+  return true;
+}
+
+// The line of the first row whose value would not come back whole; `line` names the rows
+// without a keyword of their own.
 template <class Model>
-std::optional<std::string> unsafe_keyword(std::span<const notebook::Field<Model>> rows, const Model& m) {
-  for (const auto& row : rows)
-    if (!row.keyword.empty() && row.get != nullptr && !cid_line_safe(row.get(m))) return std::string(row.keyword);
+std::optional<std::string> broken_line(std::span<const notebook::Field<Model>> rows, const Model& m,
+                                       string_view line = {}) {
+  for (const auto& row : rows) {
+    if (row.get == nullptr || (row.keyword.empty() && line.empty())) continue;
+    if (!travels_whole(row.rule, row.get(m))) return std::string(row.keyword.empty() ? line : row.keyword);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> quillet_broken_line(const qlt_config& q) {
+  if (auto bad = broken_line(qlt_fields(), q, "QuilletLocalNode")) return bad;
+  for (const qlt_node& n : q.remote_nodes)
+    if (auto bad = broken_line(qlt_node_fields(), n, "QuilletRemoteNode")) return bad;
+  for (const qlt_mode& m : q.modes)
+    if (!travels_whole(CidRule::word, m.mode)) return std::string("QuilletPortMode");
   return std::nullopt;
 }
 
 // The component's configuration that the file carries: the first field that cannot go into
 // it, with the message that tells why.
 std::optional<std::string> model_refusal(CidKind kind, string_view rsp) {
+  std::optional<std::string> bad;
   switch (kind) {
     case CidKind::quillet:
     case CidKind::gateway:
-      // The installed workstation writes these values into its command files and CONFIG.SYS.
       if (!quillet) return std::nullopt;
+      // The installed workstation writes these values into its command files and CONFIG.SYS.
       for (QltFile f : {QltFile::start_file, QltFile::mode_statements})
-        if (auto bad = qlt_unsafe_field(*quillet, f)) return kCommandUnsafe.format(rsp, *bad);
-      return std::nullopt;
+        if (auto unsafe = qlt_unsafe_field(*quillet, f)) return kCommandUnsafe.format(rsp, *unsafe);
+      bad = quillet_broken_line(*quillet);
+      break;
     case CidKind::appc:
     case CidKind::sip:
-      if (!sip_data) return std::nullopt;
-      if (auto bad = unsafe_keyword(sip_fields(), *sip_data)) return kLineUnsafe.format(rsp, *bad);
-      return std::nullopt;
+      if (sip_data) bad = broken_line(sip_fields(), *sip_data);
+      break;
     case CidKind::morvel:
-      if (auto bad = unsafe_keyword(mrv_fields(), morvel)) return kLineUnsafe.format(rsp, *bad);
-      return std::nullopt;
+      bad = broken_line(mrv_fields(), morvel);
+      break;
     default:
-      return std::nullopt;
+      break;
   }
+  if (bad) return kLineUnsafe.format(rsp, *bad);
+  return std::nullopt;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // texts go into the setup string of a desktop object. So a text that could end the script's
 // string, start another command, redirect, expand a variable or a wildcard, or split an
 // argument is refused there; a text that only goes into the response file must keep that
-// file's lines whole.
+// file's lines whole, and a configuration value must be read back as it was written.
 #include <optional>
 #include <string>
 #include <string_view>

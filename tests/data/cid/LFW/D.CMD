@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """Leafwise Documentation"""
+say "This command file installs ZEK Pagewise Reader"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\LFWD.RSP /L1:LFWD.ERR /L2:LFWD.HST /L3:LFWD.LOG /A:D /P:"ProductName" /O:DRIVE"

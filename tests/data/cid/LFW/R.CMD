@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """Leafwise Documentation"""
+say "This command file installs ZEK Pagewise Reader"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\LFWR.RSP /L1:LFWR.ERR /L2:LFWR.HST /L3:LFWR.LOG /A:R /P:"ProductName" /O:DRIVE"

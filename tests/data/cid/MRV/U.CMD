@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """Veltro NetBEUI over SNA"""
+say "This command file installs Veltro NetBEUI over SNA"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\MRVU.RSP /L1:MRVU.ERR /L2:MRVU.HST /L3:MRVU.LOG /A:U /P:"ProductName" /O:DRIVE"

@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """Leafwise Documentation"""
+say "This command file installs User's Guide"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\MRVBKI.RSP /L1:MRVBKI.ERR /L2:MRVBKI.HST /L3:MRVBKI.LOG /A:I /P:"ProductName" /O:DRIVE"

@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """Leafwise Documentation"""
+say "This command file installs User's Guide"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\MRVBKR.RSP /L1:MRVBKR.ERR /L2:MRVBKR.HST /L3:MRVBKR.LOG /A:R /P:"ProductName" /O:DRIVE"

@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """Leafwise Documentation"""
+say "This command file installs User's Guide"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\MRVBKU.RSP /L1:MRVBKU.ERR /L2:MRVBKU.HST /L3:MRVBKU.LOG /A:U /P:"ProductName" /O:DRIVE"

@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """Sockets over SNA"""
+say "This command file installs Sockets over SNA"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\QLTD.RSP /L1:QLTD.ERR /L2:QLTD.HST /L3:QLTD.LOG /A:D /P:"ProductName" /O:DRIVE"

@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """PostScript Documentation"""
+say "This command file installs Veltro Sockets over SNA Documentation"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\QLTPSI.RSP /L1:QLTPSI.ERR /L2:QLTPSI.HST /L3:QLTPSI.LOG /A:I /P:"ProductName" /O:DRIVE"

@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """PostScript Documentation"""
+say "This command file installs Veltro Sockets over SNA Documentation"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\QLTPSR.RSP /L1:QLTPSR.ERR /L2:QLTPSR.HST /L3:QLTPSR.LOG /A:R /P:"ProductName" /O:DRIVE"

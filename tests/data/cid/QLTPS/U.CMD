@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """PostScript Documentation"""
+say "This command file installs Veltro Sockets over SNA Documentation"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\QLTPSU.RSP /L1:QLTPSU.ERR /L2:QLTPSU.HST /L3:QLTPSU.LOG /A:U /P:"ProductName" /O:DRIVE"

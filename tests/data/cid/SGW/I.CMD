@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """Veltro Sockets over SNA Gateway"""
+say "This command file installs Veltro Sockets over SNA Gateway"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\SGWI.RSP /L1:SGWI.ERR /L2:SGWI.HST /L3:SGWI.LOG /A:I /P:"ProductName" /O:DRIVE"

@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """Leafwise Documentation"""
+say "This command file installs Veltro Sockets Gateway Documentation"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\SGWBKR.RSP /L1:SGWBKR.ERR /L2:SGWBKR.HST /L3:SGWBKR.LOG /A:R /P:"ProductName" /O:DRIVE"

@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """PostScript Documentation"""
+say "This command file installs Veltro Sockets Gateway Documentation"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\SGWPSU.RSP /L1:SGWPSU.ERR /L2:SGWPSU.HST /L3:SGWPSU.LOG /A:U /P:"ProductName" /O:DRIVE"

@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """Leafwise Documentation"""
+say "This command file installs Veltro SNA over TCP/IP Documentation"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\SIPBKD.RSP /L1:SIPBKD.ERR /L2:SIPBKD.HST /L3:SIPBKD.LOG /A:D /P:"ProductName" /O:DRIVE"

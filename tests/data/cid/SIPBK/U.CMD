@@ -1,0 +1,10 @@
+/* Veltro install command file */
+ProductName = """Leafwise Documentation"""
+say "This command file installs Veltro SNA over TCP/IP Documentation"
+say "on your workstation.  Do you want to continue?"
+say ""
+say "Type YES and press Enter to continue."
+say "To cancel, just press Enter."
+pull Answer
+if substr(Answer, 1, 1) = "Y" then
+"@install /X /R:C:\VELTRO\SIPBKU.RSP /L1:SIPBKU.ERR /L2:SIPBKU.HST /L3:SIPBKU.LOG /A:U /P:"ProductName" /O:DRIVE"
