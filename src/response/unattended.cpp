@@ -42,25 +42,35 @@ int reason_of(files::FileError e) {
   }
 }
 
+std::vector<RunNote> g_notes;
+
+// Tells a note on standard error and keeps it for unattended_notes().
+void tell(unsigned long line, std::string text) {
+  std::fprintf(stderr, "devadodu: %s\n", text.c_str());
+  g_notes.push_back({line, std::move(text)});
+}
+
 }  // namespace
+
+const std::vector<RunNote>& unattended_notes() { return g_notes; }
 
 void tell_unreadable_response_file() {
   files::FileError e = cid_last_read_error();
   if (e == files::FileError::none) return;
-  std::fprintf(stderr, "devadodu: %s\n",
-               res::format(res::load_string(kUnreadable), CIDFilename.c_str(), res::load_string(reason_of(e)).c_str())
-                   .c_str());
+  tell(0, res::format(res::load_string(kUnreadable), CIDFilename.c_str(), res::load_string(reason_of(e)).c_str()));
 }
 
 void quillet_unattended_run() {
+  g_notes.clear();
   if (!quillet) init_qlt_data();
   ReadCidFile(ProcessingSnaGatewayCID ? "SnaGateway" : "Quillet", CIDFilename);
   tell_unreadable_response_file();
-  for (const QuilletNote& n : quillet_notes()) std::fprintf(stderr, "devadodu: %s\n", quillet_note_text(n).c_str());
+  for (const QuilletNote& n : quillet_notes()) tell(n.line_no, quillet_note_text(n));
   write_quillet_files(win::kDesktop, bin_directory);
 }
 
 void devar_unattended_run() {
+  g_notes.clear();
   if (!sip_data) init_sip_data();
   ReadCidFile("Devar", CIDFilename);
   tell_unreadable_response_file();
@@ -86,12 +96,13 @@ void devar_unattended_run() {
     value = row.default_value;
   }
   std::stable_sort(told.begin(), told.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [line, text] : told) std::fprintf(stderr, "devadodu: %s\n", text.c_str());
+  for (auto& [line, text] : told) tell(line, std::move(text));
   // An empty value passes: it means the statement is not wanted, and the writer drops it.
   write_config_sys_file(win::kDesktop, *sip_data);
 }
 
 void morvel_unattended_run() {
+  g_notes.clear();
   mrv_title();
   Init_Morvel_Data(morvel);
   Read_MORVEL_Configuration_Data(win::kDesktop, morvel);
@@ -99,7 +110,7 @@ void morvel_unattended_run() {
   ReadCidFile("Morvel", CIDFilename);
   tell_unreadable_response_file();
   morvel_cid_finish();
-  for (const auto& [line, text] : morvel_cid_notes()) std::fprintf(stderr, "devadodu: %s\n", text.c_str());
+  for (auto& [line, text] : morvel_cid_notes()) tell(line, std::move(text));
 
   if (std::optional<std::string> dir = files::env("SUNDOFILEDIR")) {
     std::string path = res::format("%s%cVELTROB.DLL", dir->c_str(), '\\');
@@ -107,15 +118,16 @@ void morvel_unattended_run() {
       morvel.veltro_netbios_path = path;
     } else {
       // The record holds no longer path; the one it has stays.
-      std::fprintf(stderr, "devadodu: %s\n",
-                   res::format(res::load_string(3797), path.c_str(), static_cast<int>(kPathChars),
-                               morvel.veltro_netbios_path.c_str())
-                       .c_str());
+      tell(0, res::format(res::load_string(3797), path.c_str(), static_cast<int>(kPathChars),
+                          morvel.veltro_netbios_path.c_str()));
     }
   }
   Write_MORVEL_Configuration(win::kDesktop);
 }
 
-void morvel_removal_run() { Write_MORVEL_Configuration(win::kDesktop); }
+void morvel_removal_run() {
+  g_notes.clear();
+  Write_MORVEL_Configuration(win::kDesktop);
+}
 
 }  // namespace dv

@@ -1,7 +1,18 @@
 #pragma once
 // Unattended runs that this layer carries out for the controller.
+#include <string>
+#include <vector>
 
 namespace dv {
+
+// What the last unattended run told on standard error about its response file, in the order
+// told: each text as told, with the line of the file it concerns (0: the file as a whole, or
+// no line of it). A run that checks a response file reads them.
+struct RunNote {
+  unsigned long line = 0;
+  std::string text;
+};
+const std::vector<RunNote>& unattended_notes();
 
 // "/XCIDSIP": the SNA over TCP/IP settings start from their defaults, the response file
 // CIDFilename is read with the "Devar" keywords, values the pages would refuse are replaced by

@@ -114,4 +114,34 @@ LongOption find_long_option(const std::vector<std::string>& args) {
 
 LongOption find_long_option(int argc, char** argv) { return find_long_option(arguments(argc, argv)); }
 
+CheckOptions take_check_options(std::vector<std::string>& args) {
+  CheckOptions o;
+  std::erase_if(args, [&](const std::string& a) {
+    if (a == "--check") return o.check = true;
+    if (a == "--json") return o.json = true;
+    return false;
+  });
+  return o;
+}
+
+std::string unattended_switch(const std::vector<std::string>& args) {
+  std::string with_file, removal, nothing;
+  for (const std::string& a : args) {
+    const std::string upper = ascii::upper(a);
+    const SwitchRow* row = find_switch(upper);
+    if (row == nullptr) continue;
+    if (row->clears == Clears::interactive) {
+      if (row->reads_file_name) with_file = upper;
+      else if (row->stops) nothing = upper;
+      else removal = upper;
+    }
+    if (row->stops) break;
+  }
+  // The removal comes before NetBEUI over SNA in the order of the actions, after the others.
+  const bool morvel = with_file == "/XCIDMRV" || with_file == "/XCIDTRB";
+  if (!with_file.empty() && !(morvel && !removal.empty())) return with_file;
+  if (!removal.empty()) return removal;
+  return nothing;
+}
+
 }  // namespace dv

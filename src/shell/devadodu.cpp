@@ -8,10 +8,12 @@
 #include <variant>
 #include <vector>
 
+#include "admin/check.h"
 #include "admin/export_command.h"
 #include "platform/files/files.h"
 #include "platform/window/help.h"
 #include "platform/window/window.h"
+#include "resources/message.h"
 #include "resources/strings.h"
 #include "notebook/component.h"
 #include "notebook/globals.h"
@@ -29,6 +31,15 @@ int host_failure(const std::string& what) {
   std::fprintf(stderr, "devadodu: %s\n", what.c_str());
   return 2;
 }
+
+// --check and --json used wrongly: told and ended with 2, before anything is looked at.
+int usage_failure(const std::string& what) {
+  std::fprintf(stderr, "devadodu: %s\n", what.c_str());
+  return 2;
+}
+constexpr int kCheckWithoutSwitch = 4420;
+constexpr int kJsonWithoutCheck = 4421;
+const res::Message<std::string_view> kNeedsFileName{4422};  // "%s needs the name of a response file ..."
 
 bool quit_after_show() {
   const char* v = std::getenv("KORVO_QUIT_AFTER_SHOW");
@@ -113,14 +124,20 @@ int devadodu_main(int argc, char** argv) {
     return 0;
   }
 
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  const CheckOptions check = take_check_options(args);
+  if (check.json && !check.check) return usage_failure(res::load_string(kJsonWithoutCheck));
+
   // The scan only sets flags, so a missing response-file name is answered before anything
   // else is looked at.
-  if (scan_command_line(argc, argv) == ScanResult::missing_file_name) {
+  if (scan_command_line(args) == ScanResult::missing_file_name) {
     // The switch that lacks its name is the last argument.
-    std::fprintf(stderr, "devadodu: %s needs the name of a response file after it; nothing was done.\n",
-                 argc > 1 && argv[argc - 1] ? argv[argc - 1] : "the unattended switch");
-    return 1;
+    std::fprintf(stderr, "devadodu: %s\n",
+                 kNeedsFileName.format(args.empty() ? "the unattended switch" : args.back()).c_str());
+    return check.check ? admin::kCheckUsage : 1;
   }
+  if (check.check && Interactive) return usage_failure(res::load_string(kCheckWithoutSwitch));
 
   std::string why;
   if (!files::init_workstation(&why)) return host_failure(why);
@@ -141,7 +158,9 @@ int devadodu_main(int argc, char** argv) {
   chBootDrive = files::boot_drive();
   MessageTitle = res::load_string(100);
 
+  if (check.check) admin::begin_check({unattended_switch(args), check.json});
   if (!open_main_window()) {
+    if (check.check) admin::abandon_check();
     win::destroy_message_queue();
     win::terminate();
     return host_failure("the main window cannot be loaded.");
@@ -153,5 +172,6 @@ int devadodu_main(int argc, char** argv) {
   close_main_window();
   win::destroy_message_queue();
   win::terminate();
+  if (check.check) return admin::end_check();
   return !Interactive && WriteFailed ? 1 : 0;
 }

@@ -39,6 +39,18 @@ enum class LongOption { none, help, version, export_configuration };
 LongOption find_long_option(const std::vector<std::string>& args);
 LongOption find_long_option(int argc, char** argv);
 
+// --check and --json, anywhere on the line: taken out of `args` (so that the scan and the
+// response-file name never see them).
+struct CheckOptions {
+  bool check = false;
+  bool json = false;
+};
+CheckOptions take_check_options(std::vector<std::string>& args);
+// The unattended switch whose action the scan of `args` leads to, upper case ("/XCIDQLT", or
+// "/XTRBDEL" when it comes first in the action order, or "/X"); empty when the run is
+// interactive.
+std::string unattended_switch(const std::vector<std::string>& args);
+
 // What --help and --version print (usage.cpp): a short form of the manual, and
 // "devadodu <version>" with the version the build was given.
 std::string usage_text();

@@ -5,6 +5,7 @@
 // without regard to case; a file the program creates gets the name as the program spells it.
 // Nothing outside platform/ touches POSIX or std::filesystem.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -177,6 +178,43 @@ void abort_handle(int handle);
 // Commits, and aborts when the commit fails: the handle is gone either way.
 FileError close_handle(int handle);
 bool is_open_handle(int handle);
+
+// ---- Changes -----------------------------------------------------------------------
+// Every change the layer makes to the workstation is told, once it has taken effect, to one
+// optional observer (a run's record of what it did, a preview of a run). A rename is two
+// changes (the source gone, the target made); a rewrite tells the backups its commit moved or
+// removed, the backup it made and then the file itself, in the order they went in; a copy
+// tells its target. make_directory tells a change with `directory` set (no bytes either side).
+// set_read_only changes no bytes and is not told; neither are the layer's own temporaries.
+// A file that existed but could not be read tells an empty `before`. With no observer set
+// nothing is read for it.
+struct Change {
+  std::string path;                   // workstation path, as the file layer spells it
+  std::optional<std::string> before;  // bytes before; nullopt: it did not exist
+  std::optional<std::string> after;   // bytes after; nullopt: it is gone
+  std::string backup;                 // the backup this change made of `path`, if any
+  bool directory = false;             // a directory was made at `path`
+};
+using ChangeObserver = std::function<void(const Change&)>;
+void set_change_observer(ChangeObserver observer);  // empty: none
+
+// ---- Capture -----------------------------------------------------------------------
+// While capturing, no change reaches the disk: each is made in an overlay in memory, and every
+// read and query of the layer (reads, rewrites and their old content, existence and kind, the
+// read-only attribute, sizes, listings, the path search, the checks before a change) sees the
+// overlay over the disk, so that a run behaves as it would for real. The disk is only read, and
+// its files are locked as a real run locks them (so the checks of a file another process holds
+// come out the same). The observer hears nothing while capturing. A directory is not renamed
+// while capturing (other). set_capture(true) starts a fresh overlay, set_capture(false) ends
+// capturing (rewrites still open are dropped) and keeps what was captured for
+// captured_changes().
+void set_capture(bool on);
+bool capturing();
+// What the captured run changed, per path: `before` the disk's bytes when the path was first
+// touched, `after` the overlay's at the end, `backup` the last backup made of it; in
+// first-touched order, paths that end as they began left out. A directory made is a change
+// with `directory` set.
+std::vector<Change> captured_changes();
 
 // ---- Waiting -----------------------------------------------------------------------
 // The pause before a retry the user asked for (KORVO_RETRY_PAUSE, milliseconds), so that a

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/files/capture.h"
 #include "platform/files/internal.h"
 
 namespace files {
@@ -81,8 +82,14 @@ struct Handle {
   std::string pending;    // written, not yet in the temporary
   bool last_cr = false;   // the last byte written was "\r"
   std::vector<Move> moves;
-  std::vector<std::string> move_hosts;  // host paths the moves take away
+  std::vector<std::string> move_hosts;  // host paths the moves take away (captured: keys)
   std::optional<Backup> backup;
+  // Capture mode: the new content stays here and the commit goes to the overlay. The disk's
+  // file (when the overlay has no word on it) is locked all the same, as the real run locks it.
+  bool captured = false;
+  std::string key;                         // the overlay's key of the file
+  std::string mem;                         // the new content
+  std::optional<std::string> overlay_old;  // the old content, when the overlay holds it
 };
 
 struct Table {
@@ -91,7 +98,8 @@ struct Table {
   // Handles still open when the program ends are abandoned: their files keep the old
   // content, and the temporaries go.
   ~Table() {
-    for (auto& [id, h] : open) ::unlink(h.temp.c_str());
+    for (auto& [id, h] : open)
+      if (!h.temp.empty()) ::unlink(h.temp.c_str());
   }
 };
 
@@ -107,10 +115,7 @@ Handle* find_handle(int handle) {
 
 bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-FileError read_whole(int fd, std::string& out) {
-  if (::lseek(fd, 0, SEEK_SET) < 0) return from_errno(errno);
-  return read_all(fd, out);
-}
+FileError read_whole(int fd, std::string& out) { return read_from_start(fd, out); }
 
 // A copy of `bytes` under `dest` in `dir`, with the given owner, mode and attributes, synced;
 // it never replaces a file unless `replace`.
@@ -208,6 +213,14 @@ bool handle_holds_path(const std::string& host) {
   return false;
 }
 
+bool handle_holds_key(const std::string& key) {
+  for (auto& [id, h] : table().open)
+    if (h.captured && h.key == key) return true;
+  return false;
+}
+
+void abort_captured_handles() { std::erase_if(table().open, [](const auto& kv) { return kv.second.captured; }); }
+
 bool handle_holds_inode(dev_t dev, ino_t ino) {
   for (auto& [id, h] : table().open)
     if (h.had_old && h.old_st.st_dev == dev && h.old_st.st_ino == ino) return true;
@@ -216,7 +229,77 @@ bool handle_holds_inode(dev_t dev, ino_t ino) {
 
 }  // namespace detail
 
+namespace {
+
+int enter(Handle&& h) {
+  Table& tab = table();
+  int id = tab.next++;
+  if (tab.next <= 0) tab.next = 1;
+  tab.open.emplace(id, std::move(h));
+  return id;
+}
+
+OpenResult unreadable_result(FileError e) {
+  OpenResult r{0, e};
+  r.unreadable = true;
+  return r;
+}
+
+// Capture mode: the same checks, locks and faults as the real open, no temporary.
+OpenResult open_captured(std::string_view path, const RewriteOptions& o) {
+  bool fault_checked = false;
+  for (int attempt = 0; attempt < kMaxRelocks; ++attempt) {
+    capture::View v = capture::look(path);
+    if (v.error != FileError::none) return {0, v.error};
+    if (v.is_root) return {0, FileError::is_directory};
+    if (v.exists && !v.is_file)
+      return {0, v.from_disk() ? not_file_error(v.disk.st.st_mode) : FileError::is_directory};
+    if (!fault_checked) {
+      fault_checked = true;
+      if (FileError f = take_fault("open", v.ws); f != FileError::none) return {0, f};
+      if (!v.exists && !o.create) return {0, capture::missing_error(v)};
+      if (!v.exists)
+        if (FileError f = take_fault("create", v.ws); f != FileError::none) return {0, f};
+    }
+    if (!v.exists && !o.create) return {0, capture::missing_error(v)};
+    if (handle_holds_key(v.key) || (v.from_disk() && handle_holds_path(v.disk.host)))
+      return {0, FileError::sharing_violation};
+    Handle h;
+    h.captured = true;
+    h.key = v.key;
+    h.ws = v.ws;
+    if (v.from_disk()) {
+      h.dir = v.disk.dir;
+      h.target = v.disk.host;
+      if (FileError e = FileError::none; !(h.dir_lock = hold_directory(h.dir, e))) return {0, e};
+      bool again = false, unreadable = false;
+      FileError e = v.exists ? lock_existing(v.disk, o, h, again, unreadable) : lock_missing(v.disk, h, again);
+      if (unreadable) return unreadable_result(e);
+      if (e != FileError::none) return {0, e};
+      if (again) continue;
+    } else if (v.exists) {
+      if (v.read_only) return {0, FileError::access_denied};
+      h.had_old = h.old_readable = true;
+      h.overlay_old = v.node->bytes;
+    }
+    if (h.had_old && (o.need_old || o.keep_old))
+      if (FileError f = take_fault("read", h.ws); f != FileError::none) return unreadable_result(f);
+    if (h.had_old && o.keep_old) {
+      if (h.overlay_old) {
+        h.mem = *h.overlay_old;
+      } else if (FileError e = read_whole(h.old_lock.get(), h.mem); e != FileError::none) {
+        return unreadable_result(e);
+      }
+    }
+    return {enter(std::move(h)), FileError::none};
+  }
+  return {0, FileError::sharing_violation};
+}
+
+}  // namespace
+
 OpenResult open_rewrite(std::string_view path, const RewriteOptions& o) {
+  if (capture::on()) return open_captured(path, o);
   bool fault_checked = false;
   for (int attempt = 0; attempt < kMaxRelocks; ++attempt) {
     Target t = resolve(path);
@@ -269,11 +352,7 @@ OpenResult open_rewrite(std::string_view path, const RewriteOptions& o) {
         return r;
       }
     }
-    Table& tab = table();
-    int id = tab.next++;
-    if (tab.next <= 0) tab.next = 1;
-    tab.open.emplace(id, std::move(h));
-    return {id, FileError::none};
+    return {enter(std::move(h)), FileError::none};
   }
   return {0, FileError::sharing_violation};
 }
@@ -297,7 +376,10 @@ FileError read_old(int handle, std::string& bytes, std::string_view as_path) {
   if (!h->had_old) return FileError::not_found;
   FileError e = take_fault("read", as_path.empty() ? std::string_view(h->ws) : as_path);
   if (e == FileError::none && !h->old_readable) e = FileError::access_denied;
-  if (e == FileError::none) e = read_whole(h->old_lock.get(), bytes);
+  if (e == FileError::none) {
+    if (h->overlay_old) bytes = *h->overlay_old;
+    else e = read_whole(h->old_lock.get(), bytes);
+  }
   if (e != FileError::none) {
     // What could not be read cannot be kept: this rewrite must not go in.
     h->spoiled = e;
@@ -317,6 +399,13 @@ FileError read_old(int handle, TextLines& out, std::string_view as_path) {
 FileError plan_move(int handle, std::string_view from, std::string_view to) {
   Handle* h = find_handle(handle);
   if (!h) return FileError::invalid_handle;
+  if (h->captured) {
+    capture::View f = capture::look(from);
+    if (f.error != FileError::none) return f.error;
+    h->moves.push_back({std::string(from), std::string(to)});
+    h->move_hosts.push_back(f.key);
+    return FileError::none;
+  }
   Target f = resolve(from);
   if (f.error != FileError::none) return f.error;
   h->moves.push_back({std::string(from), std::string(to)});
@@ -324,10 +413,45 @@ FileError plan_move(int handle, std::string_view from, std::string_view to) {
   return FileError::none;
 }
 
+namespace {
+
+FileError plan_captured_backup(Handle& h, std::string_view backup, bool replace, std::string* failed) {
+  capture::View b = capture::look(backup);
+  auto fail = [&](FileError e, const std::string& which) {
+    if (failed) *failed = which;
+    return e;
+  };
+  if (b.error != FileError::none) return fail(b.error, b.ws);
+  if (b.is_root) return fail(FileError::is_directory, b.ws);
+  if (FileError f = take_fault("rename", h.ws, b.ws); f != FileError::none) return fail(f, h.ws);
+  if (b.key == h.key) return fail(FileError::access_denied, b.ws);
+  if (!b.exists && handle_holds_key(b.key)) return fail(FileError::sharing_violation, b.ws);
+  bool freed = false;
+  for (const auto& m : h.move_hosts) freed = freed || m == b.key;
+  if (b.exists && !freed) {
+    if (!replace) {
+      FileError e = b.is_file ? FileError::access_denied
+                              : b.from_disk() ? not_file_error(b.disk.st.st_mode) : FileError::is_directory;
+      return fail(e, b.ws);
+    }
+    Fd probe;
+    if (FileError e = capture::check_changeable(b, probe); e != FileError::none) return fail(e, b.ws);
+    h.moves.push_back({std::string(backup), std::string()});
+    h.move_hosts.push_back(b.key);
+  }
+  if (b.from_disk() && ::faccessat(AT_FDCWD, b.disk.dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return fail(from_errno(errno), b.ws);
+  h.backup = Backup{b.ws, b.from_disk() ? b.disk.dir : std::string(), {}, replace};
+  return FileError::none;
+}
+
+}  // namespace
+
 FileError plan_backup(int handle, std::string_view backup, bool replace, std::string* failed) {
   Handle* h = find_handle(handle);
   if (!h) return FileError::invalid_handle;
   if (!h->had_old) return FileError::not_found;  // nothing to back up
+  if (h->captured) return plan_captured_backup(*h, backup, replace, failed);
   Target b = resolve(backup);
   auto fail = [&](FileError e, const std::string& which) {
     if (failed) *failed = which;
@@ -368,9 +492,18 @@ namespace {
 // Writers hand over a line at a time; the temporary gets blocks.
 constexpr size_t kBlock = 64 * 1024;
 
+// Bytes at `pos` of the new content: into the temporary, or the captured content.
+FileError put_at(Handle& h, std::string_view bytes, off_t pos) {
+  if (!h.captured) return write_all(h.out.get(), bytes, pos);
+  const size_t at = static_cast<size_t>(pos);
+  if (h.mem.size() < at + bytes.size()) h.mem.resize(at + bytes.size());
+  h.mem.replace(at, bytes.size(), bytes);
+  return FileError::none;
+}
+
 FileError flush(Handle& h) {
   if (h.pending.empty()) return FileError::none;
-  if (FileError e = write_all(h.out.get(), h.pending, h.pos); e != FileError::none) return e;
+  if (FileError e = put_at(h, h.pending, h.pos); e != FileError::none) return e;
   h.pos += static_cast<off_t>(h.pending.size());
   h.pending.clear();
   return FileError::none;
@@ -387,7 +520,7 @@ FileError write_raw(int handle, std::string_view bytes, size_t* written) {
   if (h->pending.size() + bytes.size() > kBlock)
     if (FileError e = flush(*h); e != FileError::none) return e;
   if (bytes.size() >= kBlock) {
-    if (FileError e = write_all(h->out.get(), bytes, h->pos); e != FileError::none) return e;
+    if (FileError e = put_at(*h, bytes, h->pos); e != FileError::none) return e;
     h->pos += static_cast<off_t>(bytes.size());
   } else {
     h->pending.append(bytes);
@@ -421,12 +554,57 @@ FileError write_text(int handle, std::string_view text, size_t* written) {
   return e;
 }
 
+namespace {
+
+// Capture mode: the commit's steps, checks and faults, made in the overlay; a failed step leaves
+// the overlay as it was and the handle open.
+FileError commit_captured(int handle, Handle& h) {
+  if (!h.target.empty()) {
+    struct stat now;
+    bool there = ::lstat(h.target.c_str(), &now) == 0;
+    if (h.had_old && !h.overlay_old ? (!there || !same_inode(now, h.old_st)) : (!h.had_old && there))
+      return FileError::sharing_violation;
+  }
+  delay_at("commit");
+  capture::Overlay undo = capture::overlay();
+  auto fail = [&](FileError e) {
+    capture::overlay() = std::move(undo);
+    return e;
+  };
+  for (const Move& m : h.moves)
+    if (FileError e = capture::move_step(m, nullptr); e != FileError::none) return fail(e);
+  std::string old;
+  if (h.had_old) {
+    if (h.overlay_old) old = *h.overlay_old;
+    else if (h.old_readable) (void)read_whole(h.old_lock.get(), old);
+  }
+  if (h.backup) {
+    const Backup& b = *h.backup;
+    if (FileError e = take_fault("commit", b.ws); e != FileError::none) return fail(e);
+    (void)take_fault("link", h.ws, b.ws);  // a link made as a copy: the same either way
+    capture::View bv = capture::look(b.ws);
+    if (bv.error != FileError::none) return fail(bv.error);
+    if (bv.exists) return fail(FileError::access_denied);
+    capture::put_file(bv, old, false);
+  }
+  if (FileError e = take_fault("commit", h.ws); e != FileError::none) return fail(e);
+  capture::View fv = capture::look(h.ws);
+  if (!h.had_old && fv.exists) return fail(FileError::sharing_violation);  // made meanwhile
+  capture::put_file(fv, std::move(h.mem), false);
+  if (h.backup) capture::note_backup(fv, h.backup->ws);
+  table().open.erase(handle);
+  return FileError::none;
+}
+
+}  // namespace
+
 FileError commit_handle(int handle) {
   Handle* hp = find_handle(handle);
   if (!hp) return FileError::invalid_handle;
   Handle& h = *hp;
   if (h.spoiled != FileError::none) return h.spoiled;
   if (FileError e = flush(h); e != FileError::none) return e;
+  if (h.captured) return commit_captured(handle, h);
   // The new content complete and durable before anything else moves, so that the backup and
   // the new content then go in one right after the other.
   if (!h.prepared) {
@@ -441,6 +619,16 @@ FileError commit_handle(int handle) {
   bool there = ::lstat(h.target.c_str(), &now) == 0;
   if (h.had_old ? (!there || !same_inode(now, h.old_st)) : there) return FileError::sharing_violation;
   delay_at("commit");
+
+  // What the observer is told once everything is in: read now, while all is as it was.
+  const bool observed = observing();
+  std::optional<std::string> old_bytes, new_bytes;
+  if (observed) {
+    if (h.had_old) old_bytes = h.old_readable ? bytes_for_change(h.target, h.old_lock.get()) : std::string();
+    std::string bytes;
+    (void)read_whole(h.out.get(), bytes);
+    new_bytes = std::move(bytes);
+  }
 
   MoveLog moves;
   std::string failed;
@@ -491,10 +679,16 @@ FileError commit_handle(int handle) {
     undo_backup();
     return e;  // the moves undo themselves
   }
-  moves.finish();
+  std::vector<Change> told;
+  moves.finish(observed ? &told : nullptr);
   sync_directory(h.dir);
   if (h.backup && h.backup->dir != h.dir) sync_directory(h.backup->dir);
+  if (observed) {
+    if (backed_up) told.push_back({h.backup->ws, std::nullopt, old_bytes, {}});
+    told.push_back({h.ws, old_bytes, new_bytes, backed_up ? h.backup->ws : std::string()});
+  }
   table().open.erase(handle);
+  tell_changes(told);
   return FileError::none;
 }
 
@@ -502,7 +696,7 @@ void abort_handle(int handle) {
   auto& open = table().open;
   auto it = open.find(handle);
   if (it == open.end()) return;
-  ::unlink(it->second.temp.c_str());
+  if (!it->second.temp.empty()) ::unlink(it->second.temp.c_str());
   open.erase(it);
 }
 

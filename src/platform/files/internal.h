@@ -112,6 +112,10 @@ FileError sync_file(int fd);
 bool handle_holds_path(const std::string& host);
 // True when one of this process's open handles holds a lock on that inode.
 bool handle_holds_inode(dev_t dev, ino_t ino);
+// Capture mode: true when one of the captured rewrites is for the overlay's key `key`.
+bool handle_holds_key(const std::string& key);
+// Drops every captured rewrite still open (capture mode ends or starts afresh).
+void abort_captured_handles();
 
 // An owned file descriptor.
 class Fd {
@@ -166,8 +170,9 @@ Fd make_temp(const std::string& dir, std::string& path, FileError& err);
 void sweep_temporaries(const std::string& dir);
 // Writes all of `data` at `offset` (or appends when offset < 0).
 FileError write_all(int fd, std::string_view data, off_t offset = -1);
-// Reads the whole file behind `fd`.
+// Reads the whole file behind `fd` (from where it stands; read_from_start from its start).
 FileError read_all(int fd, std::string& out);
+FileError read_from_start(int fd, std::string& out);
 // Temporary files of this program start with this prefix; listings skip them.
 inline constexpr std::string_view kTempPrefix = ".dv-";
 
@@ -184,7 +189,9 @@ class MoveLog {
  public:
   FileError run(const std::vector<Move>& moves, std::string* failed);
   void undo();
-  void finish();  // removes the parked files and syncs the directories
+  // Removes the parked files and syncs the directories; with `told`, appends the changes made
+  // (an observer is set: run() kept the bytes of the files it moved).
+  void finish(std::vector<Change>* told = nullptr);
   ~MoveLog() { undo(); }
 
  private:
@@ -192,6 +199,8 @@ class MoveLog {
     std::string from, to;  // host paths: where the file was, where it is now
     bool removed = false;  // `to` is the temporary it is parked under
     Fd lock;               // the file, held off from other processes meanwhile
+    std::string from_ws, to_ws;        // the same as workstation paths, for the observer
+    std::optional<std::string> bytes;  // the file's bytes, kept while an observer is set
   };
   std::vector<Done> done_;
   std::vector<std::string> dirs_;
@@ -202,6 +211,16 @@ FileError rename_noreplace(const std::string& from, const std::string& to);
 // Checks that an existing file may be changed (written over, renamed, removed) and holds the
 // other processes off with an exclusive lock kept in `lock`.
 FileError check_changeable(const Target& t, Fd& lock);
+
+// ---- Changes (observe.cpp) ---------------------------------------------------
+// Whether an observer is set: only then are the bytes of a change read.
+bool observing();
+// Tells the observer each change, in order (nothing when none is set).
+void tell_changes(const std::vector<Change>& changes);
+void tell_change(const Change& change);
+// The bytes of an existing file for a change: through `fd` when it is open for reading,
+// otherwise by its host path; empty when it cannot be read.
+std::string bytes_for_change(const std::string& host, int fd = -1);
 
 // ---- Timing (timing.cpp) -----------------------------------------------------
 // KORVO_LOCK_WAIT, KORVO_RETRY_PAUSE, KORVO_DELAYS and KORVO_SYNC, re-read by init_workstation.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/files/capture.h"
 #include "platform/files/internal.h"
 
 namespace files {
@@ -39,6 +40,8 @@ FileError MoveLog::run(const std::vector<Move>& moves, std::string* failed) {
     Done d;
     d.from = f.host;
     if (FileError e = check_changeable(f, d.lock); e != FileError::none) return fail(e, m.from);
+    d.from_ws = f.ws;
+    if (observing()) d.bytes = bytes_for_change(f.host, d.lock.get());
     if (m.to.empty()) {
       // Parked under a temporary's name (the rename takes the empty temporary's place).
       FileError err;
@@ -55,6 +58,7 @@ FileError MoveLog::run(const std::vector<Move>& moves, std::string* failed) {
       if (g.exists && !same) return fail(FileError::access_denied, m.to);
       if (being_written(g)) return fail(FileError::sharing_violation, m.to);
       d.to = g.dir + "/" + last_component(g.ws);
+      if (!same) d.to_ws = g.ws;
       FileError e = FileError::none;
       if (same) {
         if (::rename(f.host.c_str(), d.to.c_str()) != 0) e = from_errno(errno);
@@ -79,9 +83,14 @@ void MoveLog::undo() {
   dirs_.clear();
 }
 
-void MoveLog::finish() {
-  for (auto& d : done_)
+void MoveLog::finish(std::vector<Change>* told) {
+  for (auto& d : done_) {
     if (d.removed) ::unlink(d.to.c_str());
+    // A change of spelling alone (no target named) changes no file.
+    if (!told || !d.bytes || (!d.removed && d.to_ws.empty())) continue;
+    told->push_back({d.from_ws, d.bytes, std::nullopt, {}});
+    if (!d.removed) told->push_back({d.to_ws, std::nullopt, d.bytes, {}});
+  }
   std::sort(dirs_.begin(), dirs_.end());
   dirs_.erase(std::unique(dirs_.begin(), dirs_.end()), dirs_.end());
   for (const auto& dir : dirs_) sync_directory(dir);
@@ -92,9 +101,22 @@ void MoveLog::finish() {
 }  // namespace detail
 
 FileError move_files(const std::vector<Move>& moves, std::string* failed) {
+  if (capture::on()) {
+    // One step as on the disk: a step that fails leaves the overlay as it was.
+    capture::Overlay before = capture::overlay();
+    for (const Move& m : moves) {
+      if (FileError e = capture::move_step(m, failed); e != FileError::none) {
+        capture::overlay() = std::move(before);
+        return e;
+      }
+    }
+    return FileError::none;
+  }
   MoveLog log;
   if (FileError e = log.run(moves, failed); e != FileError::none) return e;
-  log.finish();
+  std::vector<Change> told;
+  log.finish(observing() ? &told : nullptr);
+  tell_changes(told);
   return FileError::none;
 }
 

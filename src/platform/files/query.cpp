@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/files/capture.h"
 #include "platform/files/internal.h"
 
 namespace files {
@@ -14,27 +15,54 @@ namespace files {
 using namespace detail;
 
 bool exists(std::string_view path) {
+  if (capture::on()) {
+    capture::View v = capture::look(path);
+    return v.error == FileError::none && v.exists;
+  }
   Target t = resolve(path);
   return t.error == FileError::none && t.exists;
 }
 
 bool is_file(std::string_view path) {
+  if (capture::on()) {
+    capture::View v = capture::look(path);
+    return v.error == FileError::none && v.is_file;
+  }
   Target t = resolve(path);
   return t.error == FileError::none && t.exists && S_ISREG(t.st.st_mode);
 }
 
 bool is_directory(std::string_view path) {
+  if (capture::on()) {
+    capture::View v = capture::look(path);
+    return v.error == FileError::none && v.is_directory;
+  }
   Target t = resolve(path);
   return t.error == FileError::none && t.exists && S_ISDIR(t.st.st_mode);
 }
 
 bool is_read_only(std::string_view path) {
+  if (capture::on()) {
+    capture::View v = capture::look(path);
+    return v.error == FileError::none && v.read_only;
+  }
   Target t = resolve(path);
   return t.error == FileError::none && t.exists && S_ISREG(t.st.st_mode) &&
          read_only_mode(t.st.st_mode);
 }
 
 FileError set_read_only(std::string_view path, bool ro) {
+  if (capture::on()) {
+    capture::View v = capture::look(path);
+    if (v.error != FileError::none) return v.error;
+    if (!v.exists) return capture::missing_error(v);
+    if (v.is_directory) return FileError::is_directory;
+    if (v.read_only == ro) return FileError::none;
+    std::string bytes;
+    (void)capture::bytes_of(v, bytes);
+    capture::put_file(v, std::move(bytes), ro);
+    return FileError::none;
+  }
   Target t = resolve(path);
   if (t.error != FileError::none) return t.error;
   if (!t.exists) return missing_error(t);
@@ -49,6 +77,10 @@ FileError set_read_only(std::string_view path, bool ro) {
 }
 
 std::string kind_of(std::string_view path) {
+  if (capture::on()) {
+    capture::View v = capture::look(path);
+    if (!v.from_disk()) return v.error != FileError::none || !v.exists ? "" : v.is_file ? "file" : "directory";
+  }
   Target t = resolve(path);
   if (t.error != FileError::none || !t.exists) return "";
   const mode_t m = t.st.st_mode;
@@ -61,6 +93,13 @@ std::string kind_of(std::string_view path) {
 }
 
 std::optional<std::uint64_t> file_size(std::string_view path) {
+  if (capture::on()) {
+    capture::View v = capture::look(path);
+    if (!v.from_disk()) {
+      if (v.error != FileError::none || !v.is_file) return std::nullopt;
+      return static_cast<std::uint64_t>(v.node->bytes.size());
+    }
+  }
   Target t = resolve(path);
   if (t.error != FileError::none || !t.exists || !S_ISREG(t.st.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(t.st.st_size);
@@ -77,31 +116,69 @@ bool name_matches(std::string_view pattern, std::string_view name) {
   return false;
 }
 
-}  // namespace
-
-std::vector<std::string> find_files(std::string_view pattern) {
+// The ordinary files of the host directory `dir` whose names match `pat`, not sorted.
+std::vector<std::string> disk_matches(const std::string& dir, const std::string& pat) {
   std::vector<std::string> out;
-  Target t = resolve(pattern);
-  if (t.error != FileError::none || t.is_root) return out;
-  std::string pat = t.ws.substr(t.ws.find_last_of("\\/") + 1);
-  if (pat.empty()) return out;
-  DIR* d = ::opendir(t.dir.c_str());
+  DIR* d = ::opendir(dir.c_str());
   if (!d) return out;
   while (dirent* e = ::readdir(d)) {
     std::string_view n = e->d_name;
     if (n == "." || n == ".." || n.substr(0, kTempPrefix.size()) == kTempPrefix) continue;
     if (!name_matches(pat, n)) continue;
     struct stat st;
-    if (::stat((t.dir + "/" + std::string(n)).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (::stat((dir + "/" + std::string(n)).c_str(), &st) == 0 && S_ISREG(st.st_mode))
       out.emplace_back(n);
   }
   ::closedir(d);
+  return out;
+}
+
+// Capture mode: the disk's names that the overlay says nothing about, and the overlay's files.
+std::vector<std::string> captured_matches(const capture::View& v, const std::string& pat) {
+  std::vector<std::string> out;
+  // The directory asked on its own: the pattern may name a file the overlay holds.
+  size_t sep = v.ws.find_last_of("\\/");
+  capture::View d = capture::look(v.ws.substr(0, sep == 2 && v.ws[1] == ':' ? 3 : sep));
+  const std::string dir_key = d.key;
+  if (d.from_disk() && d.error == FileError::none && d.is_directory)
+    for (std::string& n : disk_matches(d.disk.host, pat))
+      if (!capture::node_at(capture::child_key(dir_key, n))) out.push_back(std::move(n));
+  for (const capture::Node* n : capture::files_in(dir_key))
+    if (name_matches(pat, n->name)) out.push_back(n->name);
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> find_files(std::string_view pattern) {
+  std::vector<std::string> out;
+  std::string pat;
+  if (capture::on()) {
+    capture::View v = capture::look(pattern);
+    if (v.error != FileError::none || v.is_root) return out;
+    pat = v.ws.substr(v.ws.find_last_of("\\/") + 1);
+    if (pat.empty()) return out;
+    out = captured_matches(v, pat);
+  } else {
+    Target t = resolve(pattern);
+    if (t.error != FileError::none || t.is_root) return out;
+    pat = t.ws.substr(t.ws.find_last_of("\\/") + 1);
+    if (pat.empty()) return out;
+    out = disk_matches(t.dir, pat);
+  }
   delay_at("list");
   std::sort(out.begin(), out.end());
   return out;
 }
 
 FileError make_directory(std::string_view path) {
+  if (capture::on()) {
+    capture::View v = capture::look(path);
+    if (v.error != FileError::none) return v.error;
+    if (v.exists || v.is_root) return FileError::access_denied;
+    capture::put_directory(v);
+    return FileError::none;
+  }
   Target t = resolve(path);
   if (t.error != FileError::none) return t.error;
   if (t.exists || t.is_root) return FileError::access_denied;
@@ -110,6 +187,7 @@ FileError make_directory(std::string_view path) {
     return e == FileError::not_found ? FileError::path_not_found : e;
   }
   sync_directory(t.dir);
+  if (observing()) tell_change({t.ws, std::nullopt, std::nullopt, {}, true});
   return FileError::none;
 }
 

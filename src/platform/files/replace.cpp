@@ -68,6 +68,11 @@ FileError read_all(int fd, std::string& out) {
   }
 }
 
+FileError read_from_start(int fd, std::string& out) {
+  if (::lseek(fd, 0, SEEK_SET) < 0) return from_errno(errno);
+  return read_all(fd, out);
+}
+
 FileError write_all(int fd, std::string_view data, off_t offset) {
   size_t done = 0;
   while (done < data.size()) {

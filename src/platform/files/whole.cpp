@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "platform/files/capture.h"
 #include "platform/files/internal.h"
 
 namespace files {
@@ -63,8 +64,115 @@ FileError rename_noreplace(const std::string& from, const std::string& to) {
 
 }  // namespace detail
 
+namespace {
+
+// Capture mode: a file the overlay has its word on. Nothing when the disk answers.
+std::optional<FileError> read_captured(std::string_view path, std::string& bytes) {
+  capture::View v = capture::look(path);
+  if (v.from_disk()) return std::nullopt;
+  if (v.error != FileError::none) return v.error;
+  if (FileError f = take_fault("read", v.ws); f != FileError::none) return f;
+  if (handle_holds_key(v.key)) return FileError::sharing_violation;
+  if (!v.exists) return capture::missing_error(v);
+  if (!v.is_file) return FileError::is_directory;
+  bytes = v.node->bytes;
+  return FileError::none;
+}
+
+FileError write_captured(std::string_view path, std::string_view bytes) {
+  capture::View v = capture::look(path);
+  if (v.error != FileError::none) return v.error;
+  if (v.is_root) return FileError::is_directory;
+  if (!v.exists)
+    if (FileError f = take_fault("create", v.ws); f != FileError::none) return f;
+  if (FileError f = take_fault("write", v.ws); f != FileError::none) return f;
+  if (!v.exists && handle_holds_key(v.key)) return FileError::sharing_violation;
+  Fd lock;
+  if (v.exists)
+    if (FileError e = capture::check_changeable(v, lock); e != FileError::none) return e;
+  capture::put_file(v, std::string(bytes), false);
+  return FileError::none;
+}
+
+FileError remove_captured(std::string_view path) {
+  capture::View v = capture::look(path);
+  if (v.error != FileError::none) return v.error;
+  if (FileError f = take_fault("remove", v.ws); f != FileError::none) return f;
+  if (!v.exists) return capture::missing_error(v);
+  Fd lock;
+  if (FileError e = capture::check_changeable(v, lock); e != FileError::none) return e;
+  capture::put_gone(v);
+  return FileError::none;
+}
+
+FileError rename_captured(std::string_view from, std::string_view to) {
+  capture::View f = capture::look(from);
+  if (f.error != FileError::none) return f.error;
+  capture::View g = capture::look(to);
+  if (g.error != FileError::none) return g.error;
+  if (FileError e = take_fault("rename", f.ws, g.ws); e != FileError::none) return e;
+  if (!f.exists) return capture::missing_error(f);
+  if (f.is_root || g.is_root) return FileError::access_denied;
+  if (f.is_directory) return FileError::other;  // a directory moves whole: not while capturing
+  Fd lock;
+  if (FileError e = capture::check_changeable(f, lock); e != FileError::none) return e;
+  const bool same = g.exists && g.key == f.key;
+  if (g.exists && !same) return FileError::access_denied;
+  if (!g.exists && handle_holds_key(g.key)) return FileError::sharing_violation;
+  if (same) return FileError::none;  // a change of spelling changes no file
+  std::string bytes;
+  (void)capture::bytes_of(f, bytes);
+  const bool read_only = f.read_only;
+  capture::put_gone(f);
+  capture::put_file(g, std::move(bytes), read_only);
+  return FileError::none;
+}
+
+FileError copy_captured(std::string_view from, std::string_view to) {
+  capture::View f = capture::look(from);
+  if (f.error != FileError::none) return f.error;
+  capture::View g = capture::look(to);
+  if (g.error != FileError::none) return g.error;
+  if (FileError e = take_fault("copy", f.ws, g.ws); e != FileError::none) return e;
+  std::string bytes;
+  if (f.from_disk()) {
+    Fd in;
+    if (FileError e = open_for_read(f.disk, in); e != FileError::none) return e;
+    if (FileError e = read_all(in.get(), bytes); e != FileError::none) return e;
+  } else {
+    if (handle_holds_key(f.key)) return FileError::sharing_violation;
+    if (!f.exists) return capture::missing_error(f);
+    if (!f.is_file) return FileError::is_directory;
+    bytes = f.node->bytes;
+  }
+  if (g.is_root) return FileError::is_directory;
+  if (!g.exists && handle_holds_key(g.key)) return FileError::sharing_violation;
+  Fd lock;
+  if (g.exists) {
+    if (f.from_disk() && g.from_disk() && g.disk.st.st_dev == f.disk.st.st_dev && g.disk.st.st_ino == f.disk.st.st_ino)
+      return FileError::none;
+    if (FileError e = capture::check_changeable(g, lock); e != FileError::none) return e;
+  }
+  capture::put_file(g, std::move(bytes), false);
+  return FileError::none;
+}
+
+FileError changeable_captured(std::string_view path, std::string_view op) {
+  capture::View v = capture::look(path);
+  if (v.error != FileError::none) return v.error;
+  if (!op.empty() && v.exists)
+    if (FileError f = take_fault(op, v.ws); f != FileError::none) return f;
+  if (!v.exists) return handle_holds_key(v.key) ? FileError::sharing_violation : capture::missing_error(v);
+  Fd lock;
+  return capture::check_changeable(v, lock);
+}
+
+}  // namespace
+
 FileError read_file(std::string_view path, std::string& bytes) {
   bytes.clear();
+  if (capture::on())
+    if (std::optional<FileError> e = read_captured(path, bytes)) return *e;
   Target t = resolve(path);
   if (t.error != FileError::none) return t.error;
   if (FileError f = take_fault("read", t.ws); f != FileError::none) return f;
@@ -74,6 +182,7 @@ FileError read_file(std::string_view path, std::string& bytes) {
 }
 
 FileError write_file(std::string_view path, std::string_view bytes) {
+  if (capture::on()) return write_captured(path, bytes);
   Target t = resolve(path);
   if (t.error != FileError::none) return t.error;
   if (t.is_root) return FileError::is_directory;
@@ -84,22 +193,31 @@ FileError write_file(std::string_view path, std::string_view bytes) {
   Fd lock;
   if (t.exists)
     if (FileError e = check_changeable(t, lock); e != FileError::none) return e;
-  return replace_contents(t, bytes, ownership_for(t), lock.get());
+  std::optional<std::string> before;
+  if (t.exists && observing()) before = bytes_for_change(t.host, lock.get());
+  if (FileError e = replace_contents(t, bytes, ownership_for(t), lock.get()); e != FileError::none) return e;
+  if (observing()) tell_change({t.ws, std::move(before), std::string(bytes), {}});
+  return FileError::none;
 }
 
 FileError remove_file(std::string_view path) {
+  if (capture::on()) return remove_captured(path);
   Target t = resolve(path);
   if (t.error != FileError::none) return t.error;
   if (FileError f = take_fault("remove", t.ws); f != FileError::none) return f;
   if (!t.exists) return missing_error(t);
   Fd lock;
   if (FileError e = check_changeable(t, lock); e != FileError::none) return e;
+  std::optional<std::string> before;
+  if (observing()) before = bytes_for_change(t.host, lock.get());
   if (::unlink(t.host.c_str()) != 0) return from_errno(errno);
   sync_directory(t.dir);
+  if (observing()) tell_change({t.ws, std::move(before), std::nullopt, {}});
   return FileError::none;
 }
 
 FileError rename_file(std::string_view from, std::string_view to) {
+  if (capture::on()) return rename_captured(from, to);
   Target f = resolve(from);
   if (f.error != FileError::none) return f.error;
   Target g = resolve(to);
@@ -117,6 +235,10 @@ FileError rename_file(std::string_view from, std::string_view to) {
   if (g.exists && !same) return FileError::access_denied;
   if (being_written(g)) return FileError::sharing_violation;
   std::string dest = g.dir + "/" + last_component(g.ws);
+  // What the observer is told: a file's bytes; a directory is moved as a whole and told as
+  // a directory made.
+  std::optional<std::string> bytes;
+  if (observing() && !same && !S_ISDIR(f.st.st_mode)) bytes = bytes_for_change(f.host, lock.get());
   FileError e;
   if (same) {
     // Only the spelling changes (or nothing at all).
@@ -127,10 +249,19 @@ FileError rename_file(std::string_view from, std::string_view to) {
   if (e != FileError::none) return e;
   sync_directory(g.dir);
   if (f.dir != g.dir) sync_directory(f.dir);
+  if (observing() && !same) {
+    if (S_ISDIR(f.st.st_mode)) {
+      tell_change({g.ws, std::nullopt, std::nullopt, {}, true});
+    } else {
+      tell_change({f.ws, bytes, std::nullopt, {}});
+      tell_change({g.ws, std::nullopt, bytes, {}});
+    }
+  }
   return FileError::none;
 }
 
 FileError copy_file(std::string_view from, std::string_view to) {
+  if (capture::on()) return copy_captured(from, to);
   Target f = resolve(from);
   if (f.error != FileError::none) return f.error;
   Target g = resolve(to);
@@ -147,10 +278,15 @@ FileError copy_file(std::string_view from, std::string_view to) {
     if (g.st.st_dev == f.st.st_dev && g.st.st_ino == f.st.st_ino) return FileError::none;
     if (FileError e = check_changeable(g, lock); e != FileError::none) return e;
   }
-  return replace_contents(g, bytes, ownership_for(g), lock.get());
+  std::optional<std::string> before;
+  if (g.exists && observing()) before = bytes_for_change(g.host, lock.get());
+  if (FileError e = replace_contents(g, bytes, ownership_for(g), lock.get()); e != FileError::none) return e;
+  if (observing()) tell_change({g.ws, std::move(before), std::move(bytes), {}});
+  return FileError::none;
 }
 
 FileError changeable(std::string_view path, std::string_view op) {
+  if (capture::on()) return changeable_captured(path, op);
   Target t = resolve(path);
   if (t.error != FileError::none) return t.error;
   if (!op.empty() && t.exists)

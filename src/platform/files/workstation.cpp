@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/files/capture.h"
 #include "platform/files/internal.h"
 
 extern char** environ;
@@ -209,13 +210,26 @@ std::optional<std::string> search_path(std::string_view name, std::string_view v
   }
   ListingCache cache;
   auto look = [&](const std::string& ws_dir, const std::string& shown) -> std::optional<std::string> {
+    auto with_name = [&](const std::string& found) {
+      std::string r = shown;
+      if (r.empty() || (r.back() != '\\' && r.back() != ':')) r += '\\';
+      return r + found;
+    };
+    if (capture::on()) {
+      // The overlay's word first: a file it made, or one it removed, in this directory.
+      capture::View d = capture::look(ws_dir);
+      if (d.error != FileError::none || !d.is_directory) return std::nullopt;
+      std::string full = full_path(ws_dir);
+      if (full.back() != '\\') full += '\\';
+      capture::View f = capture::look(full + std::string(name));
+      if (!f.from_disk()) return f.is_file ? std::optional<std::string>(with_name(f.name)) : std::nullopt;
+      if (!d.from_disk()) return std::nullopt;
+    }
     Target t = resolve(ws_dir);
     if (t.error != FileError::none || !t.exists || !S_ISDIR(t.st.st_mode)) return std::nullopt;
     auto found = cache.find(t.host, name);
     if (!found) return std::nullopt;
-    std::string r = shown;
-    if (r.empty() || (r.back() != '\\' && r.back() != ':')) r += '\\';
-    return r + *found;
+    return with_name(*found);
   };
   std::string cwd = current_directory();
   if (auto r = look(cwd, cwd)) return r;

@@ -1,0 +1,34 @@
+#pragma once
+// --check: an unattended run made with every change captured in memory (files::set_capture),
+// so that nothing on the workstation changes, and then told: the diagnostics of its response
+// file and a unified diff of every file it would change, create or remove (the desktop store
+// and the backups included), as text or, with --json, as one JSON document, on standard output.
+//
+// The shell calls begin_check just before the run's set-up and end_check after the run, which
+// goes as an unattended run always goes (its notes and message boxes on standard error as
+// ever). A run that ends the program early (a file it may not rewrite without a backup) is
+// told all the same, with what it would have done until then.
+#include <string>
+
+namespace dv::admin {
+
+// Exit codes of a check.
+inline constexpr int kCheckNothing = 0;      // nothing would change, nothing to say
+inline constexpr int kCheckDiagnostics = 1;  // something to say about the response file or the run
+inline constexpr int kCheckUsage = 2;        // no unattended switch, or a switch without its file
+inline constexpr int kCheckChanges = 3;      // only changes
+
+struct CheckRequest {
+  std::string switch_name;  // the unattended switch whose action runs, upper case ("/XCIDQLT")
+  bool json = false;
+};
+
+// The run-mode flags and CIDFilename are set: capture starts, and the response file the action
+// reads is looked over.
+void begin_check(const CheckRequest& request);
+// The run did not start after all: capture ends and nothing is told.
+void abandon_check();
+// The run is over: capture ends, the report goes to standard output; the exit code.
+int end_check();
+
+}  // namespace dv::admin

@@ -1,0 +1,100 @@
+#include "admin/check_report.h"
+
+#include "admin/check.h"
+#include "admin/diff.h"
+#include "admin/json.h"
+#include "admin/sha256.h"
+#include "text/ascii.h"
+
+namespace dv::admin {
+
+CheckReport make_report(std::string switch_name, std::optional<std::string> response_file,
+                        std::vector<Diagnostic> diagnostics, const std::vector<files::Change>& changes) {
+  CheckReport r;
+  r.switch_name = std::move(switch_name);
+  r.response_file = std::move(response_file);
+  r.diagnostics = std::move(diagnostics);
+  // Each file before the backup it makes; the other changes in the order they were made.
+  auto same_path = [](const std::string& a, const std::string& b) { return ascii::equal_ignoring_case(a, b); };
+  std::vector<const files::Change*> order;
+  auto is_backup = [&](const files::Change& c) {
+    for (const files::Change& f : changes)
+      if (!f.backup.empty() && same_path(f.backup, c.path)) return true;
+    return false;
+  };
+  for (const files::Change& c : changes) {
+    if (is_backup(c)) continue;
+    order.push_back(&c);
+    if (c.backup.empty()) continue;
+    for (const files::Change& b : changes)
+      if (same_path(b.path, c.backup)) order.push_back(&b);
+  }
+  for (const files::Change* cp : order) {
+    const files::Change& c = *cp;
+    r.changed = true;
+    if (c.directory) continue;
+    auto hash = [](const std::optional<std::string>& bytes) {
+      return bytes ? std::optional<std::string>(sha256_hex(*bytes)) : std::nullopt;
+    };
+    r.changes.push_back({c.path, !c.before ? "create" : !c.after ? "remove" : "modify", hash(c.before),
+                         hash(c.after), unified_diff(c.path, c.before, c.after)});
+  }
+  r.exit_code = !r.diagnostics.empty() ? kCheckDiagnostics : r.changed ? kCheckChanges : kCheckNothing;
+  return r;
+}
+
+std::string report_text(const CheckReport& r) {
+  std::string out;
+  for (const Diagnostic& d : r.diagnostics) out += diagnostic_text(d) + "\n";
+  for (const CheckedChange& c : r.changes) out += c.diff;
+  return out;
+}
+
+std::string report_json(const CheckReport& r) {
+  JsonWriter w;
+  w.begin_object();
+  w.key("switch");
+  w.string(r.switch_name);
+  w.key("response_file");
+  w.string_or_null(r.response_file);
+  w.key("diagnostics");
+  w.begin_array();
+  for (const Diagnostic& d : r.diagnostics) {
+    w.begin_object();
+    w.key("file");
+    w.string(d.file);
+    w.key("line");
+    w.number(static_cast<long>(d.line));
+    w.key("keyword");
+    w.string(d.keyword);
+    w.key("message");
+    w.string(d.message);
+    w.end_object();
+  }
+  w.end_array();
+  w.key("changes");
+  w.begin_array();
+  for (const CheckedChange& c : r.changes) {
+    w.begin_object();
+    w.key("path");
+    w.string(c.path);
+    w.key("action");
+    w.string(c.action);
+    w.key("old_sha256");
+    w.string_or_null(c.old_sha256);
+    w.key("new_sha256");
+    w.string_or_null(c.new_sha256);
+    w.key("diff");
+    w.string(c.diff);
+    w.end_object();
+  }
+  w.end_array();
+  w.key("changed");
+  w.boolean(r.changed);
+  w.key("exit_code");
+  w.number(r.exit_code);
+  w.end_object();
+  return w.json() + "\n";
+}
+
+}  // namespace dv::admin

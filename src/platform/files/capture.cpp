@@ -1,0 +1,226 @@
+// Capture mode: the overlay that takes every change instead of the disk, and the view of a path
+// through it. The disk is only read (and its files locked as a real run locks them), so a run
+// made while capturing behaves as the real one would and leaves the workstation as it was.
+#include "platform/files/capture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+namespace detail::capture {
+namespace {
+
+bool g_on = false;
+
+std::string last_part(const std::string& ws) {
+  size_t p = ws.find_last_of("\\/");
+  return p == std::string::npos ? ws : ws.substr(p + 1);
+}
+
+// The disk's bytes of the path before the overlay's first word on it.
+void record(const View& v) {
+  Overlay& o = overlay();
+  if (o.before.count(v.key)) return;
+  o.order.push_back(v.key);
+  std::optional<std::string> before;
+  if (v.from_disk() && v.is_file) before = bytes_for_change(v.disk.host);
+  o.before.emplace(v.key, std::move(before));
+}
+
+Node& put(const View& v, Node::Kind kind) {
+  record(v);
+  Node& n = overlay().nodes[v.key];
+  if (n.ws.empty()) n.ws = v.ws;
+  // A file that is there keeps its stored name; a new one takes the name as spelled.
+  n.name = v.exists ? v.name : last_part(v.ws);
+  n.kind = kind;
+  return n;
+}
+
+}  // namespace
+
+bool on() { return g_on; }
+
+Overlay& overlay() {
+  static Overlay o;
+  return o;
+}
+
+std::string key_of(std::string_view full) {
+  if (!full.empty() && full[0] == '/') return std::string(full);
+  return ascii::upper(full);
+}
+
+std::string parent_key(const std::string& key) {
+  if (key.empty() || key[0] == '/') return {};
+  size_t p = key.rfind('\\');
+  if (p == std::string::npos || p + 1 >= key.size()) return {};  // a drive's root
+  return key.substr(0, p == 2 ? 3 : p);
+}
+
+const Node* node_at(const std::string& key) {
+  auto& nodes = overlay().nodes;
+  auto it = nodes.find(key);
+  return it == nodes.end() ? nullptr : &it->second;
+}
+
+View look(std::string_view path) {
+  ensure_init();
+  View v;
+  v.ws = full_path(path);
+  v.key = key_of(v.ws);
+  v.name = last_part(v.ws);
+  if (const Node* n = node_at(v.key)) {
+    v.node = n;
+    v.name = n->kind == Node::Kind::gone ? v.name : n->name;
+    v.exists = n->kind != Node::Kind::gone;
+    v.is_file = n->kind == Node::Kind::file;
+    v.is_directory = n->kind == Node::Kind::directory;
+    v.read_only = v.is_file && n->read_only;
+    return v;
+  }
+  if (const Node* p = node_at(parent_key(v.key))) {
+    // Only a directory the overlay made can hold what the overlay has not seen yet.
+    if (p->kind != Node::Kind::directory) v.error = FileError::path_not_found;
+    v.under_overlay = true;
+    return v;
+  }
+  v.disk = resolve(v.ws);
+  v.error = v.disk.error;
+  if (v.error != FileError::none) return v;
+  v.name = v.disk.name;
+  v.is_root = v.disk.is_root;
+  v.exists = v.disk.exists;
+  if (v.exists) {
+    v.is_file = S_ISREG(v.disk.st.st_mode);
+    v.is_directory = S_ISDIR(v.disk.st.st_mode);
+    v.read_only = v.is_file && read_only_mode(v.disk.st.st_mode);
+  }
+  return v;
+}
+
+FileError missing_error(const View& v) {
+  if (v.error != FileError::none) return v.error;
+  if (v.from_disk()) return detail::missing_error(v.disk);
+  return FileError::not_found;
+}
+
+FileError check_changeable(const View& v, Fd& lock) {
+  if (v.from_disk()) return detail::check_changeable(v.disk, lock);
+  if (v.is_directory) return FileError::is_directory;
+  if (v.read_only) return FileError::access_denied;
+  if (handle_holds_key(v.key)) return FileError::sharing_violation;
+  return FileError::none;
+}
+
+std::string child_key(const std::string& dir_key, std::string_view name) {
+  std::string k = dir_key;
+  if (k.empty() || (k.back() != '\\' && k.back() != '/')) k += k.empty() || k[0] != '/' ? '\\' : '/';
+  return k + key_of(name);
+}
+
+FileError move_step(const Move& m, std::string* failed) {
+  auto fail = [&](FileError e, const std::string& which) {
+    if (failed) *failed = which;
+    return e;
+  };
+  View f = look(m.from);
+  if (f.error != FileError::none) return fail(f.error, m.from);
+  View g;
+  if (!m.to.empty()) {
+    g = look(m.to);
+    if (g.error != FileError::none) return fail(g.error, m.to);
+    if (FileError e = take_fault("rename", f.ws, g.ws); e != FileError::none) return fail(e, m.from);
+  } else if (FileError e = take_fault("remove", f.ws); e != FileError::none) {
+    return fail(e, m.from);
+  }
+  if (!f.exists) return handle_holds_key(f.key) ? fail(FileError::sharing_violation, m.from) : FileError::none;
+  Fd lock;
+  if (FileError e = check_changeable(f, lock); e != FileError::none) return fail(e, m.from);
+  std::string bytes;
+  (void)bytes_of(f, bytes);
+  if (m.to.empty()) {
+    put_gone(f);
+    return FileError::none;
+  }
+  const bool same = g.exists && g.key == f.key;  // only the spelling changes
+  if (g.exists && !same) return fail(FileError::access_denied, m.to);
+  if (!g.exists && handle_holds_key(g.key)) return fail(FileError::sharing_violation, m.to);
+  if (!same) {
+    const bool read_only = f.read_only;
+    put_gone(f);
+    put_file(g, std::move(bytes), read_only);
+  }
+  return FileError::none;
+}
+
+FileError bytes_of(const View& v, std::string& out) {
+  out.clear();
+  if (!v.from_disk()) {
+    if (!v.is_file) return v.exists ? FileError::is_directory : FileError::not_found;
+    out = v.node->bytes;
+    return FileError::none;
+  }
+  Fd fd(::open(v.disk.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (!fd.ok()) return from_errno(errno);
+  return read_all(fd.get(), out);
+}
+
+void put_file(const View& v, std::string bytes, bool read_only) {
+  Node& n = put(v, Node::Kind::file);
+  n.bytes = std::move(bytes);
+  n.read_only = read_only;
+}
+
+void put_gone(const View& v) {
+  Node& n = put(v, Node::Kind::gone);
+  n.bytes.clear();
+  n.read_only = false;
+}
+
+void put_directory(const View& v) { put(v, Node::Kind::directory); }
+
+void note_backup(const View& file, const std::string& backup_ws) { overlay().backups[file.key] = backup_ws; }
+
+std::vector<const Node*> files_in(const std::string& dir_key) {
+  std::vector<const Node*> out;
+  for (const auto& [key, node] : overlay().nodes)
+    if (node.kind == Node::Kind::file && parent_key(key) == dir_key) out.push_back(&node);
+  return out;
+}
+
+}  // namespace detail::capture
+
+void set_capture(bool on) {
+  using namespace detail::capture;
+  if (on) overlay() = Overlay{};
+  detail::abort_captured_handles();
+  detail::capture::g_on = on;
+}
+
+bool capturing() { return detail::capture::on(); }
+
+std::vector<Change> captured_changes() {
+  using namespace detail::capture;
+  const Overlay& o = overlay();
+  std::vector<Change> out;
+  for (const std::string& key : o.order) {
+    auto n = o.nodes.find(key);
+    if (n == o.nodes.end()) continue;
+    const Node& node = n->second;
+    const std::optional<std::string>& before = o.before.at(key);
+    if (node.kind == Node::Kind::directory) {
+      if (!before) out.push_back({node.ws, std::nullopt, std::nullopt, {}, true});
+      continue;
+    }
+    std::optional<std::string> after;
+    if (node.kind == Node::Kind::file) after = node.bytes;
+    if (after == before) continue;
+    auto b = o.backups.find(key);
+    out.push_back({node.ws, before, std::move(after), b == o.backups.end() ? std::string() : b->second});
+  }
+  return out;
+}
+
+}  // namespace files
