@@ -2,6 +2,7 @@
 // an Install response file.
 #include "admin/export.h"
 
+#include <algorithm>
 #include <array>
 
 #include "netbeui/mrvconfig.h"
@@ -89,21 +90,29 @@ std::optional<std::string> unfit_line(std::string_view text) {
   return std::nullopt;
 }
 
-// The keyword lines of `text` (the installer's lines are the installation procedure's, not
-// the reader's) whose value changes in capitals.
-std::vector<std::string> lower_case_values(std::string_view text) {
+// The keyword lines of `text` with their values in capitals, as the reader takes every value
+// (the installer's lines are the installation procedure's, not the reader's, and stay). Tells
+// each value that changed.
+std::string in_capitals(std::string_view text, std::vector<ExportResult::Capitalised>& changed) {
   static constexpr std::string_view kInstallerLines[] = {"FILE ", "WORK ", "CFGUPDATE ", "OVERWRITE ",
                                                         "SAVEBACKUP ", "DELETEBACKUP ", "IGNOREPREREQERRORS="};
-  std::vector<std::string> out;
+  std::string out;
   std::string_view rest = text;
   while (!rest.empty()) {
-    std::string_view line = ascii::take_line(rest);
+    std::string line(ascii::take_line(rest));
     bool installer = false;
-    for (std::string_view k : kInstallerLines) installer = installer || line.substr(0, k.size()) == k;
-    std::size_t eq = line.find('=');
-    if (installer || eq == std::string_view::npos) continue;
-    std::string_view value = line.substr(eq + 1);
-    if (value != ascii::upper(value)) out.emplace_back(line);
+    for (std::string_view k : kInstallerLines) installer = installer || line.starts_with(k);
+    std::size_t at = line.find('=');
+    if (!installer && at != std::string::npos) {
+      at = std::min(line.find_first_not_of(' ', at + 1), line.size());
+      std::string value = line.substr(at);
+      std::string upper = ascii::upper(value);
+      if (upper != value) {
+        changed.push_back({line.substr(0, line.find_first_of(" =")), value, upper});
+        line = line.substr(0, at) + upper;
+      }
+    }
+    out += line + "\r\n";
   }
   return out;
 }
@@ -170,8 +179,7 @@ ExportResult export_configuration(ExportComponent c) {
                      " read from the workstation holds a control character, which a response file cannot carry";
     return result;
   }
-  result.capitalised = lower_case_values(text);
-  result.text = std::move(text);
+  result.text = in_capitals(text, result.capitalised);
   return result;
 }
 

@@ -2,7 +2,7 @@
 // A workstation's configuration of one component as an Install response file: what the run
 // without switches reads for that component (its set-up and the fields its first page takes
 // from the desktop), read without a window and without changing anything, and written with
-// the response-file writer's lines.
+// the response-file writer's lines, their values in capitals as the reader takes them.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,9 +31,12 @@ struct ExportResult {
   std::string text;        // the response file (CR LF lines), when written
   std::string first_path;  // the FILE line's directory
   std::string problem;     // unfit: why no response file can carry what was read
-  // Keyword lines whose value is not in capitals: the reader takes every value in capitals,
-  // so the workstation that runs the file gets the value so (told, not changed).
-  std::vector<std::string> capitalised;
+  // Values the workstation holds in small letters. The reader takes every value in capitals,
+  // so the file carries them so: it says what the workstation that runs it gets.
+  struct Capitalised {
+    std::string keyword, held, written;
+  };
+  std::vector<Capitalised> capitalised;
 };
 
 // Reads `c` from the workstation. Expects the program state of a fresh run without switches

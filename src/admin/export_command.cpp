@@ -55,8 +55,9 @@ int run_export(const ExportRequest& request) {
     tell(result.problem + "; nothing was exported.");
     return kExportFailed;
   }
-  for (const std::string& line : result.capitalised)
-    tell("\"" + line + "\": the unattended run reads this value in capitals.");
+  for (const ExportResult::Capitalised& c : result.capitalised)
+    tell(c.keyword + ": the workstation holds \"" + c.held + "\"; the file says \"" + c.written +
+         "\", as the unattended run reads every value in capitals.");
   if (!request.file) {
     if (std::fwrite(result.text.data(), 1, result.text.size(), stdout) != result.text.size() ||
         std::fflush(stdout) != 0) {

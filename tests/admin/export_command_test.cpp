@@ -153,12 +153,21 @@ TEST(Export, GatewayTraceOptionsGoOnlyIntoAGatewayFile) {
   EXPECT_EQ(qlt.out.find("QuilletTraceOption = GW"), std::string::npos) << qlt.out;
 }
 
-TEST(Export, AValueTheReaderTakesInCapitalsIsTold) {
+TEST(Export, ValuesAreWrittenInCapitalsAsTheReaderTakesThemAndTold) {
   Tree t;  // the demo's administrator keyword is "Vask"
-  testsupport::Outcome o = t.run({"--export", "mrv"});
-  EXPECT_EQ(o.exit_code, 0);
-  EXPECT_NE(o.out.find("TarboAdministrator = Vask\r\n"), std::string::npos);
-  EXPECT_EQ(o.err, "devadodu: --export: \"TarboAdministrator = Vask\": the unattended run reads this value in capitals.\n");
+  testsupport::Outcome m = t.run({"--export", "mrv"});
+  EXPECT_EQ(m.exit_code, 0);
+  EXPECT_NE(m.out.find("\r\nTarboAdministrator = VASK\r\n"), std::string::npos) << m.out;
+  EXPECT_EQ(m.err, "devadodu: --export: TarboAdministrator: the workstation holds \"Vask\"; the file says \"VASK\", "
+                   "as the unattended run reads every value in capitals.\n");
+  // The installer's lines are not the reader's: they stay as they are.
+  t.put("C:\\CONFIG.SYS", admintest::demo_config({"SET PATH=", "SET SNASUFFIX="},
+                                                  "SET PATH=C:\\VELTRO;C:\\SOCKSNA;C:\\tarbo\n"
+                                                  "SET SNASUFFIX=sna.Nordwerk.example\n"));
+  testsupport::Outcome s = t.run({"--export", "sip"}), f = t.run({"--export", "mrv"});
+  EXPECT_NE(s.out.find("\r\nDevarSNANetname = SNA.NORDWERK.EXAMPLE\r\n"), std::string::npos) << s.out;
+  EXPECT_NE(s.err.find("DevarSNANetname: the workstation holds \"sna.Nordwerk.example\""), std::string::npos) << s.err;
+  EXPECT_EQ(f.out.substr(0, 18), "FILE = C:\\tarbo\r\nC") << f.out;
 }
 
 TEST(Export, AValueNoResponseFileCanCarryStopsTheExport) {

@@ -116,16 +116,6 @@ std::string tarbo(const std::string& keys) { return crlf("; NetBEUI over SNA set
 // NetBEUI over SNA installed, never configured: no TARBO.INI.
 std::vector<Edit> morvel_fresh() { return {{kTarbo, std::nullopt}}; }
 
-// The demo's settings with an administrator keyword in capitals (the reader keeps every value
-// in capitals, the demo's "Vask" among them).
-std::vector<Edit> morvel_demo_capitals() {
-  std::string t = testsupport::slurp(std::string(DEVADODU_SOURCE_DIR) + "/examples/workstation/C/VELTRO/TARBO.INI");
-  std::size_t at = t.find("Administrator=Vask");
-  EXPECT_NE(at, std::string::npos);
-  if (at != std::string::npos) t.replace(at, 18, "Administrator=VASK");
-  return {{kTarbo, t}};
-}
-
 std::vector<Edit> morvel_branch() {
   return {{kTarbo, tarbo("ConnectTimeout=300\nNativeNetBIOS=C:\\ZEKCOM\\DLL\\TRNNETB.DLL\n"
                          "VeltroNetBIOS=C:\\VELTRO\\VELTROB.DLL\nNameServerTraceLevel=3\nModeName=#BATCH\n"
@@ -213,7 +203,20 @@ void same_tarbo_keys(const Tree& a, const Tree& b) {
   };
   std::map<std::string, std::string> ka = keys(a), kb = keys(b);
   ASSERT_FALSE(ka.empty());
-  for (const auto& [k, v] : ka) EXPECT_EQ(kb.count(k) ? kb[k] : "<missing>", v) << k;
+  // Texts come back in capitals (the demo's administrator keyword "Vask"); "Yes" and "No" are
+  // the writer's and stay as they are.
+  for (const auto& [k, v] : ka) {
+    std::string want = v == "Yes" || v == "No" ? v : ascii::upper(v);
+    EXPECT_EQ(kb.count(k) ? kb[k] : "<missing>", want) << k;
+  }
+}
+
+// The record as a response file carries it: every text in capitals.
+dv::Morvel_Data in_capitals(dv::Morvel_Data m) {
+  for (std::string* t : {&m.central_services_lu_name, &m.backup_directory, &m.administrator_keyword, &m.mode_name,
+                         &m.class_of_service, &m.native_netbios_path, &m.veltro_netbios_path})
+    *t = ascii::upper(*t);
+  return m;
 }
 
 // ---- The property ----------------------------------------------------------------------
@@ -241,7 +244,9 @@ TEST_P(ExportRoundTrip, RunOnAnotherWorkstationGivesItTheSameConfiguration) {
 
   testsupport::Outcome ea = a.run({"--export", row.name});
   ASSERT_EQ(ea.exit_code, 0) << ea.err;
-  EXPECT_EQ(ea.err, "");
+  // Nothing is told but values held in small letters (the demo's "Vask").
+  for (std::string_view rest = ea.err; !rest.empty();)
+    EXPECT_TRUE(ascii::take_line(rest).ends_with("as the unattended run reads every value in capitals.")) << ea.err;
   b.put("C:\\CID\\FROM_A.RSP", ea.out);
   testsupport::Outcome run = b.run({row.unattended, "C:\\CID\\FROM_A.RSP"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -268,7 +273,7 @@ TEST_P(ExportRoundTrip, RunOnAnotherWorkstationGivesItTheSameConfiguration) {
       same_sip_statements(a, b);
       break;
     case ExportComponent::mrv:
-      EXPECT_TRUE(ra.mrv == rb.mrv);
+      EXPECT_TRUE(in_capitals(ra.mrv) == rb.mrv);
       same_tarbo_keys(a, b);
       break;
   }
@@ -287,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"SipDemoToFresh", ExportComponent::sip, none, sip_fresh},
                       Case{"SipAllNineToFresh", ExportComponent::sip, sip_all_nine, sip_fresh},
                       Case{"SipDefaultsToAllNine", ExportComponent::sip, sip_fresh, sip_all_nine},
-                      Case{"MrvDemoToFresh", ExportComponent::mrv, morvel_demo_capitals, morvel_fresh},
+                      Case{"MrvDemoToFresh", ExportComponent::mrv, none, morvel_fresh},
                       Case{"MrvBranchToFresh", ExportComponent::mrv, morvel_branch, morvel_fresh},
                       Case{"MrvBranchToSparse", ExportComponent::mrv, morvel_branch, morvel_sparse},
                       Case{"MrvSparseToFresh", ExportComponent::mrv, morvel_sparse, morvel_fresh}),
