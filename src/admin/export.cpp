@@ -63,6 +63,23 @@ std::optional<std::string> installed_directory(ExportComponent c) {
   return std::nullopt;
 }
 
+// The directory of the start file the component's start object runs, when it has one. The
+// objects are the ones the writers make (the Gateway's where it is installed): "/XCIDSGW"
+// writes the start file into the program's directory and points them there, while the run
+// without switches looks in the Gateway's directory; what the component starts from is what
+// the export tells.
+std::optional<std::string> started_directory() {
+  std::optional<desktop::Object> start = desktop::find_object(qlt_gateway_installed() ? "<VLGWFSTART>" : "<VLQUILFSTART>");
+  if (!start) return std::nullopt;
+  std::optional<std::string> exe = desktop::setup_value(start->setup, "EXENAME");
+  if (!exe) return std::nullopt;
+  std::size_t cut = exe->find_last_of('\\');
+  if (cut == std::string::npos || !ascii::equal_ignoring_case(exe->substr(cut + 1), "QXSTART.CMD") ||
+      !files::is_file(*exe))
+    return std::nullopt;
+  return exe->substr(0, cut + 1);
+}
+
 // What the Sockets over SNA pages take from elsewhere than the files when they are made: the
 // automatic start is whether the start-up folder object is there.
 void complete_quillet(ExportComponent c) {
@@ -152,6 +169,12 @@ ExportResult export_configuration(ExportComponent c) {
   // its pages go in.
   for (const notebook::Component& k : notebook::components())
     if (k.general_info) k.general_info();
+  const bool sockets = c == ExportComponent::qlt || c == ExportComponent::sgw;
+  if (sockets) {
+    dir = qlt_directory(quillet_bin_directory);
+    if (std::optional<std::string> started = started_directory()) quillet_bin_directory = *started;
+    result.start_file = qlt_join(quillet_bin_directory, "QXSTART.CMD");
+  }
   if (section->model_setup) section->model_setup();
   if (c == ExportComponent::mrv) {
     // What the section reads before its pages go in, except that a missing TARBO.INI is not
@@ -162,10 +185,7 @@ ExportResult export_configuration(ExportComponent c) {
   } else if (section->before_pages) {
     section->before_pages();
   }
-  if (c == ExportComponent::qlt || c == ExportComponent::sgw) {
-    dir = qlt_directory(quillet_bin_directory);
-    complete_quillet(c);
-  }
+  if (sockets) complete_quillet(c);
 
   const CidKind kind = export_row(c).kind;
   CidPageData page;  // Install, every question answered Yes

@@ -1,8 +1,9 @@
 #pragma once
 // A workstation's configuration of one component as an Install response file: what the run
 // without switches reads for that component (its set-up and the fields its first page takes
-// from the desktop), read without a window and without changing anything, and written with
-// the response-file writer's lines, their values in capitals as the reader takes them.
+// from the desktop; Sockets over SNA's start file the one its start object runs), read
+// without a window and without changing anything, and written with the response-file
+// writer's lines, their values in capitals as the reader takes them.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ struct ExportResult {
   Status status = Status::written;
   std::string text;        // the response file (CR LF lines), when written
   std::string first_path;  // the FILE line's directory
+  std::string start_file;  // Sockets over SNA: the start file read
   std::string problem;     // unfit: why no response file can carry what was read
   // Values the workstation holds in small letters. The reader takes every value in capitals,
   // so the file carries them so: it says what the workstation that runs it gets.

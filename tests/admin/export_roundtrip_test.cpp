@@ -158,14 +158,15 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
 
 // The commands of the start file (comments and blank lines are the writer's own), the mode
 // statements and the start-up folder object. Each tree's start file is where its export read it.
-void same_quillet_files(const Tree& a, const std::string& dir_a, const Tree& b, const std::string& dir_b) {
-  auto commands = [](const Tree& t, const std::string& dir) {
+void same_quillet_files(const Tree& a, const std::string& start_a, const Tree& b, const std::string& start_b) {
+  auto commands = [](const Tree& t, const std::string& start) {
     std::vector<std::string> out;
-    for (const std::string& l : lines_starting(t.get(start_path(dir)), ""))
+    for (const std::string& l : lines_starting(t.get(start), ""))
       if (l.rfind("@REM", 0) != 0) out.push_back(l);
     return out;
   };
-  EXPECT_EQ(commands(b, dir_b), commands(a, dir_a));
+  EXPECT_NE(commands(a, start_a), std::vector<std::string>{"<MISSING>"}) << start_a;
+  EXPECT_EQ(commands(b, start_b), commands(a, start_a));
   auto modes = [](const Tree& t) {
     std::vector<std::string> m = lines_starting(t.get("C:\\CONFIG.SYS"), "SET QXMODE");
     std::sort(m.begin(), m.end());
@@ -265,7 +266,7 @@ TEST_P(ExportRoundTrip, RunOnAnotherWorkstationGivesItTheSameConfiguration) {
     case ExportComponent::qlt:
     case ExportComponent::sgw:
       EXPECT_TRUE(ra.qlt == rb.qlt);
-      same_quillet_files(a, ra.result.first_path, b, rb.result.first_path);
+      same_quillet_files(a, ra.result.start_file, b, rb.result.start_file);
       break;
     case ExportComponent::sip:
       for (const auto& st : dv::sip_statements())
@@ -285,10 +286,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"QltTunedToFresh", ExportComponent::qlt, in_sockets<quillet_tuned>, in_sockets<quillet_fresh>},
                       Case{"QltDemoToTuned", ExportComponent::qlt, none, in_sockets<quillet_tuned>},
                       Case{"QltTunedAtHomeToFresh", ExportComponent::qlt, at_home<quillet_tuned>, at_home<quillet_fresh>},
-                      // "/XCIDSGW" writes into the program's directory: the Gateway is installed there.
-                      Case{"SgwDemoToFresh", ExportComponent::sgw, at_home<quillet_demo>, at_home<quillet_fresh>},
-                      Case{"SgwGatewayToFresh", ExportComponent::sgw, at_home<quillet_gateway>, at_home<quillet_fresh>},
-                      Case{"SgwTunedToGateway", ExportComponent::sgw, at_home<quillet_tuned>, at_home<quillet_gateway>},
+                      // "/XCIDSGW" writes into the program's directory, and B's export reads the start
+                      // file its start objects run; also where the Gateway is installed there.
+                      Case{"SgwDemoToFresh", ExportComponent::sgw, none, in_sockets<quillet_fresh>},
+                      Case{"SgwGatewayToDemo", ExportComponent::sgw, in_sockets<quillet_gateway>, none},
+                      Case{"SgwAtHomeDemoToFresh", ExportComponent::sgw, at_home<quillet_demo>, at_home<quillet_fresh>},
+                      Case{"SgwAtHomeGatewayToFresh", ExportComponent::sgw, at_home<quillet_gateway>,
+                           at_home<quillet_fresh>},
+                      Case{"SgwAtHomeTunedToGateway", ExportComponent::sgw, at_home<quillet_tuned>,
+                           at_home<quillet_gateway>},
                       Case{"SipDemoToFresh", ExportComponent::sip, none, sip_fresh},
                       Case{"SipAllNineToFresh", ExportComponent::sip, sip_all_nine, sip_fresh},
                       Case{"SipDefaultsToAllNine", ExportComponent::sip, sip_fresh, sip_all_nine},
