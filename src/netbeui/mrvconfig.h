@@ -18,8 +18,9 @@ struct File_Description;
 
 // ---- The whole configuration -------------------------------------------------------
 // The three directory globals, TARBO.INI, PROTOCOL.INI and ZEKLAN.INI (messages owned by
-// `owner`), then the quick configuration flag.
-void Read_MORVEL_Configuration_Data(win::Window owner, Morvel_Data& d);
+// `owner`), then the quick configuration flag. Without `create_tarbo` a missing TARBO.INI is
+// read as empty and not created (a read that must change nothing).
+void Read_MORVEL_Configuration_Data(win::Window owner, Morvel_Data& d, bool create_tarbo = true);
 // The save of `morvel`: the system-file question (interactive), CONFIG.SYS, STARTUP.CMD, then
 // the INI files. Returns 0. A run that creates a response file saves through
 // morvel_response_writer instead; 1 when that did not write the file.
@@ -35,7 +36,9 @@ extern MorvelResponseWriter morvel_response_writer;
 int WriteINIFiles(win::Window owner, const Morvel_Data& d);
 
 // ---- TARBO.INI ---------------------------------------------------------------------
-void ReadTARBO(win::Window owner, Morvel_Data& d);
+// The first read creates an empty TARBO.INI in the program's directory when there is none,
+// unless `create` is false.
+void ReadTARBO(win::Window owner, Morvel_Data& d, bool create = true);
 // The values of TARBO.INI as the file holds them, on an open file (tests, the fuzz target).
 void ReadTARBO(MrvIniFile& tarbo, Morvel_Data& d);
 void WriteTARBO(win::Window owner, const Morvel_Data& d);

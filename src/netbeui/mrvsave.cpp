@@ -34,12 +34,12 @@ bool ini_file_exists(std::string_view name) {
 
 }  // namespace
 
-void Read_MORVEL_Configuration_Data(win::Window owner, Morvel_Data& d) {
+void Read_MORVEL_Configuration_Data(win::Window owner, Morvel_Data& d, bool create_tarbo) {
   DpathSearchScope search_once;
   MORVEL_directory = morvel_directory();
   Get_QUORL_Directory(QUORL_directory);
   Get_LAN_Requester_Directory(LAN_Requester_directory);
-  ReadTARBO(owner, d);
+  ReadTARBO(owner, d, create_tarbo);
   ReadPROTOCOL(owner, d);
   ReadZEKLAN(owner, d);
   d.quick_configuration = How_Many_Adapters(d, kAssignMorvel) > 0 ? 1 : 0;

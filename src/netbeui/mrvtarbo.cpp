@@ -156,9 +156,8 @@ void ReadTARBO(MrvIniFile& tarbo, Morvel_Data& d) {
   for (const TarboKey& k : kKeys) read_key(tarbo, k, d);
 }
 
-void ReadTARBO(win::Window owner, Morvel_Data& d) {
-  // The first read creates an empty TARBO.INI in the program's directory when there is none.
-  MrvIniFile tarbo(kFile, true);
+void ReadTARBO(win::Window owner, Morvel_Data& d, bool create) {
+  MrvIniFile tarbo(kFile, create);
   if (tarbo.syntax_error()) tell_ini_syntax_error(owner, tarbo, false);
   ReadTARBO(tarbo, d);
 }

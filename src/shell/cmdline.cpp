@@ -103,11 +103,13 @@ std::vector<std::string> known_switches() {
 // Anywhere on the line, also where the scan would take it for a response-file name: nobody
 // names a response file "--help", and whoever asks for help should get it.
 LongOption find_long_option(const std::vector<std::string>& args) {
+  bool exporting = false;
   for (const std::string& a : args) {
     if (a == "--help") return LongOption::help;
     if (a == "--version") return LongOption::version;
+    if (a == "--export") exporting = true;
   }
-  return LongOption::none;
+  return exporting ? LongOption::export_configuration : LongOption::none;
 }
 
 LongOption find_long_option(int argc, char** argv) { return find_long_option(arguments(argc, argv)); }

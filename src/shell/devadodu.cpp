@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "admin/check.h"
+#include "admin/export_command.h"
 #include "admin/journal_command.h"
 #include "admin/journal_recorder.h"
 #include "platform/files/files.h"
@@ -62,6 +64,26 @@ void end_journal(const std::vector<std::string>& args) {
   if (!problem.empty()) std::fprintf(stderr, "devadodu: %s\n", problem.c_str());
 }
 
+// "--export COMPONENT [FILE]": the workstation is read as the run without switches reads it,
+// headless, and nothing of it is changed.
+int export_run(int argc, char** argv) {
+  auto parsed = admin::parse_export_arguments(arguments_of(argc, argv));
+  if (const std::string* usage = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "devadodu: %s\n", usage->c_str());
+    return admin::kExportUsage;
+  }
+  std::string why;
+  if (!files::init_workstation(&why)) return host_failure(why);
+  if (!win::initialize(win::Mode::headless)) return host_failure("the window system cannot be started.");
+  bin_directory = program_directory(files::program_path());
+  chBootDrive = files::boot_drive();
+  MessageTitle = res::load_string(100);
+  shell::install_default_sections();
+  int code = admin::run_export(std::get<admin::ExportRequest>(parsed));
+  win::terminate();
+  return code;
+}
+
 }  // namespace
 
 bool open_main_window() {
@@ -107,7 +129,9 @@ int devadodu_main(int argc, char** argv) {
 
   // The long options answer before anything else is looked at: they need no workstation and
   // no display.
-  if (LongOption option = find_long_option(argc, argv); option != LongOption::none) {
+  LongOption option = find_long_option(argc, argv);
+  if (option == LongOption::export_configuration) return export_run(argc, argv);
+  if (option != LongOption::none) {
     std::string text = option == LongOption::help ? usage_text() : version_text();
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
       return host_failure("standard output cannot be written.");

@@ -11,8 +11,9 @@
 // Process entry (called by main.cpp). Exit codes: 0 normal end (also after --help and
 // --version), 1 unattended switch without its file name, 2 the workstation (KORVO_ROOT), the
 // display or the window system is unusable, or --help/--version cannot write their text;
-// --undo and --history end with the codes of admin/journal_command.h. A run that changes the
-// workstation is journalled (admin/journal_recorder.h).
+// --undo and --history end with the codes of admin/journal_command.h, --export with those of
+// admin/export_command.h. A run that changes the workstation is journalled
+// (admin/journal_recorder.h).
 //
 // KORVO_QUIT_AFTER_SHOW=1 makes an interactive run end right after the main window has been
 // shown and given its focus, as if the user had closed it at once without changes (start-up
@@ -33,9 +34,10 @@ ScanResult scan_command_line(int argc, char** argv);
 // Every switch the scan knows, in table order (the usage text and the manual list them all).
 std::vector<std::string> known_switches();
 
-// The program's own long options that end the run at once. They are looked for in every
-// argument, spelled exactly so; the first one found wins. The scan ignores them.
-enum class LongOption { none, help, version };
+// The program's own long options. They are looked for in every argument, spelled exactly so;
+// --help and --version win wherever they stand (the first one found), then --export. The scan
+// ignores them.
+enum class LongOption { none, help, version, export_configuration };
 LongOption find_long_option(const std::vector<std::string>& args);
 LongOption find_long_option(int argc, char** argv);
 

@@ -20,6 +20,7 @@ std::string version_text() { return "devadodu " DEVADODU_VERSION "\n"; }
 std::string usage_text() {
   return R"(Usage: devadodu [SWITCH [FILE]]
        devadodu --undo [--force] | --history
+       devadodu --export COMPONENT [FILE]
        devadodu --help | --version
 
 Configures the Veltro networking components (Sockets over SNA, SNA over TCP/IP,
@@ -64,6 +65,12 @@ Every run that changes the workstation is recorded in the journal, the last
 20 entries in the program's directory (C:\VELTRO\DEVADODU.JNL): its time,
 switches, and per file the backup made and SHA-256 before and after, with
 copies of the old contents that --undo puts back.
+  --export COMPONENT [FILE]
+               write the workstation's configuration of COMPONENT (qlt, sgw,
+               sip or mrv) as an Install response file for /XCIDQLT, /XCIDSGW,
+               /XCIDSIP or /XCIDMRV, to FILE or to standard output; nothing on
+               the workstation changes. Exit 0 written, 1 FILE not written or a
+               value no response file can carry, 2 usage, 4 not installed
 
 Environment:
   KORVO_ROOT         host directory holding the drives (required)

@@ -51,6 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The first one wins.
         OptionCase{{"--version", "--help"}, LongOption::version},
         OptionCase{{"junk", "--help", "--version"}, LongOption::help},
+        // --export anywhere (the export itself then wants it first); help and version win.
+        OptionCase{{"--export", "qlt"}, LongOption::export_configuration},
+        OptionCase{{"/X", "--export"}, LongOption::export_configuration},
+        OptionCase{{"--export", "qlt", "--help"}, LongOption::help},
+        OptionCase{{"--export", "--version"}, LongOption::version},
+        OptionCase{{"--EXPORT", "-export", "--export=qlt"}, LongOption::none},
         // Spelled otherwise they are arguments like any unknown one.
         OptionCase{{"--HELP", "--Version", "-help", "-h", "/HELP", "/?", "--helpme", "--version=1", "--"},
                    LongOption::none},
