@@ -2,6 +2,7 @@
 // bisection (the middle snake, linear space), and the hunks written as diff -u writes them.
 #include "admin/diff.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -170,18 +171,33 @@ void put_line(std::string& out, char kind, std::string_view line) {
 
 std::string unified_hunks(std::string_view before, std::string_view after, int context) {
   const std::vector<std::string_view> a = lines_of(before), b = lines_of(after);
+  // The lines both sides begin and end with are no part of the search: a run's edits of a long
+  // file are mostly a few lines in its middle.
+  size_t head = 0, tail = 0;
+  while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+  while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+  // Lines are compared by number; a side with nothing left has nothing to compare.
+  const bool all_changed = head + tail == a.size() || head + tail == b.size();
   std::unordered_map<std::string_view, int> ids;
   auto number = [&](const std::vector<std::string_view>& lines) {
-    std::vector<int> out;
-    out.reserve(lines.size());
-    for (std::string_view l : lines) out.push_back(ids.emplace(l, static_cast<int>(ids.size())).first->second);
+    std::vector<int> out(lines.size() - head - tail, -1);
+    if (all_changed) return out;
+    for (size_t i = head; i + tail < lines.size(); ++i)
+      out[i - head] = ids.emplace(lines[i], static_cast<int>(ids.size())).first->second;
     return out;
   };
   const std::vector<int> an = number(a), bn = number(b);
-  const std::vector<Op> ops = ops_of(Differ(an, bn).run(), a.size(), b.size());
+  Script middle = Differ(an, bn).run();
+  Script script;
+  script.deleted.assign(a.size(), false);
+  script.inserted.assign(b.size(), false);
+  std::copy(middle.deleted.begin(), middle.deleted.end(), script.deleted.begin() + static_cast<long>(head));
+  std::copy(middle.inserted.begin(), middle.inserted.end(), script.inserted.begin() + static_cast<long>(head));
+  const std::vector<Op> ops = ops_of(script, a.size(), b.size());
 
   const size_t ctx = context < 0 ? 0 : static_cast<size_t>(context);
   std::string out;
+  out.reserve(ops.size() * 2 + (head + tail < a.size() ? before.size() : 0) + (head + tail < b.size() ? after.size() : 0));
   size_t k = 0;
   while (k < ops.size()) {
     while (k < ops.size() && ops[k].kind == ' ') ++k;
