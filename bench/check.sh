@@ -4,9 +4,9 @@
 #   - /XCIDQLT, /XCIDSGW with examples/responses/QLT.RSP, /XCIDSIP with SIP.RSP, /XCIDMRV with
 #     MRV.RSP, and /XTRBDEL;
 #   - /XCIDSIP on a CONFIG.SYS of 65 535 lines, where the diff has most to do.
-# Each check is "--check --json" (the diff, the hashes and the JSON as the Ansible module asks
-# for them), its output thrown away as hyperfine does, its exit code 3 (changes only) taken as
-# success. The aim: a check costs at most 1.5 times
+# Each check runs as "--check --json" (the diff, the hashes and the JSON as the Ansible module
+# asks for them) and as "--check" (the text form, no hashes), its output thrown away as
+# hyperfine does, its exit code 3 (changes only) taken as success. The aim: a check costs at most 1.5 times
 # the real run. Prints the medians and the ratio of each check to its run.
 # Usage: bench/check.sh [build directory, default build] [hyperfine options ...]
 set -euo pipefail
@@ -54,14 +54,15 @@ for r in "${runs[@]}"; do
   out="$work/$(echo "$name" | tr ' /' '__').json"
   hyperfine --warmup 3 --min-runs 20 --prepare "$prep" --export-json "$out" "$@" \
     --command-name "run $name" "KORVO_ROOT=$ws $program $args" \
-    --command-name "check $name" "KORVO_ROOT=$ws $program --check --json $args; [ \$? -eq 3 ]"
+    --command-name "check $name" "KORVO_ROOT=$ws $program --check --json $args; [ \$? -eq 3 ]" \
+    --command-name "text $name" "KORVO_ROOT=$ws $program --check $args; [ \$? -eq 3 ]"
   results+=("$out")
 done
 
 echo
-echo "Medians and ratios (check / run, the aim at most 1.5):"
+echo "Medians and ratios to the run (the aim: at most 1.5):"
 for out in "${results[@]}"; do
   jq -r '(.results | map({(.command | split(" ")[0]): .median}) | add) as $m
     | (.results[0].command | sub("^run "; "")) as $name
-    | "  \($name): run \($m["run"] * 1000 | . * 100 | round / 100) ms, check \($m["check"] * 1000 | . * 100 | round / 100) ms, \($m["check"] / $m["run"] * 100 | round / 100) x"' "$out"
+    | "  \($name): run \($m["run"] * 1000 | . * 100 | round / 100) ms; --check --json \($m["check"] * 1000 | . * 100 | round / 100) ms, \($m["check"] / $m["run"] * 100 | round / 100) x; --check \($m["text"] * 1000 | . * 100 | round / 100) ms, \($m["text"] / $m["run"] * 100 | round / 100) x"' "$out"
 done

@@ -9,7 +9,8 @@
 namespace dv::admin {
 
 CheckReport make_report(std::string switch_name, std::optional<std::string> response_file,
-                        std::vector<Diagnostic> diagnostics, const std::vector<files::Change>& changes) {
+                        std::vector<Diagnostic> diagnostics, const std::vector<files::Change>& changes,
+                        bool with_hashes) {
   CheckReport r;
   r.switch_name = std::move(switch_name);
   r.response_file = std::move(response_file);
@@ -44,7 +45,7 @@ CheckReport make_report(std::string switch_name, std::optional<std::string> resp
     r.changed = true;
     if (c.directory) continue;
     auto hash = [&](const std::optional<std::string>& bytes) {
-      return bytes ? std::optional<std::string>(hashes.of(*bytes)) : std::nullopt;
+      return bytes && with_hashes ? std::optional<std::string>(hashes.of(*bytes)) : std::nullopt;
     };
     r.changes.push_back({c.path, !c.before ? "create" : !c.after ? "remove" : "modify", hash(c.before),
                          hash(c.after), unified_diff(c.path, c.before, c.after)});

@@ -3,7 +3,6 @@
 #include "admin/diff.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +22,10 @@ std::vector<std::string_view> lines_of(std::string_view text) {
   return lines;
 }
 
+// A line as the search compares it: by its bytes, which differ in length most of the time when
+// they differ at all.
+using Line = std::string_view;
+
 // Which lines of each side the edit script deletes and inserts; the others pair up in order.
 struct Script {
   std::vector<bool> deleted, inserted;
@@ -30,7 +33,7 @@ struct Script {
 
 class Differ {
  public:
-  Differ(const std::vector<int>& a, const std::vector<int>& b) : a_(a), b_(b) {
+  Differ(const std::vector<Line>& a, const std::vector<Line>& b) : a_(a), b_(b) {
     script_.deleted.assign(a.size(), false);
     script_.inserted.assign(b.size(), false);
   }
@@ -70,8 +73,8 @@ class Differ {
   // ends at once; nothing when the two sides have no line in common.
   std::optional<std::pair<size_t, size_t>> bisect(const Range& r) {
     const long n = static_cast<long>(r.a_hi - r.a_lo), m = static_cast<long>(r.b_hi - r.b_lo);
-    const int* a = a_.data() + r.a_lo;
-    const int* b = b_.data() + r.b_lo;
+    const Line* a = a_.data() + r.a_lo;
+    const Line* b = b_.data() + r.b_lo;
     const long max_d = (n + m + 1) / 2;
     const long offset = max_d;
     const long length = 2 * max_d + 2;
@@ -125,8 +128,8 @@ class Differ {
     return std::nullopt;
   }
 
-  const std::vector<int>& a_;
-  const std::vector<int>& b_;
+  const std::vector<Line>& a_;
+  const std::vector<Line>& b_;
   Script script_;
 };
 
@@ -138,6 +141,7 @@ struct Op {
 
 std::vector<Op> ops_of(const Script& s, size_t n, size_t m) {
   std::vector<Op> ops;
+  ops.reserve(n + m);
   size_t i = 0, j = 0;
   while (i < n || j < m) {
     if (i < n && s.deleted[i]) {
@@ -176,17 +180,13 @@ std::string unified_hunks(std::string_view before, std::string_view after, int c
   size_t head = 0, tail = 0;
   while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
   while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
-  // Lines are compared by number; a side with nothing left has nothing to compare.
-  const bool all_changed = head + tail == a.size() || head + tail == b.size();
-  std::unordered_map<std::string_view, int> ids;
-  auto number = [&](const std::vector<std::string_view>& lines) {
-    std::vector<int> out(lines.size() - head - tail, -1);
-    if (all_changed) return out;
-    for (size_t i = head; i + tail < lines.size(); ++i)
-      out[i - head] = ids.emplace(lines[i], static_cast<int>(ids.size())).first->second;
+  auto middle_of = [&](const std::vector<std::string_view>& lines) {
+    std::vector<Line> out;
+    out.reserve(lines.size() - head - tail);
+    for (size_t i = head; i + tail < lines.size(); ++i) out.push_back(lines[i]);
     return out;
   };
-  const std::vector<int> an = number(a), bn = number(b);
+  const std::vector<Line> an = middle_of(a), bn = middle_of(b);
   Script middle = Differ(an, bn).run();
   Script script;
   script.deleted.assign(a.size(), false);
