@@ -16,6 +16,7 @@ namespace {
 
 const res::Message<int> kEndsEarly{4411};  // "The run ends before it is complete, with exit code %i: ..."
 constexpr int kWriteFailed = 4412;
+constexpr int kNoOutput = 4413;  // "Standard output cannot be written: ..."
 // The program ends a run early only this way (a file it may not rewrite without a backup, a
 // write that cannot be retried).
 constexpr int kEarlyExitCode = 1;
@@ -52,19 +53,19 @@ CheckReport report(std::optional<int> ended_early) {
   if (WriteFailed) run.push_back({"", 0, "", res::load_string(kWriteFailed)});
   if (ended_early) run.push_back({"", 0, "", kEndsEarly.format(*ended_early)});
   return make_report(s.request.switch_name, s.response_file, sorted(std::move(run), std::move(s.found)),
-                     files::captured_changes());
+                     files::captured_changes(), s.request.json);
 }
 
-void print(const CheckReport& r, bool json) {
+// false when standard output cannot take the report.
+bool print(const CheckReport& r, bool json) {
   std::string text = json ? report_json(r) : report_text(r);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
 
 // A run that ends the program before it is over is told with what it did until then.
 void report_at_exit() {
   if (!session().active) return;
-  print(report(kEarlyExitCode), session().request.json);
+  (void)print(report(kEarlyExitCode), session().request.json);
 }
 
 }  // namespace
@@ -98,7 +99,10 @@ void abandon_check() {
 
 int end_check() {
   CheckReport r = report(std::nullopt);
-  print(r, session().request.json);
+  if (!print(r, session().request.json)) {
+    std::fprintf(stderr, "devadodu: %s\n", res::load_string(kNoOutput).c_str());
+    return kCheckUsage;
+  }
   return r.exit_code;
 }
 

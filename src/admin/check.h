@@ -15,7 +15,8 @@ namespace dv::admin {
 // Exit codes of a check.
 inline constexpr int kCheckNothing = 0;      // nothing would change, nothing to say
 inline constexpr int kCheckDiagnostics = 1;  // something to say about the response file or the run
-inline constexpr int kCheckUsage = 2;        // no unattended switch, or a switch without its file
+inline constexpr int kCheckUsage = 2;        // no unattended switch, a switch without its file, or
+                                             // standard output that cannot take the report
 inline constexpr int kCheckChanges = 3;      // only changes
 
 struct CheckRequest {

@@ -9,7 +9,8 @@
 namespace dv::admin {
 
 CheckReport make_report(std::string switch_name, std::optional<std::string> response_file,
-                        std::vector<Diagnostic> diagnostics, const std::vector<files::Change>& changes) {
+                        std::vector<Diagnostic> diagnostics, const std::vector<files::Change>& changes,
+                        bool with_hashes) {
   CheckReport r;
   r.switch_name = std::move(switch_name);
   r.response_file = std::move(response_file);
@@ -29,12 +30,22 @@ CheckReport make_report(std::string switch_name, std::optional<std::string> resp
     for (const files::Change& b : changes)
       if (same_path(b.path, c.backup)) order.push_back(&b);
   }
+  // A backup holds the bytes its file had: each text is hashed once.
+  struct Hashes {
+    std::vector<std::pair<const std::string*, std::string>> done;
+    std::string of(const std::string& bytes) {
+      for (const auto& [seen, hex] : done)
+        if (seen->size() == bytes.size() && *seen == bytes) return hex;
+      done.emplace_back(&bytes, sha256_hex(bytes));
+      return done.back().second;
+    }
+  } hashes;
   for (const files::Change* cp : order) {
     const files::Change& c = *cp;
     r.changed = true;
     if (c.directory) continue;
-    auto hash = [](const std::optional<std::string>& bytes) {
-      return bytes ? std::optional<std::string>(sha256_hex(*bytes)) : std::nullopt;
+    auto hash = [&](const std::optional<std::string>& bytes) {
+      return bytes && with_hashes ? std::optional<std::string>(hashes.of(*bytes)) : std::nullopt;
     };
     r.changes.push_back({c.path, !c.before ? "create" : !c.after ? "remove" : "modify", hash(c.before),
                          hash(c.after), unified_diff(c.path, c.before, c.after)});

@@ -26,9 +26,11 @@ struct CheckReport {
 };
 
 // The report of the captured changes (directories made count as a change but are not listed:
-// the files in them are) and the diagnostics; the exit code 0, 1 or 3.
+// the files in them are) and the diagnostics; the exit code 0, 1 or 3. The hashes are left out
+// unless asked for (the text form does not show them).
 CheckReport make_report(std::string switch_name, std::optional<std::string> response_file,
-                        std::vector<Diagnostic> diagnostics, const std::vector<files::Change>& changes);
+                        std::vector<Diagnostic> diagnostics, const std::vector<files::Change>& changes,
+                        bool with_hashes = true);
 
 // The diagnostics, one a line, then the diffs.
 std::string report_text(const CheckReport& r);

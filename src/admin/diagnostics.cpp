@@ -161,6 +161,8 @@ class Looker {
     size_t best_distance = 0;
     for (const CidKeyword& row : table_.rows) {
       size_t limit = std::clamp<size_t>(row.keyword.size() / 5, 1, 3);
+      // Lengths further apart than the limit are further apart in any case.
+      if (word.size() > row.keyword.size() + limit || row.keyword.size() > word.size() + limit) continue;
       size_t d = word_distance(word, row.keyword);
       if (d <= limit && (best == nullptr || d < best_distance)) best = &row, best_distance = d;
     }

@@ -2,7 +2,7 @@
 // bisection (the middle snake, linear space), and the hunks written as diff -u writes them.
 #include "admin/diff.h"
 
-#include <unordered_map>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -22,6 +22,10 @@ std::vector<std::string_view> lines_of(std::string_view text) {
   return lines;
 }
 
+// A line as the search compares it: by its bytes, which differ in length most of the time when
+// they differ at all.
+using Line = std::string_view;
+
 // Which lines of each side the edit script deletes and inserts; the others pair up in order.
 struct Script {
   std::vector<bool> deleted, inserted;
@@ -29,7 +33,7 @@ struct Script {
 
 class Differ {
  public:
-  Differ(const std::vector<int>& a, const std::vector<int>& b) : a_(a), b_(b) {
+  Differ(const std::vector<Line>& a, const std::vector<Line>& b) : a_(a), b_(b) {
     script_.deleted.assign(a.size(), false);
     script_.inserted.assign(b.size(), false);
   }
@@ -69,8 +73,8 @@ class Differ {
   // ends at once; nothing when the two sides have no line in common.
   std::optional<std::pair<size_t, size_t>> bisect(const Range& r) {
     const long n = static_cast<long>(r.a_hi - r.a_lo), m = static_cast<long>(r.b_hi - r.b_lo);
-    const int* a = a_.data() + r.a_lo;
-    const int* b = b_.data() + r.b_lo;
+    const Line* a = a_.data() + r.a_lo;
+    const Line* b = b_.data() + r.b_lo;
     const long max_d = (n + m + 1) / 2;
     const long offset = max_d;
     const long length = 2 * max_d + 2;
@@ -124,8 +128,8 @@ class Differ {
     return std::nullopt;
   }
 
-  const std::vector<int>& a_;
-  const std::vector<int>& b_;
+  const std::vector<Line>& a_;
+  const std::vector<Line>& b_;
   Script script_;
 };
 
@@ -137,6 +141,7 @@ struct Op {
 
 std::vector<Op> ops_of(const Script& s, size_t n, size_t m) {
   std::vector<Op> ops;
+  ops.reserve(n + m);
   size_t i = 0, j = 0;
   while (i < n || j < m) {
     if (i < n && s.deleted[i]) {
@@ -170,18 +175,29 @@ void put_line(std::string& out, char kind, std::string_view line) {
 
 std::string unified_hunks(std::string_view before, std::string_view after, int context) {
   const std::vector<std::string_view> a = lines_of(before), b = lines_of(after);
-  std::unordered_map<std::string_view, int> ids;
-  auto number = [&](const std::vector<std::string_view>& lines) {
-    std::vector<int> out;
-    out.reserve(lines.size());
-    for (std::string_view l : lines) out.push_back(ids.emplace(l, static_cast<int>(ids.size())).first->second);
+  // The lines both sides begin and end with are no part of the search: a run's edits of a long
+  // file are mostly a few lines in its middle.
+  size_t head = 0, tail = 0;
+  while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+  while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+  auto middle_of = [&](const std::vector<std::string_view>& lines) {
+    std::vector<Line> out;
+    out.reserve(lines.size() - head - tail);
+    for (size_t i = head; i + tail < lines.size(); ++i) out.push_back(lines[i]);
     return out;
   };
-  const std::vector<int> an = number(a), bn = number(b);
-  const std::vector<Op> ops = ops_of(Differ(an, bn).run(), a.size(), b.size());
+  const std::vector<Line> an = middle_of(a), bn = middle_of(b);
+  Script middle = Differ(an, bn).run();
+  Script script;
+  script.deleted.assign(a.size(), false);
+  script.inserted.assign(b.size(), false);
+  std::copy(middle.deleted.begin(), middle.deleted.end(), script.deleted.begin() + static_cast<long>(head));
+  std::copy(middle.inserted.begin(), middle.inserted.end(), script.inserted.begin() + static_cast<long>(head));
+  const std::vector<Op> ops = ops_of(script, a.size(), b.size());
 
   const size_t ctx = context < 0 ? 0 : static_cast<size_t>(context);
   std::string out;
+  out.reserve(ops.size() * 2 + (head + tail < a.size() ? before.size() : 0) + (head + tail < b.size() ? after.size() : 0));
   size_t k = 0;
   while (k < ops.size()) {
     while (k < ops.size() && ops[k].kind == ' ') ++k;

@@ -21,6 +21,7 @@ std::string usage_text() {
   return R"(Usage: devadodu [SWITCH [FILE]]
        devadodu --undo [--force] | --history
        devadodu --export COMPONENT [FILE]
+       devadodu --check [--json] UNATTENDED-SWITCH [FILE]
        devadodu --help | --version
 
 Configures the Veltro networking components (Sockets over SNA, SNA over TCP/IP,
@@ -53,6 +54,13 @@ pages ends the scan. FILE is a workstation path (C:\CID\SIP.RSP, or relative to
 the workstation's current directory) or a host path beginning with "/".
 
 Options:
+  --check      with an unattended switch: make the run with every change kept
+               in memory, so nothing on the workstation changes, and print
+               what it finds in the response file ("file:line: keyword: what")
+               and a unified diff of every file it would change, create or
+               remove, the desktop store and the backups included
+  --json       with --check: the same as one JSON document (diagnostics, and
+               per file its action, SHA-256 before and after and its diff)
   --help       print this text and exit
   --version    print the version and exit
   --undo       take back the last run the journal holds that is not undone;
@@ -84,6 +92,8 @@ Exit status: 0 every normal end, unattended runs whatever they found;
 1 an unattended switch without its FILE; 2 KORVO_ROOT or the display unusable.
 --undo: 0 undone, 1 refused or a file could not be put back, 2 nothing to
 undo or a usage error (--undo and --history take no other argument).
+--check: 0 nothing would change and nothing to tell, 1 diagnostics, 3 changes
+only, 2 no unattended switch or the switch without its FILE.
 
 Every file rewritten keeps a backup: CONFIG.SYS the next of CONFIG.BK1 to .BK9.
 A demo workstation and example response files: )" DEVADODU_DATA_DIR R"(

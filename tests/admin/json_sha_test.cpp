@@ -119,6 +119,7 @@ TEST(JsonWriter, ObjectsAndArraysReadBackAsWritten) {
 TEST(Sha256, KnownDigestsAndSha256sumAgree) {
   EXPECT_EQ(dv::admin::sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(dv::admin::sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(dv::admin::sha256_hex_portable("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(dv::admin::sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
             "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
   char tmpl[] = "/tmp/dv-sha-XXXXXX";
@@ -136,6 +137,7 @@ TEST(Sha256, KnownDigestsAndSha256sumAgree) {
     std::ofstream(tmpl, std::ios::binary | std::ios::trunc) << bytes;
     std::string sum = run(std::string("sha256sum ") + tmpl).substr(0, 64);
     EXPECT_EQ(dv::admin::sha256_hex(bytes), sum) << n << " bytes";
+    EXPECT_EQ(dv::admin::sha256_hex_portable(bytes), sum) << n << " bytes, without the SHA instructions";
   }
   std::filesystem::remove(tmpl);
 }

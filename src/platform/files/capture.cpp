@@ -12,6 +12,7 @@ namespace detail::capture {
 namespace {
 
 bool g_on = false;
+Step* g_step = nullptr;
 
 std::string last_part(const std::string& ws) {
   size_t p = ws.find_last_of("\\/");
@@ -29,6 +30,7 @@ void record(const View& v) {
 }
 
 Node& put(const View& v, Node::Kind kind) {
+  if (g_step) g_step->keep(v.key);
   record(v);
   Node& n = overlay().nodes[v.key];
   if (n.ws.empty()) n.ws = v.ws;
@@ -41,6 +43,31 @@ Node& put(const View& v, Node::Kind kind) {
 }  // namespace
 
 bool on() { return g_on; }
+
+Step::Step() : saved_() { g_step = this; }
+Step::~Step() { g_step = nullptr; }
+
+void Step::keep(const std::string& key) {
+  if (saved_.count(key)) return;
+  Overlay& o = overlay();
+  Saved s;
+  if (auto it = o.nodes.find(key); it != o.nodes.end()) s.node = it->second;
+  s.recorded = o.before.count(key) != 0;
+  saved_.emplace(key, std::move(s));
+}
+
+void Step::rollback() {
+  Overlay& o = overlay();
+  for (auto& [key, s] : saved_) {
+    if (s.node) o.nodes[key] = std::move(*s.node);
+    else o.nodes.erase(key);
+    if (!s.recorded) {
+      o.before.erase(key);
+      std::erase(o.order, key);
+    }
+  }
+  saved_.clear();
+}
 
 Overlay& overlay() {
   static Overlay o;

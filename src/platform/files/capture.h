@@ -32,6 +32,26 @@ struct Overlay {
 };
 Overlay& overlay();
 
+// The changes of one step that either all stand or none (a commit, move_files): while it lives,
+// the overlay keeps each path's state before the step's first change of it, and rollback()
+// puts them back. Cheap: nothing is copied for paths the step does not change.
+class Step {
+ public:
+  Step();
+  ~Step();
+  Step(const Step&) = delete;
+  Step& operator=(const Step&) = delete;
+  void rollback();
+  void keep(const std::string& key);  // called by every change of the overlay
+
+ private:
+  struct Saved {
+    std::optional<Node> node;
+    bool recorded = false;  // the path was in `before` and `order` already
+  };
+  std::map<std::string, Saved> saved_;
+};
+
 // What stands at a path while capturing.
 struct View {
   FileError error = FileError::none;  // as resolve() tells: a directory of the path is missing ...

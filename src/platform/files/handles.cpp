@@ -566,9 +566,9 @@ FileError commit_captured(int handle, Handle& h) {
       return FileError::sharing_violation;
   }
   delay_at("commit");
-  capture::Overlay undo = capture::overlay();
+  capture::Step step;
   auto fail = [&](FileError e) {
-    capture::overlay() = std::move(undo);
+    step.rollback();
     return e;
   };
   for (const Move& m : h.moves)

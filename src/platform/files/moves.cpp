@@ -103,10 +103,10 @@ void MoveLog::finish(std::vector<Change>* told) {
 FileError move_files(const std::vector<Move>& moves, std::string* failed) {
   if (capture::on()) {
     // One step as on the disk: a step that fails leaves the overlay as it was.
-    capture::Overlay before = capture::overlay();
+    capture::Step step;
     for (const Move& m : moves) {
       if (FileError e = capture::move_step(m, failed); e != FileError::none) {
-        capture::overlay() = std::move(before);
+        step.rollback();
         return e;
       }
     }
