@@ -205,11 +205,14 @@ TEST_F(Check, TheDiffOfTheCheckIsWhatTheRealRunDoesByteForByteForEveryComponent)
         EXPECT_EQ(c["old_sha256"].text, dv::admin::sha256_hex(b->second));
       }
     }
+    // The real run's journal entry is the program's own record of the run, not a change the
+    // run makes to the configuration; the check has nothing to journal.
+    auto journal = [](const std::string& k) { return k.find("\\DEVADODU.JNL\\") != std::string::npos; };
     std::set<std::string> changed;
     for (const auto& [k, v] : before_files)
-      if (!after_files.count(k) || after_files.at(k) != v) changed.insert(k);
+      if (!journal(k) && (!after_files.count(k) || after_files.at(k) != v)) changed.insert(k);
     for (const auto& [k, v] : after_files)
-      if (!before_files.count(k)) changed.insert(k);
+      if (!journal(k) && !before_files.count(k)) changed.insert(k);
     EXPECT_EQ(reported, changed);
     if (r.check_exit == 3) {
       EXPECT_TRUE(j["diagnostics"].items.empty());
