@@ -53,7 +53,7 @@ CheckReport report(std::optional<int> ended_early) {
   if (WriteFailed) run.push_back({"", 0, "", res::load_string(kWriteFailed)});
   if (ended_early) run.push_back({"", 0, "", kEndsEarly.format(*ended_early)});
   return make_report(s.request.switch_name, s.response_file, sorted(std::move(run), std::move(s.found)),
-                     files::captured_changes(), s.request.json);
+                     files::captured_changes(), s.request.json, files::captured_backups());
 }
 
 // false when standard output cannot take the report.

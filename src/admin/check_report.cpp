@@ -10,25 +10,33 @@ namespace dv::admin {
 
 CheckReport make_report(std::string switch_name, std::optional<std::string> response_file,
                         std::vector<Diagnostic> diagnostics, const std::vector<files::Change>& changes,
-                        bool with_hashes) {
+                        bool with_hashes, const std::vector<files::CapturedBackup>& backups) {
   CheckReport r;
   r.switch_name = std::move(switch_name);
   r.response_file = std::move(response_file);
   r.diagnostics = std::move(diagnostics);
   // Each file before the backup it makes; the other changes in the order they were made.
   auto same_path = [](const std::string& a, const std::string& b) { return ascii::equal_ignoring_case(a, b); };
-  std::vector<const files::Change*> order;
-  auto is_backup = [&](const files::Change& c) {
+  // Each change with the file it is the backup of (nullptr: not a backup).
+  std::vector<std::pair<const files::Change*, const std::string*>> order;
+  auto listed_after_its_file = [&](const files::Change& c) {
     for (const files::Change& f : changes)
       if (!f.backup.empty() && same_path(f.backup, c.path)) return true;
     return false;
   };
+  // The file a change is a backup of, when that file is not listed with it (its bytes end as
+  // they began, or a later backup of it is the one it names).
+  auto backup_of = [&](const files::Change& c) -> const std::string* {
+    for (const files::CapturedBackup& b : backups)
+      if (same_path(b.backup, c.path)) return &b.file;
+    return nullptr;
+  };
   for (const files::Change& c : changes) {
-    if (is_backup(c)) continue;
-    order.push_back(&c);
+    if (listed_after_its_file(c)) continue;
+    order.emplace_back(&c, backup_of(c));
     if (c.backup.empty()) continue;
     for (const files::Change& b : changes)
-      if (same_path(b.path, c.backup)) order.push_back(&b);
+      if (same_path(b.path, c.backup)) order.emplace_back(&b, &c.path);
   }
   // A backup holds the bytes its file had: each text is hashed once.
   struct Hashes {
@@ -40,7 +48,7 @@ CheckReport make_report(std::string switch_name, std::optional<std::string> resp
       return done.back().second;
     }
   } hashes;
-  for (const files::Change* cp : order) {
+  for (const auto& [cp, backup_of] : order) {
     const files::Change& c = *cp;
     r.changed = true;
     if (c.directory) continue;
@@ -48,7 +56,8 @@ CheckReport make_report(std::string switch_name, std::optional<std::string> resp
       return bytes && with_hashes ? std::optional<std::string>(hashes.of(*bytes)) : std::nullopt;
     };
     r.changes.push_back({c.path, !c.before ? "create" : !c.after ? "remove" : "modify", hash(c.before),
-                         hash(c.after), unified_diff(c.path, c.before, c.after)});
+                         hash(c.after), unified_diff(c.path, c.before, c.after),
+                         backup_of != nullptr ? *backup_of : std::string()});
   }
   r.exit_code = !r.diagnostics.empty() ? kCheckDiagnostics : r.changed ? kCheckChanges : kCheckNothing;
   return r;
@@ -97,6 +106,8 @@ std::string report_json(const CheckReport& r) {
     w.string_or_null(c.new_sha256);
     w.key("diff");
     w.string(c.diff);
+    w.key("backup_of");
+    w.string_or_null(c.backup_of.empty() ? std::nullopt : std::optional<std::string>(c.backup_of));
     w.end_object();
   }
   w.end_array();

@@ -14,6 +14,7 @@ struct CheckedChange {
   std::string action;  // "create", "modify", "remove"
   std::optional<std::string> old_sha256, new_sha256;
   std::string diff;
+  std::string backup_of;  // the file this is the run's backup of; empty: not a backup
 };
 
 struct CheckReport {
@@ -30,7 +31,7 @@ struct CheckReport {
 // unless asked for (the text form does not show them).
 CheckReport make_report(std::string switch_name, std::optional<std::string> response_file,
                         std::vector<Diagnostic> diagnostics, const std::vector<files::Change>& changes,
-                        bool with_hashes = true);
+                        bool with_hashes = true, const std::vector<files::CapturedBackup>& backups = {});
 
 // The diagnostics, one a line, then the diffs.
 std::string report_text(const CheckReport& r);

@@ -86,7 +86,7 @@ void expect_shape(const Json& j, int exit_code) {
     EXPECT_FALSE(d["message"].text.empty());
   }
   for (const Json& c : j["changes"].items)
-    EXPECT_EQ(c.order, (std::vector<std::string>{"path", "action", "old_sha256", "new_sha256", "diff"}));
+    EXPECT_EQ(c.order, (std::vector<std::string>{"path", "action", "old_sha256", "new_sha256", "diff", "backup_of"}));
 }
 
 // The text form: the diagnostics as "file:line: keyword: message" lines, then the diffs.
@@ -198,6 +198,13 @@ TEST_F(Check, TheDiffOfTheCheckIsWhatTheRealRunDoesByteForByteForEveryComponent)
       } else {
         EXPECT_EQ(*predicted, a->second);
         EXPECT_EQ(c["new_sha256"].text, dv::admin::sha256_hex(a->second));
+      }
+      // A backup holds what its file held before the run.
+      if (!c["backup_of"].is_null()) {
+        auto of = before_files.find(upper(c["backup_of"].text));
+        ASSERT_NE(of, before_files.end()) << c["backup_of"].text;
+        ASSERT_NE(a, after_files.end());
+        EXPECT_EQ(a->second, of->second);
       }
       if (b == before_files.end()) {
         EXPECT_TRUE(c["old_sha256"].is_null());

@@ -163,8 +163,12 @@ SWITCHES = {"qlt": "/XCIDQLT", "sgw": "/XCIDSGW", "sip": "/XCIDSIP", "mrv": "/XC
 BACKUP_NAME = re.compile(r"\.(BK[1-9]|TRB)$", re.IGNORECASE)
 
 
-def is_backup(path):
-    return BACKUP_NAME.search(path) is not None
+def is_backup(change):
+    """A backup the run makes of one of its files: a numbered backup the check names the file
+    of ("backup_of"), or a sibling copy (.TRB), known by its name."""
+    if change.get("backup_of") is not None:
+        return True
+    return BACKUP_NAME.search(change.get("path", "")) is not None
 
 
 def program_environment(params):
@@ -188,7 +192,7 @@ def summarize(report):
     changes without their diffs, and the diffs in Ansible's prepared form."""
     changes, prepared, changed = [], [], False
     for c in report.get("changes", []):
-        backup = is_backup(c.get("path", ""))
+        backup = is_backup(c)
         changed = changed or not backup
         changes.append({"path": c.get("path"), "action": c.get("action"), "old_sha256": c.get("old_sha256"),
                         "new_sha256": c.get("new_sha256"), "backup": backup})

@@ -3,6 +3,8 @@
 // made while capturing behaves as the real one would and leaves the workstation as it was.
 #include "platform/files/capture.h"
 
+#include "text/ascii.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -246,6 +248,18 @@ std::vector<Change> captured_changes() {
     if (after == before) continue;
     auto b = o.backups.find(key);
     out.push_back({node.ws, before, std::move(after), b == o.backups.end() ? std::string() : b->second});
+  }
+  return out;
+}
+
+std::vector<CapturedBackup> captured_backups() {
+  using namespace detail::capture;
+  const Overlay& o = overlay();
+  std::vector<CapturedBackup> out;
+  for (const std::string& key : o.order) {
+    auto b = o.backups.find(key);
+    auto n = o.nodes.find(key);
+    if (b != o.backups.end() && n != o.nodes.end()) out.push_back({n->second.ws, b->second});
   }
   return out;
 }

@@ -215,6 +215,13 @@ bool capturing();
 // first-touched order, paths that end as they began left out. A directory made is a change
 // with `directory` set.
 std::vector<Change> captured_changes();
+// Every backup the captured run made: the file's path and its backup's, in the order made
+// (also of files whose bytes end as they began, which captured_changes leaves out).
+struct CapturedBackup {
+  std::string file;
+  std::string backup;
+};
+std::vector<CapturedBackup> captured_backups();
 
 // ---- Waiting -----------------------------------------------------------------------
 // The pause before a retry the user asked for (KORVO_RETRY_PAUSE, milliseconds), so that a
