@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "admin/diff.h"
+#include "support/program.h"
 #include "support/unified_patch.h"
 
 namespace {
@@ -31,12 +32,7 @@ class DiffTest : public ::testing::Test {
     write(dir_ + "/a", a);
     write(dir_ + "/b", b);
     std::string cmd = std::string("diff ") + options + " " + dir_ + "/a " + dir_ + "/b";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
+    std::string out = testsupport::command_output(cmd);
     for (int header = 0; header < 2 && !out.empty(); ++header) out.erase(0, out.find('\n') + 1);
     return out;
   }

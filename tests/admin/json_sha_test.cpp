@@ -13,20 +13,13 @@
 #include "admin/json.h"
 #include "admin/sha256.h"
 #include "support/json_value.h"
+#include "support/program.h"
 
 namespace {
 
 using dv::admin::json_string;
 
-std::string run(const std::string& cmd, const std::string& input_path = {}) {
-  FILE* p = ::popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
+std::string run(const std::string& cmd) { return testsupport::command_output(cmd); }
 
 TEST(JsonString, EveryByteIsEscapedAsJsonWants) {
   struct Case {

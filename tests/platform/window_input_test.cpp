@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <functional>
 
+#include "support/entry_input.h"
 #include "window_test_env.h"
 
 namespace wt {
@@ -49,25 +50,8 @@ class FieldInput : public WindowTest {
   Window d = 0, port = 0, name = 0;
 };
 
-// The context menu's action whose text starts with `label` ("&Paste"), triggered by a click.
-QMenu* open_context_menu(QLineEdit* e) {
-  QPoint at = e->rect().center();
-  QContextMenuEvent ev(QContextMenuEvent::Mouse, at, e->mapToGlobal(at));
-  QApplication::sendEvent(e, &ev);
-  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-void click_menu_item(QLineEdit* e, const QString& label) {
-  QMenu* menu = open_context_menu(e);
-  ASSERT_NE(menu, nullptr) << "no context menu";
-  QAction* item = nullptr;
-  for (QAction* a : menu->actions())
-    if (a->text().startsWith(label)) item = a;
-  ASSERT_NE(item, nullptr) << label.toStdString();
-  ASSERT_TRUE(item->isEnabled()) << label.toStdString();
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-  QApplication::processEvents();
-}
+using testsupport::click_menu_item;
+using testsupport::open_context_menu;
 
 struct Way {
   const char* what;
@@ -84,17 +68,7 @@ TEST_F(FieldInput, EveryWayOfPuttingTextInIsFilteredAndLimitedLikeTyping) {
          QApplication::clipboard()->setText(t);
          click_menu_item(e, "&Paste");
        }},
-      {"drop", [](QLineEdit* e, const QString& t) {
-         QMimeData data;
-         data.setText(t);
-         QPoint at = e->rect().center();
-         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-         QApplication::sendEvent(e, &enter);
-         QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-         QApplication::sendEvent(e, &move);
-         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-         QApplication::sendEvent(e, &drop);
-       }},
+      {"drop", testsupport::drop_text},
       {"input method", [](QLineEdit* e, const QString& t) {
          QInputMethodEvent preedit(t, {});
          QApplication::sendEvent(e, &preedit);

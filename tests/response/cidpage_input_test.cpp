@@ -27,6 +27,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/window/records.h"
 #include "response/cidpage.h"
+#include "support/entry_input.h"
 #include "response/cidpage_fixture.h"
 #include "support/child_run.h"
 #include "support/keys.h"
@@ -46,19 +47,7 @@ QString latin1(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void click_menu_item(QLineEdit* e, const QString& label) {
-  QPoint at = e->rect().center();
-  QContextMenuEvent ev(QContextMenuEvent::Mouse, at, e->mapToGlobal(at));
-  QApplication::sendEvent(e, &ev);
-  QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  ASSERT_NE(menu, nullptr) << "no context menu";
-  QAction* item = nullptr;
-  for (QAction* a : menu->actions())
-    if (a->text().startsWith(label)) item = a;
-  ASSERT_NE(item, nullptr) << label.toStdString();
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-  QApplication::processEvents();
-}
+using testsupport::click_menu_item;
 
 // Keys as a keyboard gives them, control characters included: the keys that make them, and a
 // key of no known kind carrying the character for the rest.
@@ -94,19 +83,7 @@ const std::vector<Way>& ways() {
          QApplication::clipboard()->setText(latin1(t));
          click_menu_item(edit_of(f), "&Paste");
        }},
-      {"drop",
-       [](win::Window f, std::string_view t) {
-         QLineEdit* e = edit_of(f);
-         QMimeData data;
-         data.setText(latin1(t));
-         QPoint at = e->rect().center();
-         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-         QApplication::sendEvent(e, &enter);
-         QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-         QApplication::sendEvent(e, &move);
-         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-         QApplication::sendEvent(e, &drop);
-       }},
+      {"drop", [](win::Window f, std::string_view t) { testsupport::drop_text(edit_of(f), latin1(t)); }},
       {"input method",
        [](win::Window f, std::string_view t) {
          QInputMethodEvent preedit(latin1(t), {});

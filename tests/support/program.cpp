@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -126,5 +127,16 @@ Outcome Running::wait() {
 }
 
 Outcome run(const Launch& l) { return Running(l).wait(); }
+
+std::string command_output(const std::string& shell_command) {
+  std::string out;
+  FILE* p = ::popen(shell_command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
 
 }  // namespace testsupport

@@ -54,4 +54,7 @@ class Running {
 
 Outcome run(const Launch& l);
 
+// What a shell command (another tool: GNU diff, sha256sum, python3) prints on standard output.
+std::string command_output(const std::string& shell_command);
+
 }  // namespace testsupport
