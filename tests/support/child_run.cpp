@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,10 +120,21 @@ class XServerTurn {
   int fd_;
 };
 
-// Xvfb names its display before every way of reaching it is there: wait for its socket.
+// Xvfb names its display before every way of reaching it is there: wait until its socket
+// takes a connection (a socket file alone may be one a server before it left behind).
+bool accepts_connections(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+  close(fd);
+  return ok;
+}
 void wait_for_socket(const std::string& display) {
   const std::string path = "/tmp/.X11-unix/X" + display.substr(1);
-  for (int i = 0; i < 200 && access(path.c_str(), F_OK) != 0; ++i) usleep(10000);
+  for (int i = 0; i < 200 && !accepts_connections(path); ++i) usleep(10000);
 }
 }  // namespace
 
