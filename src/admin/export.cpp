@@ -84,7 +84,7 @@ std::optional<std::string> started_directory() {
 // automatic start is whether the start-up folder object is there.
 void complete_quillet(ExportComponent c) {
   if (!quillet) return;
-  quillet->autostart = desktop::object_exists(qlt_gateway_mode() ? "<VLGWSTART>" : "<VLQUILSTART>") ? 'Y' : 'N';
+  quillet->autostart = qlt_startup_object_exists() ? 'Y' : 'N';
   // A plain Sockets over SNA run writes no Gateway trace option into the start line, so a
   // response file for it carries none.
   if (c == ExportComponent::qlt)

@@ -52,6 +52,10 @@ void remove_startup_object(win::Window owner, const char* id, int message) {
 
 }  // namespace
 
+bool qlt_startup_object_exists() {
+  return desktop::object_exists(qlt_gateway_mode() ? kGatewayNames.startup_id : kQuilletNames.startup_id);
+}
+
 bool write_startup_cmd_file(win::Window owner, std::string_view start_directory, std::string_view program_directory) {
   // Taken first: the installed checks below may set quillet_bin_directory again.
   const std::string start_dir = upper_directory(start_directory);

@@ -188,6 +188,9 @@ bool write_quillet_config_info(win::Window owner);
 // creation.
 bool write_startup_cmd_file(win::Window owner, std::string_view start_directory, std::string_view program_directory);
 void delete_startup_icon(win::Window owner);
+// Whether the start-up folder object of the pages' naming (the Gateway's in gateway mode)
+// exists: what says whether the component starts by itself.
+bool qlt_startup_object_exists();
 
 // The files and objects of a save, in their order: start file, desktop objects, mode
 // statements, and the start-up object removed when automatic start is off.

@@ -4,7 +4,6 @@
 #include "sockets/snapages.h"
 
 #include "notebook/component.h"
-#include "platform/desktop/desktop.h"
 #include "platform/window/help.h"
 #include "resources/message.h"
 #include "resources/strings.h"
@@ -336,9 +335,7 @@ void local_created(win::Window page) {
     cfg_init_working_qlt(*quillet, *local_undo_copy);
     notebook::kit_install_fields(kit, page);
   }
-  // The start-up folder object is what says whether the component starts by itself.
-  const char* startup_id = qlt_gateway_mode() ? "<VLGWSTART>" : "<VLQUILSTART>";
-  const bool on = desktop::object_exists(startup_id) || (ProcessingCID && quillet->autostart == 'Y');
+  const bool on = qlt_startup_object_exists() || (ProcessingCID && quillet->autostart == 'Y');
   quillet->autostart = on ? 'Y' : 'N';
   cfg_qlt_init(page, *quillet);
   center_dialog_box(page);
