@@ -81,8 +81,9 @@ int append_entry(std::string_view dir, const JournalEntry& entry, std::string* e
     if (error) *error = std::move(text);
     return 0;
   };
+  // Another run ending at the same time may make the directory between the look and the make.
   if (!files::is_directory(dir))
-    if (files::FileError e = files::make_directory(dir); e != files::FileError::none)
+    if (files::FileError e = files::make_directory(dir); e != files::FileError::none && !files::is_directory(dir))
       return fail(why(("the directory " + std::string(dir) + " cannot be made").c_str(), e));
   const std::string bytes = format_entry(entry);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
