@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kHeader = "DEVADODU JOURNAL 1";
 constexpr std::string_view kAbsent = "-";
+constexpr std::string_view kUnread = "?";
 
 bool must_escape(unsigned char c) { return c < 0x20 || c == 0x7f || c == '%'; }
 
@@ -51,7 +52,9 @@ std::optional<size_t> number(std::string_view s, size_t most) {
   return n;
 }
 
-std::string hash_or_absent(const std::optional<std::string>& h) { return h ? *h : std::string(kAbsent); }
+std::string hash_word(const std::optional<std::string>& h, bool unread) {
+  return unread ? std::string(kUnread) : h ? *h : std::string(kAbsent);
+}
 
 // The lines of an entry, with the copies' raw bytes between them.
 class Reader {
@@ -155,12 +158,11 @@ class Parser {
     return true;
   }
 
-  bool hash(std::string_view word, std::optional<std::string>& out) {
-    if (word == kAbsent) {
-      out.reset();
-      return true;
-    }
-    if (!is_hash(word)) return fail("a SHA-256 (64 lower-case hex digits) or - expected");
+  bool hash(std::string_view word, std::optional<std::string>& out, bool& unread) {
+    out.reset();
+    unread = word == kUnread;
+    if (word == kAbsent || unread) return true;
+    if (!is_hash(word)) return fail("a SHA-256 (64 lower-case hex digits), - or ? expected");
     out = std::string(word);
     return true;
   }
@@ -181,11 +183,12 @@ class Parser {
       return fail("BACKUP, CREATED or NONE expected");
     }
     if (!r_.next(line) || !keyword(line, "BEFORE", v)) return fail("BEFORE expected");
-    if (!hash(v, f.before_hash)) return false;
+    if (!hash(v, f.before_hash, f.before_unread)) return false;
     if (!r_.next(line) || !keyword(line, "AFTER", v)) return fail("AFTER expected");
-    if (!hash(v, f.after_hash)) return false;
-    if (created != !f.before_hash) return fail("CREATED goes with BEFORE - and only with it");
-    if (!f.before_hash && !f.after_hash) return fail("a file neither before nor after the run");
+    if (!hash(v, f.after_hash, f.after_unread)) return false;
+    const bool was_there = f.before_hash || f.before_unread;
+    if (created == was_there) return fail("CREATED goes with BEFORE - and only with it");
+    if (!was_there && !f.after_hash && !f.after_unread) return fail("a file neither before nor after the run");
     if (f.before_hash) used_.insert(*f.before_hash);
     e_.files.push_back(std::move(f));
     return true;
@@ -267,11 +270,11 @@ std::string format_entry(const JournalEntry& e) {
   for (const std::string& d : e.directories) line("DIRECTORY ", escape_text(d));
   for (const JournalFile& f : e.files) {
     line("FILE ", escape_text(f.path));
-    if (!f.before_hash) line("CREATED");
+    if (!f.before_hash && !f.before_unread) line("CREATED");
     else if (f.backup.empty()) line("NONE");
     else line("BACKUP ", escape_text(f.backup));
-    line("BEFORE ", hash_or_absent(f.before_hash));
-    line("AFTER ", hash_or_absent(f.after_hash));
+    line("BEFORE ", hash_word(f.before_hash, f.before_unread));
+    line("AFTER ", hash_word(f.after_hash, f.after_unread));
   }
   for (const auto& [hash, bytes] : e.copies) {
     line("COPY ", hash + " " + std::to_string(bytes.size()));

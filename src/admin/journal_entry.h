@@ -12,8 +12,8 @@
 //   DIRECTORY C:\KORVO              (a directory the run made; any number)
 //   FILE C:\CONFIG.SYS
 //   BACKUP C:\CONFIG.BK1            (or CREATED: it did not exist before; or NONE)
-//   BEFORE <sha-256 | ->            ("-": the file did not exist)
-//   AFTER <sha-256 | ->
+//   BEFORE <sha-256 | - | ?>        ("-": the file did not exist; "?": it could not be read)
+//   AFTER <sha-256 | - | ?>
 //   COPY <sha-256> <size>           (one per old content, after every FILE)
 //   <size bytes>
 //   END <number of FILE records>
@@ -32,6 +32,8 @@ struct JournalFile {
   std::string backup;                      // the backup the run made of it; empty: none
   std::optional<std::string> before_hash;  // nullopt: the run created the file
   std::optional<std::string> after_hash;   // nullopt: the run removed it
+  bool before_unread = false;              // it was there, but could not be read (no hash, no copy)
+  bool after_unread = false;               // the run left it, but it could not be read (no hash)
 
   bool operator==(const JournalFile&) const = default;
 };

@@ -47,10 +47,13 @@ NetChanges net_changes(const std::vector<files::Change>& told) {
     }
     files::Change& n = net.files[it->second];
     n.after = c.after;
+    n.after_unread = c.after_unread;
     if (n.backup.empty()) n.backup = c.backup;
   }
   net.files.erase(std::remove_if(net.files.begin(), net.files.end(),
-                                 [](const files::Change& c) { return c.before == c.after; }),
+                                 [](const files::Change& c) {
+                                   return c.before == c.after && !c.before_unread && !c.after_unread;
+                                 }),
                   net.files.end());
   return net;
 }
@@ -64,9 +67,11 @@ JournalEntry make_entry(const NetChanges& changes, std::vector<std::string> args
   for (const files::Change& c : changes.files) {
     JournalFile f;
     f.path = c.path;
-    f.before_hash = hash_of(c.before);
-    f.after_hash = hash_of(c.after);
-    if (c.before) {
+    f.before_unread = c.before_unread;
+    f.after_unread = c.after_unread;
+    if (!c.before_unread) f.before_hash = hash_of(c.before);
+    if (!c.after_unread) f.after_hash = hash_of(c.after);
+    if (f.before_hash) {
       f.backup = c.backup;
       e.copies.emplace(*f.before_hash, *c.before);
     }

@@ -73,6 +73,11 @@ UndoOutcome undo_last_run(std::string_view program_directory, const std::vector<
   for (const JournalFile& f : e.files) {
     Step s;
     s.file = &f;
+    // Without the old bytes there is nothing to put back: an empty file would be a lie.
+    if (f.before_unread) {
+      problems.push_back(f.path + " cannot be put back: what it held before that run could not be read when the run changed it");
+      continue;
+    }
     std::string bytes;
     FileError rc = files::read_file(f.path, bytes);
     if (rc == FileError::none) {
@@ -87,10 +92,11 @@ UndoOutcome undo_last_run(std::string_view program_directory, const std::vector<
       already.push_back(f.path);
       continue;
     }
-    if (now_hash != f.after_hash) {
+    if (f.after_unread || now_hash != f.after_hash) {
       if (!force) {
         changed_since = true;
-        problems.push_back(f.path + " has changed since that run (it no longer holds what the run left)");
+        problems.push_back(f.path + (f.after_unread ? " may have changed since that run (what the run left could not be read)"
+                                                    : " has changed since that run (it no longer holds what the run left)"));
         continue;
       }
     }

@@ -189,6 +189,38 @@ TEST_F(Undo, RefusedWhileAFileCannotBeChangedEvenWithForce) {
   EXPECT_EQ(tree(), before);
 }
 
+TEST_F(Undo, AFileWhoseOldBytesCouldNotBeReadIsNeverPutBackEmpty) {
+  // Files the run could write but not read (as root the read can only be made to fail): the
+  // journal has no old bytes for them, so the run is not undone rather than undone wrongly.
+  run({"/XCIDMRV", "C:\\CID\\MRV.RSP"}, [] {
+    files::inject_fault("read", "C:\\ZEKCOM\\PROTOCOL.INI", files::FileError::access_denied);
+    files::inject_fault("read", "C:\\KORVO\\KEEP.ME", files::FileError::access_denied);
+    ASSERT_EQ(files::write_file("C:\\ZEKCOM\\PROTOCOL.INI", "[PROT]\r\nNEW=1\r\n"), files::FileError::none);
+    ASSERT_EQ(files::rename_file("C:\\KORVO\\KEEP.ME", "C:\\KORVO\\MOVED.ME"), files::FileError::none);
+    ASSERT_EQ(files::write_file("C:\\VELTRO\\NEW.CMD", "made by the run\r\n"), files::FileError::none);
+  });
+  auto entries = journal();
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(entries[0].readable) << entries[0].error;
+  int unread_before = 0, unread_after = 0;
+  for (const dv::admin::JournalFile& f : entries[0].entry.files) {
+    unread_before += f.before_unread;
+    unread_after += f.after_unread;
+  }
+  EXPECT_EQ(unread_before, 2);  // PROTOCOL.INI and KEEP.ME
+  EXPECT_EQ(unread_after, 1);   // MOVED.ME
+  auto after = tree();
+  for (bool force : {false, true}) {
+    dv::admin::UndoOutcome o = undo(force);
+    EXPECT_EQ(o.exit_code, 1) << force;
+    for (const char* p : {"C:\\ZEKCOM\\PROTOCOL.INI", "C:\\KORVO\\KEEP.ME"})
+      EXPECT_NE(o.err.find(std::string(p) + " cannot be put back: what it held before that run could not be read"),
+                std::string::npos)
+          << o.err;
+    EXPECT_EQ(tree(), after) << force;
+  }
+}
+
 TEST_F(Undo, AFailurePartWayGivesTheFilesPutBackTheirContentAgain) {
   auto before = tree();
   every_kind_of_change();

@@ -27,7 +27,9 @@ void record(const View& v) {
   if (o.before.count(v.key)) return;
   o.order.push_back(v.key);
   std::optional<std::string> before;
-  if (v.from_disk() && v.is_file) before = bytes_for_change(v.disk.host);
+  bool unread = false;  // a preview shows such a file as empty before
+  // No fault point: the preview's own read is one a real run does not make.
+  if (v.from_disk() && v.is_file) before = bytes_for_change(v.disk.host, {}, -1, unread);
   o.before.emplace(v.key, std::move(before));
 }
 

@@ -186,14 +186,16 @@ bool is_open_handle(int handle);
 // removed, the backup it made and then the file itself, in the order they went in; a copy
 // tells its target. make_directory tells a change with `directory` set (no bytes either side).
 // set_read_only changes no bytes and is not told; neither are the layer's own temporaries.
-// A file that existed but could not be read tells an empty `before`. With no observer set
-// nothing is read for it.
+// Bytes that could not be read (a file the run may write but not read) are told empty with
+// `before_unread` or `after_unread` set. With no observer set nothing is read for it.
 struct Change {
   std::string path;                   // workstation path, as the file layer spells it
   std::optional<std::string> before;  // bytes before; nullopt: it did not exist
   std::optional<std::string> after;   // bytes after; nullopt: it is gone
   std::string backup;                 // the backup this change made of `path`, if any
   bool directory = false;             // a directory was made at `path`
+  bool before_unread = false;         // it existed, but its bytes before could not be read
+  bool after_unread = false;          // it is there, but its bytes after could not be read
 };
 using ChangeObserver = std::function<void(const Change&)>;
 void set_change_observer(ChangeObserver observer);  // empty: none

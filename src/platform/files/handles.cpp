@@ -623,8 +623,12 @@ FileError commit_handle(int handle) {
   // What the observer is told once everything is in: read now, while all is as it was.
   const bool observed = observing();
   std::optional<std::string> old_bytes, new_bytes;
+  bool old_unread = false;
   if (observed) {
-    if (h.had_old) old_bytes = h.old_readable ? bytes_for_change(h.target, h.old_lock.get()) : std::string();
+    if (h.had_old) {
+      old_unread = !h.old_readable;
+      old_bytes = h.old_readable ? bytes_for_change(h.target, h.ws, h.old_lock.get(), old_unread) : std::string();
+    }
     std::string bytes;
     (void)read_whole(h.out.get(), bytes);
     new_bytes = std::move(bytes);
@@ -684,8 +688,14 @@ FileError commit_handle(int handle) {
   sync_directory(h.dir);
   if (h.backup && h.backup->dir != h.dir) sync_directory(h.backup->dir);
   if (observed) {
-    if (backed_up) told.push_back({h.backup->ws, std::nullopt, old_bytes, {}});
-    told.push_back({h.ws, old_bytes, new_bytes, backed_up ? h.backup->ws : std::string()});
+    if (backed_up) {
+      Change backup{h.backup->ws, std::nullopt, old_bytes, {}};
+      backup.after_unread = old_unread;
+      told.push_back(std::move(backup));
+    }
+    Change file{h.ws, old_bytes, new_bytes, backed_up ? h.backup->ws : std::string()};
+    file.before_unread = old_unread;
+    told.push_back(std::move(file));
   }
   table().open.erase(handle);
   tell_changes(told);

@@ -201,6 +201,7 @@ class MoveLog {
     Fd lock;               // the file, held off from other processes meanwhile
     std::string from_ws, to_ws;        // the same as workstation paths, for the observer
     std::optional<std::string> bytes;  // the file's bytes, kept while an observer is set
+    bool unread = false;               // ... which could not be read
   };
   std::vector<Done> done_;
   std::vector<std::string> dirs_;
@@ -219,8 +220,10 @@ bool observing();
 void tell_changes(const std::vector<Change>& changes);
 void tell_change(const Change& change);
 // The bytes of an existing file for a change: through `fd` when it is open for reading,
-// otherwise by its host path; empty when it cannot be read.
-std::string bytes_for_change(const std::string& host, int fd = -1);
+// otherwise by its host path; empty, with `unread` set, when it cannot be read (an injected
+// "read" fault on `ws` stands for a file the run may write but not read; an empty `ws` takes
+// no fault).
+std::string bytes_for_change(const std::string& host, std::string_view ws, int fd, bool& unread);
 
 // ---- Timing (timing.cpp) -----------------------------------------------------
 // KORVO_LOCK_WAIT, KORVO_RETRY_PAUSE, KORVO_DELAYS and KORVO_SYNC, re-read by init_workstation.

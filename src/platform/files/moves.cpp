@@ -41,7 +41,7 @@ FileError MoveLog::run(const std::vector<Move>& moves, std::string* failed) {
     d.from = f.host;
     if (FileError e = check_changeable(f, d.lock); e != FileError::none) return fail(e, m.from);
     d.from_ws = f.ws;
-    if (observing()) d.bytes = bytes_for_change(f.host, d.lock.get());
+    if (observing()) d.bytes = bytes_for_change(f.host, f.ws, d.lock.get(), d.unread);
     if (m.to.empty()) {
       // Parked under a temporary's name (the rename takes the empty temporary's place).
       FileError err;
@@ -88,8 +88,13 @@ void MoveLog::finish(std::vector<Change>* told) {
     if (d.removed) ::unlink(d.to.c_str());
     // A change of spelling alone (no target named) changes no file.
     if (!told || !d.bytes || (!d.removed && d.to_ws.empty())) continue;
-    told->push_back({d.from_ws, d.bytes, std::nullopt, {}});
-    if (!d.removed) told->push_back({d.to_ws, std::nullopt, d.bytes, {}});
+    Change gone{d.from_ws, d.bytes, std::nullopt, {}};
+    gone.before_unread = d.unread;
+    told->push_back(std::move(gone));
+    if (d.removed) continue;
+    Change made{d.to_ws, std::nullopt, d.bytes, {}};
+    made.after_unread = d.unread;
+    told->push_back(std::move(made));
   }
   std::sort(dirs_.begin(), dirs_.end());
   dirs_.erase(std::unique(dirs_.begin(), dirs_.end()), dirs_.end());

@@ -29,11 +29,16 @@ void tell_changes(const std::vector<Change>& changes) {
   for (const Change& c : changes) tell_change(c);
 }
 
-std::string bytes_for_change(const std::string& host, int fd) {
+std::string bytes_for_change(const std::string& host, std::string_view ws, int fd, bool& unread) {
   std::string bytes;
+  unread = !ws.empty() && take_fault("read", ws) != FileError::none;
+  if (unread) return bytes;
   if (fd >= 0 && read_from_start(fd, bytes) == FileError::none) return bytes;
   Fd own(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-  if (!own.ok() || read_all(own.get(), bytes) != FileError::none) bytes.clear();
+  if (!own.ok() || read_all(own.get(), bytes) != FileError::none) {
+    bytes.clear();
+    unread = true;
+  }
   return bytes;
 }
 

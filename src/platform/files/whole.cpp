@@ -62,6 +62,13 @@ FileError rename_noreplace(const std::string& from, const std::string& to) {
   return FileError::none;
 }
 
+// The change of a file whose old bytes were read (or could not be) before it changed.
+Change replaced(std::string ws, std::optional<std::string> before, bool unread, std::optional<std::string> after) {
+  Change c{std::move(ws), std::move(before), std::move(after), {}};
+  c.before_unread = unread;
+  return c;
+}
+
 }  // namespace detail
 
 namespace {
@@ -194,9 +201,10 @@ FileError write_file(std::string_view path, std::string_view bytes) {
   if (t.exists)
     if (FileError e = check_changeable(t, lock); e != FileError::none) return e;
   std::optional<std::string> before;
-  if (t.exists && observing()) before = bytes_for_change(t.host, lock.get());
+  bool unread = false;
+  if (t.exists && observing()) before = bytes_for_change(t.host, t.ws, lock.get(), unread);
   if (FileError e = replace_contents(t, bytes, ownership_for(t), lock.get()); e != FileError::none) return e;
-  if (observing()) tell_change({t.ws, std::move(before), std::string(bytes), {}});
+  if (observing()) tell_change(replaced(t.ws, std::move(before), unread, std::string(bytes)));
   return FileError::none;
 }
 
@@ -209,10 +217,11 @@ FileError remove_file(std::string_view path) {
   Fd lock;
   if (FileError e = check_changeable(t, lock); e != FileError::none) return e;
   std::optional<std::string> before;
-  if (observing()) before = bytes_for_change(t.host, lock.get());
+  bool unread = false;
+  if (observing()) before = bytes_for_change(t.host, t.ws, lock.get(), unread);
   if (::unlink(t.host.c_str()) != 0) return from_errno(errno);
   sync_directory(t.dir);
-  if (observing()) tell_change({t.ws, std::move(before), std::nullopt, {}});
+  if (observing()) tell_change(replaced(t.ws, std::move(before), unread, std::nullopt));
   return FileError::none;
 }
 
@@ -238,7 +247,8 @@ FileError rename_file(std::string_view from, std::string_view to) {
   // What the observer is told: a file's bytes; a directory is moved as a whole and told as
   // a directory made.
   std::optional<std::string> bytes;
-  if (observing() && !same && !S_ISDIR(f.st.st_mode)) bytes = bytes_for_change(f.host, lock.get());
+  bool unread = false;
+  if (observing() && !same && !S_ISDIR(f.st.st_mode)) bytes = bytes_for_change(f.host, f.ws, lock.get(), unread);
   FileError e;
   if (same) {
     // Only the spelling changes (or nothing at all).
@@ -253,8 +263,10 @@ FileError rename_file(std::string_view from, std::string_view to) {
     if (S_ISDIR(f.st.st_mode)) {
       tell_change({g.ws, std::nullopt, std::nullopt, {}, true});
     } else {
-      tell_change({f.ws, bytes, std::nullopt, {}});
-      tell_change({g.ws, std::nullopt, bytes, {}});
+      tell_change(replaced(f.ws, bytes, unread, std::nullopt));
+      Change made{g.ws, std::nullopt, bytes, {}};
+      made.after_unread = unread;
+      tell_change(made);
     }
   }
   return FileError::none;
@@ -279,9 +291,10 @@ FileError copy_file(std::string_view from, std::string_view to) {
     if (FileError e = check_changeable(g, lock); e != FileError::none) return e;
   }
   std::optional<std::string> before;
-  if (g.exists && observing()) before = bytes_for_change(g.host, lock.get());
+  bool unread = false;
+  if (g.exists && observing()) before = bytes_for_change(g.host, g.ws, lock.get(), unread);
   if (FileError e = replace_contents(g, bytes, ownership_for(g), lock.get()); e != FileError::none) return e;
-  if (observing()) tell_change({g.ws, std::move(before), std::move(bytes), {}});
+  if (observing()) tell_change(replaced(g.ws, std::move(before), unread, std::move(bytes)));
   return FileError::none;
 }
 
