@@ -100,7 +100,7 @@ void tell(const std::string& text) { std::fprintf(stderr, "devadodu: %s\n", text
   tell(why);
   win::message_box(hwndMainWindow, res::load_string(message), message_title(),
                    win::mb_ok | win::mb_icon_error | win::mb_moveable);
-  std::exit(1);
+  win::end_program(1);
 }
 
 [[noreturn]] void end_unreadable(int handle, const std::string& file, FileError e) {
@@ -392,7 +392,7 @@ void write_failed(FileError e) {
   const unsigned style = win::mb_icon_error | win::mb_moveable;
   if (e == FileError::invalid_handle) {
     win::message_box(hwndMainWindow, res::load_string(kMsgCannotOpen), message_title(), win::mb_ok | style);
-    std::exit(1);
+    win::end_program(1);
   }
   if (e == FileError::disk_full) {
     win::Answer a = win::message_box(hwndMainWindow, res::load_string(kMsgDiskFull), message_title(),
@@ -401,10 +401,10 @@ void write_failed(FileError e) {
       files::pause_before_retry();
       return;
     }
-    std::exit(1);
+    win::end_program(1);
   }
   win::message_box(hwndMainWindow, res::load_string(kMsgSystemError), message_title(), win::mb_ok | style);
-  std::exit(1);
+  win::end_program(1);
 }
 
 }  // namespace

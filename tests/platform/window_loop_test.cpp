@@ -76,5 +76,17 @@ TEST_F(WindowTest, TheInteractiveLoopWaitsForQtEventsUntilQuit) {
   EXPECT_EQ(g_steps, (std::vector<Param>{5}));
 }
 
+// A failed write ends the program from deep inside a dialog: the exit code is the one given,
+// never a crash of the toolkit torn down by the exit handlers.
+TEST_P(BothModes, EndingTheProgramWithAWindowOpenEndsItWithItsCode) {
+  EXPECT_EXIT(
+      {
+        Window d = load(91899, "DIALOG 91899 \"Open\" 0 0 100 40 FRAME\nENTRY 102 \"\" 46 4 40 10\nEND\n");
+        if (widgets()) activate(d);
+        end_program(1);
+      },
+      testing::ExitedWithCode(1), "");
+}
+
 }  // namespace
 }  // namespace wt

@@ -98,4 +98,9 @@ void terminate() {
   g_mode = Mode::headless;
 }
 
+void end_program(int code) {
+  terminate();
+  std::exit(code);
+}
+
 }  // namespace win

@@ -118,6 +118,9 @@ bool display_available(std::string* why);
 bool initialize(Mode mode, int argc = 0, char** argv = nullptr);
 Mode mode();
 void terminate();  // ends the connection; all windows must have been destroyed
+// Ends the program at once with `code`, windows open or not. The toolkit goes first: left to
+// the exit handlers, it would be torn down after the display plugin it needs, and crash.
+[[noreturn]] void end_program(int code);
 
 bool create_message_queue(int size);
 void destroy_message_queue();
