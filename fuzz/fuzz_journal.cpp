@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& [hash, copy] : e.copies) fuzz::check(dv::admin::sha256_hex(copy) == hash, "a copy has its hash");
   for (const dv::admin::JournalFile& f : e.files) {
-    fuzz::check(f.before_hash || f.after_hash, "a file is there before or after");
+    fuzz::check(f.before_hash || f.after_hash || f.before_unread || f.after_unread, "a file is there before or after");
+    fuzz::check(!(f.before_unread && f.before_hash) && !(f.after_unread && f.after_hash), "unread bytes have no hash");
     if (f.before_hash) fuzz::check(e.copies.count(*f.before_hash) == 1, "an old content is copied");
   }
   const std::string written = dv::admin::format_entry(e);
