@@ -131,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoBackupLine", "NONE\r\n", "", "line 17: BACKUP, CREATED or NONE expected"},
         BadCase{"CreatedWithOldContent", "NONE\r\n", "CREATED\r\n", "line 19: CREATED goes with BEFORE -"},
         BadCase{"BackupOfNothing", "CREATED\r\n", "BACKUP C:\\X\r\n", "line 15: CREATED goes with BEFORE -"},
+        BadCase{"CreatedThoughUnread", "CREATED\r\nBEFORE -", "CREATED\r\nBEFORE ?", "line 15: CREATED goes with BEFORE -"},
         BadCase{"NeitherBeforeNorAfter", "AFTER " + h(kOld), "AFTER -", "line 15: a file neither before nor after"},
         BadCase{"UpperCaseHash", "AFTER " + h("new"), "AFTER " + std::string(64, 'A'), "line 11: a SHA-256"},
         BadCase{"ShortHash", "AFTER " + h("new"), "AFTER abc", "line 11: a SHA-256"},
