@@ -272,6 +272,32 @@ TEST_P(BothModes, AModalDialogStartsOnItsFirstField) {
   EXPECT_EQ(focused, first);
 }
 
+// Once a modal dialog is gone, the focus is back on the field that had it before, or on the
+// one the program gave it while the dialog ran (a check that failed as the dialog ended).
+TEST_P(BothModes, AfterAModalDialogTheFocusIsBackWhereItWasOrWasSent) {
+  register_template(91120, kModal);
+  Window owner = load(91100, kAllKinds);
+  Window name = window_from_id(owner, 102), other = window_from_id(owner, 104);
+  ASSERT_NE(name, 0u);
+  ASSERT_NE(other, 0u);
+  struct Case {
+    const char* what;
+    Window sent;  // 0: none
+    Window back;
+  } cases[] = {{"nothing sent", 0, name}, {"sent elsewhere on the owner", other, other}};
+  for (const Case& c : cases) {
+    set_focus(name);
+    std::function<void(Window)> act = [&](Window d) {
+      EXPECT_EQ(detail::dialog_of(focus_window()), d) << c.what;
+      if (c.sent) set_focus(c.sent);
+      set_focus(window_from_id(d, 22));  // the dialog's own focus moves on after that
+      dismiss_dialog(d, 1);
+    };
+    dialog_box(kDesktop, owner, key_proc, 91120, &act);
+    EXPECT_EQ(focus_window(), c.back) << c.what;
+  }
+}
+
 // A dialog dismissed while it is set up returns at once when processed.
 Result dismiss_at_init(Window w, Msg m, Param p1, Param p2) {
   if (m == msg_init_dialog) {

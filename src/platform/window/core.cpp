@@ -436,6 +436,7 @@ void* user_data(Window w) {
 bool set_focus(Window w) {
   Record* r = find(w);
   if (!r) return false;
+  focus_asked(w);
   note_focus(w);
   if (r->widget) widget_side()->set_focus(*r);
   return true;

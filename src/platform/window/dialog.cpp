@@ -1,5 +1,6 @@
 // Dialogs from templates, modal processing and dismissal.
 #include <cstdio>
+#include <vector>
 
 #include "platform/window/dialog_template.h"
 #include "platform/window/widget_side.h"
@@ -30,6 +31,16 @@ bool takes_focus(const Record& r) {
   }
 }
 
+// The modal dialogs dialog_box runs, innermost last, each with where the focus goes after it.
+struct Modal {
+  Window dialog;
+  Window focus_after;
+};
+std::vector<Modal>& modal_stack() {
+  static std::vector<Modal> stack;
+  return stack;
+}
+
 // A dialog that did not place the focus itself starts on its first control that takes one.
 void focus_first(Record& dlg) {
   for (Window c : dlg.children)
@@ -39,6 +50,10 @@ void focus_first(Record& dlg) {
     }
 }
 }  // namespace
+
+void detail::focus_asked(Window w) {
+  if (!modal_stack().empty() && dialog_of(w) != modal_stack().back().dialog) modal_stack().back().focus_after = w;
+}
 
 Window load_dialog(Window parent, Window owner, WindowProc proc, int tid, void* create_param) {
   const std::string* text = find_template_text(tid);
@@ -135,8 +150,13 @@ int process_dialog(Window dlg) {
 int dialog_box(Window parent, Window owner, WindowProc proc, int tid, void* create_param) {
   Window d = load_dialog(parent, owner, proc, tid, create_param);
   if (!d) return -1;
+  // The focus goes back where it was, or where the program sent it while the dialog ran.
+  modal_stack().push_back({d, focus_window()});
   int result = process_dialog(d);
+  Window back = modal_stack().back().focus_after;
+  modal_stack().pop_back();
   destroy_window(d);
+  if (find(back) && focus_window() != back) set_focus(back);
   return result;
 }
 

@@ -123,6 +123,9 @@ void type_over(Window entry, int start, int end, const std::string& latin1);
 void note_focus(Window w);
 Window dialog_of(Window w);    // the nearest frame record at or above w
 void forget_focus(Window w);   // w is going away
+// set_focus(w) was called: while modal dialogs run, a window outside the innermost one is
+// where the focus goes when that dialog ends.
+void focus_asked(Window w);
 // Dispatches one queued message; false when the queue is empty. Sets *quit on msg_quit.
 bool dispatch_one(bool* quit);
 
