@@ -45,10 +45,17 @@ win::Window close_dialog_window() { return g_close_dialog; }
 void close_request() {
   for (const notebook::Component& c : notebook::components())
     if (c.close_request != nullptr) c.close_request();
-  if (SNA_any_change || MRV_any_change || SIP_any_change || CID_any_change)
-    win::dialog_box(win::kDesktop, hwndMainWindow, cfg_close_proc, kCloseDialogTemplate);
-  else
+  if (SNA_any_change || MRV_any_change || SIP_any_change || CID_any_change) {
+    // The choice is carried out once the dialog is gone and the focus is back on the pages,
+    // so that a check that fails shows its fault on them, where it stays.
+    switch (win::dialog_box(win::kDesktop, hwndMainWindow, cfg_close_proc, kCloseDialogTemplate)) {
+      case kSaveButton: save_changes(); break;
+      case kExitButton: exit_without_saving(); break;
+      default: break;
+    }
+  } else {
     closing = true;
+  }
   if (closing) win::post_quit();
 }
 
@@ -61,12 +68,8 @@ win::Result cfg_close_proc(win::Window w, win::Msg m, win::Param p1, win::Param 
     case win::msg_command:
       switch (p1) {
         case kSaveButton:
-          win::dismiss_dialog(w, kSaveButton);
-          save_changes();
-          return 0;
         case kExitButton:
-          win::dismiss_dialog(w, kExitButton);
-          exit_without_saving();
+          win::dismiss_dialog(w, static_cast<int>(p1));
           return 0;
         case kReturnButton:
           closing = false;

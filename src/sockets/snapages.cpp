@@ -188,21 +188,31 @@ bool insert_defaults(win::Window page, bool beep_on) {
   return true;
 }
 
-bool cfg_qlt_errors(bool beep_on, bool report) {
-  if (!quillet) return true;
-  delete_empty_nodes();
-  bool failed = false;
+namespace {
+
+// The local node's part of cfg_qlt_errors: the field of its first fault, 0 for none.
+int local_node_fault(bool beep_on, bool report) {
   const win::Window local = hwndPageSna[kQltLocalSlot];
   // What the Local node page shows, or the record when the page is not there.
   std::string address = local ? text_of(local, ID_QLT_IP_ADDRESS, kFocusReadChars) : quillet->ip_address;
   std::string mask = local ? text_of(local, ID_QLT_MASK, kFocusReadChars) : quillet->address_mask;
   std::string name = local ? ascii::upper(text_of(local, ID_QLT_NETWORK_NAME, 9)) : quillet->network_name;
   std::string tmpl = local ? ascii::upper(text_of(local, ID_QLT_TEMPLATE, 9)) : quillet->lu_template;
-  if (!valid_ip_address(item(local, ID_QLT_IP_ADDRESS), address, kKindIpAddress, beep_on, report) ||
-      !valid_network_name(item(local, ID_QLT_NETWORK_NAME), name, beep_on, report) ||
-      !valid_subnet_mask(item(local, ID_QLT_MASK), mask, beep_on, report) ||
-      !valid_template(item(local, ID_QLT_TEMPLATE), tmpl, mask, beep_on, report))
-    return true;
+  if (!valid_ip_address(item(local, ID_QLT_IP_ADDRESS), address, kKindIpAddress, beep_on, report))
+    return ID_QLT_IP_ADDRESS;
+  if (!valid_network_name(item(local, ID_QLT_NETWORK_NAME), name, beep_on, report)) return ID_QLT_NETWORK_NAME;
+  if (!valid_subnet_mask(item(local, ID_QLT_MASK), mask, beep_on, report)) return ID_QLT_MASK;
+  if (!valid_template(item(local, ID_QLT_TEMPLATE), tmpl, mask, beep_on, report)) return ID_QLT_TEMPLATE;
+  return 0;
+}
+
+}  // namespace
+
+bool cfg_qlt_errors(bool beep_on, bool report) {
+  if (!quillet) return true;
+  delete_empty_nodes();
+  if (local_node_fault(beep_on, report) != 0) return true;
+  bool failed = false;
   const win::Window remote = hwndPageSna[kQltRemoteSlot];
   for (const qlt_node& n : quillet->remote_nodes) {
     // Every node is examined.
@@ -526,7 +536,24 @@ bool qlt_save_step() {
   if (!(SNA_make_changes || SNA_any_change) || !quillet) return true;
   if (cfg_qlt_retain(hwndPageSna[kQltLocalSlot], *quillet, true, true, false) == 1) return false;
   if (extra_qlt_retain(hwndPageSna[kQltRemoteSlot], current_node(), true, true, false) == 1) return false;
-  return true;
+  // The end of the run checks more than the pages do (a local node never given, a node read
+  // from the start file): what it would refuse is shown now, while the user can still mend
+  // it, instead of the run ending unsaved. A response-file run writes no file of this section.
+  if (ProcessingCID || !SNA_any_change) return true;
+  const std::vector<qlt_node> nodes = quillet->remote_nodes;  // the check drops empty nodes
+  const bool faulty = cfg_qlt_errors(false, false);
+  quillet->remote_nodes = nodes;
+  if (!faulty) return true;
+  const int local_field = local_node_fault(false, false);
+  const int slot = local_field != 0 ? kQltLocalSlot : kQltRemoteSlot;
+  const std::size_t at = static_cast<std::size_t>(slot);
+  if (hwndNotebook != 0 && ulPageSnaId[at] != 0) win::nb_turn_to_page(hwndNotebook, ulPageSnaId[at], false);
+  // The faulty field takes the focus (and its hint) before the fault is told, so that the
+  // fault is what stays in the status line.
+  if (hwndPageSna[at] != 0) win::set_focus(win::window_from_id(hwndPageSna[at], local_field != 0 ? local_field : ID_QLT_IP_NETWORK));
+  cfg_qlt_errors(true, true);
+  quillet->remote_nodes = nodes;
+  return false;
 }
 
 void qlt_take_pages() {

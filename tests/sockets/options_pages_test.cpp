@@ -344,5 +344,38 @@ TEST_F(Options, AFaultOnTheLocalNodeKeepsTheNotebookOpenAtSave) {
   EXPECT_FALSE(present("C:\\SOCKSNA\\QXSTART.BK1"));
 }
 
+TEST_F(Options, ALocalNodeNeverGivenKeepsTheNotebookOpenAtSave) {
+  // A workstation whose start file names no local node: only the start options are edited.
+  dv::close_main_window();
+  opened_ = false;
+  put("C:\\SOCKSNA\\QXSTART.CMD", "start quillet sessions 30\r\n");
+  open({"/QLT"});
+  QWidget* main = win::widget_of(dv::hwndMainWindow);
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));  // the focus comes back to an active window
+  turn(kQltStartSlot);
+  edit(kQltStartSlot, ID_QLT_SESSIONS, "44");
+  win::script_answers({win::answer_ok});  // a "not saved" box at the end must not wait for a user
+  save(kQltStartSlot, kSaveAndExit);
+  win::script_answers({});
+  EXPECT_FALSE(dv::closing) << "the end of the run would refuse to write, after the close said nothing";
+  // On a real display the window manager gives the main window back its activation (offscreen
+  // the test does): the fault stays in the status line, with the focus on its field.
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  EXPECT_EQ(top(), kQltLocalSlot);
+  EXPECT_EQ(status(kQltLocalSlot), message(1101));
+  EXPECT_EQ(win::focus_window(), field(kQltLocalSlot, ID_QLT_IP_ADDRESS));
+  EXPECT_EQ(get("C:\\SOCKSNA\\QXSTART.CMD"), "start quillet sessions 30\r\n");
+  // Given, the save goes through with the edit made before.
+  edit(kQltLocalSlot, ID_QLT_IP_ADDRESS, "10.1.1.1");
+  edit(kQltLocalSlot, ID_QLT_NETWORK_NAME, "NETA");
+  ASSERT_TRUE(save(kQltLocalSlot, kSaveAndExit));
+  EXPECT_TRUE(dv::closing);
+  std::string start = get("C:\\SOCKSNA\\QXSTART.CMD");
+  EXPECT_NE(start.find("sessions 44"), std::string::npos) << start;
+  EXPECT_NE(start.find("10.1.1.1"), std::string::npos) << start;
+}
+
 }  // namespace
 }  // namespace qlttest
