@@ -190,10 +190,9 @@ class KillTest : public filestest::WorkstationTest {
       ASSERT_GE(g, 0) << label << ": " << name << " is not a complete version";
       struct stat st {};
       ASSERT_EQ(::stat(host(name).c_str(), &st), 0);
-      if (st.st_ino == sys.st_ino) {
-        shared = true;
-        ASSERT_EQ(d, '9') << label << ": only the newest backup can share its data with CONFIG.SYS";
-      }
+      // Only the newest backup (the last present: BK9 once the rotation is full) may share.
+      ASSERT_FALSE(shared) << label << ": " << name << " is newer than the backup sharing its data with CONFIG.SYS";
+      if (st.st_ino == sys.st_ino) shared = true;
       chain.push_back(g);
     }
     chain.push_back(now);
