@@ -309,11 +309,7 @@ int Its_OK_To_Close(win::Window page, const Morvel_Data& d) {
   if (How_Many_Adapters(d, kAssignMorvel) == 0) return 1;
   if (Valid_LU_Name(page, d.central_services_lu_name, true)) return 1;
   win::beep(1000, 70);
-  win::Window basic = hwndPageMrv[kMrvBasic];
-  if (basic != 0) {
-    if (hwndNotebook != 0 && ulPageMrvId[kMrvBasic] != 0) win::nb_turn_to_page(hwndNotebook, ulPageMrvId[kMrvBasic], false);
-    win::set_focus(win::window_from_id(basic, ID_MRV_LU_NAME));
-  }
+  if (hwndPageMrv[kMrvBasic] != 0) notebook::turn_to_field(ulPageMrvId[kMrvBasic], hwndPageMrv[kMrvBasic], ID_MRV_LU_NAME);
   return 0;
 }
 

@@ -53,4 +53,9 @@ void turn_back(LeaveContext& ctx) {
   win::nb_turn_to_page(ctx.notification->notebook, ctx.notification->left, false);
 }
 
+void turn_to_field(win::PageId id, win::Window page, int field) {
+  if (hwndNotebook != 0 && id != 0) win::nb_turn_to_page(hwndNotebook, id, false);
+  if (page != 0) win::set_focus(win::window_from_id(page, field));
+}
+
 }  // namespace dv::notebook

@@ -50,6 +50,11 @@ void turn_back(LeaveContext& ctx);
 win::Window failed_leave_field();
 void set_failed_leave_field(win::Window field);
 
+// A save check that failed shows its page: the notebook turns to `id` (no notification) and
+// control `field` of `page` takes the focus, before the check tells its fault there. Either
+// step is left out for a page that is not in the notebook.
+void turn_to_field(win::PageId id, win::Window page, int field);
+
 struct LeaveRow {
   int slot = 0;
   LeaveCheck check = nullptr;

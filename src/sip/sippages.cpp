@@ -255,10 +255,9 @@ bool sip_save_step() {
       for (int i = 0; i < 3; ++i) {
         int id = ulPageSipId[i] != 0 ? sip_faulty_field(i, shown) : 0;
         if (id == 0) continue;
-        win::nb_turn_to_page(hwndNotebook, ulPageSipId[i], false);
         // The faulty field takes the focus (and its hint) before the fault's message is shown
         // again, so the message is what stays in the status line.
-        win::set_focus(win::window_from_id(hwndPageSip[i], id));
+        notebook::turn_to_field(ulPageSipId[i], hwndPageSip[i], id);
         SipSettings again = shown;
         kPages[i].retain(hwndPageSip[i], again, true);
         break;

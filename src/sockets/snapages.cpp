@@ -541,16 +541,14 @@ bool qlt_save_step() {
   // it, instead of the run ending unsaved. A response-file run writes no file of this section.
   if (ProcessingCID || !SNA_any_change) return true;
   const std::vector<qlt_node> nodes = quillet->remote_nodes;  // the check drops empty nodes
-  const bool faulty = cfg_qlt_errors(false, false);
+  const int local_field = local_node_fault(false, false);
+  const bool faulty = local_field != 0 || cfg_qlt_errors(false, false);
   quillet->remote_nodes = nodes;
   if (!faulty) return true;
-  const int local_field = local_node_fault(false, false);
-  const int slot = local_field != 0 ? kQltLocalSlot : kQltRemoteSlot;
-  const std::size_t at = static_cast<std::size_t>(slot);
-  if (hwndNotebook != 0 && ulPageSnaId[at] != 0) win::nb_turn_to_page(hwndNotebook, ulPageSnaId[at], false);
+  const std::size_t at = local_field != 0 ? kQltLocalSlot : kQltRemoteSlot;
   // The faulty field takes the focus (and its hint) before the fault is told, so that the
   // fault is what stays in the status line.
-  if (hwndPageSna[at] != 0) win::set_focus(win::window_from_id(hwndPageSna[at], local_field != 0 ? local_field : ID_QLT_IP_NETWORK));
+  notebook::turn_to_field(ulPageSnaId[at], hwndPageSna[at], local_field != 0 ? local_field : ID_QLT_IP_NETWORK);
   cfg_qlt_errors(true, true);
   quillet->remote_nodes = nodes;
   return false;
