@@ -189,13 +189,13 @@ bool is_open_handle(int handle);
 // Bytes that could not be read (a file the run may write but not read) are told empty with
 // `before_unread` or `after_unread` set. With no observer set nothing is read for it.
 struct Change {
-  std::string path;                   // workstation path, as the file layer spells it
-  std::optional<std::string> before;  // bytes before; nullopt: it did not exist
-  std::optional<std::string> after;   // bytes after; nullopt: it is gone
-  std::string backup;                 // the backup this change made of `path`, if any
-  bool directory = false;             // a directory was made at `path`
-  bool before_unread = false;         // it existed, but its bytes before could not be read
-  bool after_unread = false;          // it is there, but its bytes after could not be read
+  std::string path{};                   // workstation path, as the file layer spells it
+  std::optional<std::string> before{};  // bytes before; nullopt: it did not exist
+  std::optional<std::string> after{};   // bytes after; nullopt: it is gone
+  std::string backup{};                 // the backup this change made of `path`, if any
+  bool directory = false;               // a directory was made at `path`
+  bool before_unread = false;           // it existed, but its bytes before could not be read
+  bool after_unread = false;            // it is there, but its bytes after could not be read
 };
 using ChangeObserver = std::function<void(const Change&)>;
 void set_change_observer(ChangeObserver observer);  // empty: none

@@ -688,14 +688,9 @@ FileError commit_handle(int handle) {
   sync_directory(h.dir);
   if (h.backup && h.backup->dir != h.dir) sync_directory(h.backup->dir);
   if (observed) {
-    if (backed_up) {
-      Change backup{h.backup->ws, std::nullopt, old_bytes, {}};
-      backup.after_unread = old_unread;
-      told.push_back(std::move(backup));
-    }
-    Change file{h.ws, old_bytes, new_bytes, backed_up ? h.backup->ws : std::string()};
-    file.before_unread = old_unread;
-    told.push_back(std::move(file));
+    if (backed_up) told.push_back({.path = h.backup->ws, .after = old_bytes, .after_unread = old_unread});
+    told.push_back({.path = h.ws, .before = old_bytes, .after = new_bytes,
+                    .backup = backed_up ? h.backup->ws : std::string(), .before_unread = old_unread});
   }
   table().open.erase(handle);
   tell_changes(told);

@@ -88,13 +88,8 @@ void MoveLog::finish(std::vector<Change>* told) {
     if (d.removed) ::unlink(d.to.c_str());
     // A change of spelling alone (no target named) changes no file.
     if (!told || !d.bytes || (!d.removed && d.to_ws.empty())) continue;
-    Change gone{d.from_ws, d.bytes, std::nullopt, {}};
-    gone.before_unread = d.unread;
-    told->push_back(std::move(gone));
-    if (d.removed) continue;
-    Change made{d.to_ws, std::nullopt, d.bytes, {}};
-    made.after_unread = d.unread;
-    told->push_back(std::move(made));
+    told->push_back({.path = d.from_ws, .before = d.bytes, .before_unread = d.unread});
+    if (!d.removed) told->push_back({.path = d.to_ws, .after = d.bytes, .after_unread = d.unread});
   }
   std::sort(dirs_.begin(), dirs_.end());
   dirs_.erase(std::unique(dirs_.begin(), dirs_.end()), dirs_.end());

@@ -62,13 +62,6 @@ FileError rename_noreplace(const std::string& from, const std::string& to) {
   return FileError::none;
 }
 
-// The change of a file whose old bytes were read (or could not be) before it changed.
-Change replaced(std::string ws, std::optional<std::string> before, bool unread, std::optional<std::string> after) {
-  Change c{std::move(ws), std::move(before), std::move(after), {}};
-  c.before_unread = unread;
-  return c;
-}
-
 }  // namespace detail
 
 namespace {
@@ -204,7 +197,7 @@ FileError write_file(std::string_view path, std::string_view bytes) {
   bool unread = false;
   if (t.exists && observing()) before = bytes_for_change(t.host, t.ws, lock.get(), unread);
   if (FileError e = replace_contents(t, bytes, ownership_for(t), lock.get()); e != FileError::none) return e;
-  if (observing()) tell_change(replaced(t.ws, std::move(before), unread, std::string(bytes)));
+  if (observing()) tell_change({.path = t.ws, .before = std::move(before), .after = std::string(bytes), .before_unread = unread});
   return FileError::none;
 }
 
@@ -221,7 +214,7 @@ FileError remove_file(std::string_view path) {
   if (observing()) before = bytes_for_change(t.host, t.ws, lock.get(), unread);
   if (::unlink(t.host.c_str()) != 0) return from_errno(errno);
   sync_directory(t.dir);
-  if (observing()) tell_change(replaced(t.ws, std::move(before), unread, std::nullopt));
+  if (observing()) tell_change({.path = t.ws, .before = std::move(before), .before_unread = unread});
   return FileError::none;
 }
 
@@ -263,10 +256,8 @@ FileError rename_file(std::string_view from, std::string_view to) {
     if (S_ISDIR(f.st.st_mode)) {
       tell_change({g.ws, std::nullopt, std::nullopt, {}, true});
     } else {
-      tell_change(replaced(f.ws, bytes, unread, std::nullopt));
-      Change made{g.ws, std::nullopt, bytes, {}};
-      made.after_unread = unread;
-      tell_change(made);
+      tell_change({.path = f.ws, .before = bytes, .before_unread = unread});
+      tell_change({.path = g.ws, .after = bytes, .after_unread = unread});
     }
   }
   return FileError::none;
@@ -294,7 +285,7 @@ FileError copy_file(std::string_view from, std::string_view to) {
   bool unread = false;
   if (g.exists && observing()) before = bytes_for_change(g.host, g.ws, lock.get(), unread);
   if (FileError e = replace_contents(g, bytes, ownership_for(g), lock.get()); e != FileError::none) return e;
-  if (observing()) tell_change(replaced(g.ws, std::move(before), unread, std::move(bytes)));
+  if (observing()) tell_change({.path = g.ws, .before = std::move(before), .after = std::move(bytes), .before_unread = unread});
   return FileError::none;
 }
 
