@@ -52,8 +52,10 @@ CheckReport report(std::optional<int> ended_early) {
   std::vector<Diagnostic> run = diagnostics_from_notes(file, unattended_notes());
   if (WriteFailed) run.push_back({"", 0, "", res::load_string(kWriteFailed)});
   if (ended_early) run.push_back({"", 0, "", kEndsEarly.format(*ended_early)});
-  return make_report(s.request.switch_name, s.response_file, sorted(std::move(run), std::move(s.found)),
-                     files::captured_changes(), s.request.json, files::captured_backups());
+  CheckReport r = make_report(s.request.switch_name, s.response_file, sorted(std::move(run), std::move(s.found)),
+                              files::captured_changes(), s.request.json, files::captured_backups());
+  files::abort_transaction();
+  return r;
 }
 
 // false when standard output cannot take the report.
@@ -70,7 +72,9 @@ void report_at_exit() {
 
 }  // namespace
 
-void begin_check(const CheckRequest& request) {
+bool checking() { return session().active; }
+
+bool begin_check(const CheckRequest& request, std::string* why) {
   Session& s = session();
   s = Session{};
   s.request = request;
@@ -85,16 +89,18 @@ void begin_check(const CheckRequest& request) {
   // still there when the handler runs.
   (void)res::load_string(kWriteFailed);
   (void)unattended_notes();
-  files::set_capture(true);
+  // A check reads as the run would, under the same lock, and never commits.
+  if (!files::begin_transaction(files::TxLock::shared, why)) return false;
   (void)files::captured_changes();
   static const bool registered = std::atexit(report_at_exit) == 0;
   (void)registered;
   s.active = true;
+  return true;
 }
 
 void abandon_check() {
   session().active = false;
-  files::set_capture(false);
+  files::abort_transaction();
 }
 
 int end_check() {

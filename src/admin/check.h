@@ -24,9 +24,12 @@ struct CheckRequest {
   bool json = false;
 };
 
-// The run-mode flags and CIDFilename are set: capture starts, and the response file the action
-// reads is looked over.
-void begin_check(const CheckRequest& request);
+// The run-mode flags and CIDFilename are set: the workstation's lock is taken (shared with other
+// readers), capture starts, and the response file the action reads is looked over. false with
+// the reason in `why` when the lock cannot be had.
+bool begin_check(const CheckRequest& request, std::string* why);
+// Whether a check runs (its capture is never committed).
+bool checking();
 // The run did not start after all: capture ends and nothing is told.
 void abandon_check();
 // The run is over: capture ends, the report goes to standard output; the exit code.

@@ -7,12 +7,14 @@
 #include <set>
 
 #include "admin/sha256.h"
+#include "platform/files/files.h"
 #include "text/ascii.h"
 
 namespace dv::admin {
 namespace {
 
-constexpr std::string_view kHeader = "DEVADODU JOURNAL 1";
+constexpr std::string_view kHeader = "DEVADODU JOURNAL 2";
+constexpr std::string_view kHeader1 = "DEVADODU JOURNAL 1";
 constexpr std::string_view kAbsent = "-";
 constexpr std::string_view kUnread = "?";
 
@@ -108,7 +110,9 @@ class Parser {
 
   bool run() {
     std::string_view line, v;
-    if (!r_.next(line) || line != kHeader) return fail("not a journal entry (no \"DEVADODU JOURNAL 1\")");
+    if (!r_.next(line) || (line != kHeader && line != kHeader1))
+      return fail("not a journal entry (no \"DEVADODU JOURNAL 2\")");
+    v1_ = line == kHeader1;
     if (!r_.next(line) || !keyword(line, "TIME", v) || !is_time(v)) return fail("TIME YYYY-MM-DDTHH:MM:SSZ expected");
     e_.time = std::string(v);
     while (starts_with_keyword(r_.peek(), "ARG")) {
@@ -127,6 +131,7 @@ class Parser {
       r_.next(line);
       std::string dir;
       if (!text(line.substr(10), dir, false)) return false;
+      if (!files::is_workstation_path(dir)) return fail(dir + " is not a workstation path");
       e_.directories.push_back(std::move(dir));
     }
     while (starts_with_keyword(r_.peek(), "FILE"))
@@ -138,7 +143,8 @@ class Parser {
     if (!n || *n != e_.files.size()) return fail("END does not count the FILE records");
     if (!r_.at_end()) return fail("bytes after END");
     for (const JournalFile& f : e_.files)
-      if (f.before_hash && !e_.copies.count(*f.before_hash)) return fail("no COPY of the old content of " + f.path);
+      if (f.before_hash && !e_.copies.count(*f.before_hash) && (v1_ || !afters_.count(*f.before_hash)))
+        return fail("the old content of " + f.path + " is in no COPY and no file of the entry");
     for (const auto& [hash, bytes] : e_.copies)
       if (!used_.count(hash)) return fail("COPY " + hash + " belongs to no FILE");
     return true;
@@ -186,6 +192,17 @@ class Parser {
     if (!hash(v, f.before_hash, f.before_unread)) return false;
     if (!r_.next(line) || !keyword(line, "AFTER", v)) return fail("AFTER expected");
     if (!hash(v, f.after_hash, f.after_unread)) return false;
+    if (!v1_ && keyword(r_.peek(), "STAGED", v)) {
+      r_.next(line);
+      if (!text(v, f.staged, false)) return false;
+    }
+    if (!v1_ && keyword(r_.peek(), "KEPT", v)) {
+      r_.next(line);
+      if (!text(v, f.kept, false)) return false;
+    }
+    for (const std::string* p : {&f.path, &f.backup, &f.staged, &f.kept})
+      if (!p->empty() && !files::is_workstation_path(*p)) return fail(*p + " is not a workstation path");
+    if (f.after_hash) afters_.insert(*f.after_hash);
     const bool was_there = f.before_hash || f.before_unread;
     if (created == was_there) return fail("CREATED goes with BEFORE - and only with it");
     if (!was_there && !f.after_hash && !f.after_unread) return fail("a file neither before nor after the run");
@@ -215,9 +232,24 @@ class Parser {
   std::string* error_;
   std::set<std::string> seen_;  // FILE paths, upper case
   std::set<std::string> used_;  // hashes of old contents
+  std::set<std::string> afters_;  // hashes of new contents
+  bool v1_ = false;
 };
 
 }  // namespace
+
+const std::string* copy_of(const JournalEntry& e, const JournalFile& f, std::string* holder) {
+  if (holder) holder->clear();
+  if (!f.before_hash) return nullptr;
+  if (auto c = e.copies.find(*f.before_hash); c != e.copies.end()) return &c->second;
+  if (holder)
+    for (const JournalFile& g : e.files)
+      if (g.after_hash == f.before_hash) {
+        *holder = g.path;
+        break;
+      }
+  return nullptr;
+}
 
 std::string escape_text(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -275,6 +307,8 @@ std::string format_entry(const JournalEntry& e) {
     else line("BACKUP ", escape_text(f.backup));
     line("BEFORE ", hash_word(f.before_hash, f.before_unread));
     line("AFTER ", hash_word(f.after_hash, f.after_unread));
+    if (!f.staged.empty()) line("STAGED ", escape_text(f.staged));
+    if (!f.kept.empty()) line("KEPT ", escape_text(f.kept));
   }
   for (const auto& [hash, bytes] : e.copies) {
     line("COPY ", hash + " " + std::to_string(bytes.size()));

@@ -1,10 +1,11 @@
 #pragma once
 // One entry of the run journal: what one run of the program changed on the workstation, and
-// the bytes needed to put it back. An entry is one file, written whole or not at all; its
-// text is plain ASCII lines with CR LF ends, the copies of the old contents length-counted
-// blocks of raw bytes between them:
+// where the bytes are that put it back. An entry is one file, written whole or not at all; it is
+// first the run's intent, written before the run replaces its first file, and becomes the
+// journal's entry once every file is in. Its text is plain ASCII lines with CR LF ends, the
+// copies of old contents length-counted blocks of raw bytes between them:
 //
-//   DEVADODU JOURNAL 1
+//   DEVADODU JOURNAL 2
 //   TIME 2026-12-22T13:43:18Z
 //   ARG /XCIDSIP
 //   ARG C:\CID\SIP.RSP
@@ -14,11 +15,16 @@
 //   BACKUP C:\CONFIG.BK1            (or CREATED: it did not exist before; or NONE)
 //   BEFORE <sha-256 | - | ?>        ("-": the file did not exist; "?": it could not be read)
 //   AFTER <sha-256 | - | ?>
-//   COPY <sha-256> <size>           (one per old content, after every FILE)
+//   STAGED C:\.dv-Ab12Cd            (the intent only: the temporary that holds the new content)
+//   KEPT C:\.dv-Ef34Gh              (the intent only: the second name of the old content)
+//   COPY <sha-256> <size>           (an old content no file of the entry holds after the run)
 //   <size bytes>
 //   END <number of FILE records>
 //
-// Texts (arguments, paths) have the bytes below 32, 127 and "%" written as "%XX".
+// An old content is found in its COPY or, when none, in the file of the entry whose AFTER has
+// its hash (the backup the run made, a backup moved down), checked against the hash when used.
+// Version 1 entries, which copy every old content, read the same. Texts (arguments, paths)
+// have the bytes below 32, 127 and "%" written as "%XX". Paths are workstation paths only.
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +40,8 @@ struct JournalFile {
   std::optional<std::string> after_hash;   // nullopt: the run removed it
   bool before_unread = false;              // it was there, but could not be read (no hash, no copy)
   bool after_unread = false;               // the run left it, but it could not be read (no hash)
+  std::string staged;                      // the intent's temporary with the new content
+  std::string kept;                        // the intent's second name of the old content
 
   bool operator==(const JournalFile&) const = default;
 };
@@ -49,13 +57,17 @@ struct JournalEntry {
   bool operator==(const JournalEntry&) const = default;
 };
 
-// The entry's bytes. The entry must be sound (every before hash has its copy).
+// The entry's bytes. The entry must be sound (every before hash has its copy or an after).
 std::string format_entry(const JournalEntry& entry);
 
 // Reads an entry; false with the line and reason in `error` ("line 4: ...") when the bytes
-// are not one whole, sound entry: a copy whose bytes do not have its hash, a file without
-// the copy of its old content, a missing END, anything after it.
+// are not one whole, sound entry: a copy whose bytes do not have its hash, an old content
+// found nowhere, a path that is not a workstation path, a missing END, anything after it.
 bool parse_entry(std::string_view bytes, JournalEntry& entry, std::string* error);
+
+// Where the old content of `f` is: its copy, or the path of the entry's file that holds it
+// after the run (nullptr and empty when the entry has neither).
+const std::string* copy_of(const JournalEntry& e, const JournalFile& f, std::string* holder);
 
 // "%XX" for the bytes that cannot stand in a line, and back.
 std::string escape_text(std::string_view text);

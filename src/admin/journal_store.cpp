@@ -16,7 +16,8 @@ constexpr std::string_view kDirectoryName = "DEVADODU.JNL";
 constexpr int kMaxNumber = 99999999;
 constexpr int kAttempts = 16;
 
-// The number of an entry's file name ("00000012.JNL"), or 0.
+}  // namespace
+
 int entry_number(std::string_view name) {
   if (name.size() != 12 || !ascii::equal_ignoring_case(name.substr(8), ".JNL")) return 0;
   int n = 0;
@@ -26,6 +27,8 @@ int entry_number(std::string_view name) {
   }
   return n;
 }
+
+namespace {
 
 std::string entry_name(int number) {
   char buf[16];
@@ -113,6 +116,18 @@ int append_entry(std::string_view dir, const JournalEntry& entry, std::string* e
     return number;
   }
   return fail("no free entry number was found in " + std::string(dir));
+}
+
+std::string next_entry_name(std::string_view dir) {
+  auto found = entry_files(dir);
+  int number = found.empty() ? 1 : found.back().first + 1;
+  return number > kMaxNumber ? std::string() : entry_name(number);
+}
+
+void prune_journal(std::string_view dir) {
+  auto found = entry_files(dir);
+  for (size_t i = 0; i + kJournalKeep < found.size(); ++i)
+    (void)files::remove_file(std::string(dir) + "\\" + found[i].second);
 }
 
 }  // namespace dv::admin

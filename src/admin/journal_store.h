@@ -37,4 +37,11 @@ std::set<int> undone_numbers(const std::vector<StoredEntry>& entries);
 // Called with no change observer set: the journal's own files are not a run's changes.
 int append_entry(std::string_view dir, const JournalEntry& entry, std::string* error);
 
+// The file name of the next entry ("00000013.JNL"), empty when the numbers are used up; and the
+// number of an entry's file name (0 when it is none).
+std::string next_entry_name(std::string_view dir);
+int entry_number(std::string_view name);
+// Removes the oldest entries beyond kJournalKeep.
+void prune_journal(std::string_view dir);
+
 }  // namespace dv::admin

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "admin/history.h"
-#include "admin/journal_recorder.h"
+#include "admin/run_transaction.h"
 #include "admin/journal_store.h"
 #include "admin/sha256.h"
 #include "platform/files/files.h"
@@ -57,16 +57,29 @@ const StoredEntry* entry_to_undo(const std::vector<StoredEntry>& entries, std::s
 UndoOutcome undo_last_run(std::string_view program_directory, const std::vector<std::string>& args, bool force) {
   UndoOutcome o;
   const std::string dir = journal_directory(program_directory);
+  // The undo is a run of its own: one transaction, all of it or nothing.
+  std::string why;
+  const bool own_transaction = !files::in_transaction();
+  if (own_transaction && !begin_run(files::TxLock::exclusive, &why)) {
+    o.err = "devadodu: " + why + "; nothing was changed.\n";
+    o.exit_code = 1;
+    return o;
+  }
+  auto give_up = [&](int code) {
+    files::abort_transaction();
+    o.exit_code = code;
+    return o;
+  };
   const std::vector<StoredEntry> entries = read_journal(dir);
   const StoredEntry* target = entry_to_undo(entries, o.err);
   if (target == nullptr) {
     o.err += "devadodu: the journal " + dir + " holds no run to undo; nothing was changed.\n";
-    o.exit_code = 2;
-    return o;
+    return give_up(2);
   }
   const JournalEntry& e = target->entry;
 
-  // Every file first: what it holds now, and whether it can be put back.
+  // Every file first: what it holds now, where its old content is, and whether it can be put
+  // back. Nothing is changed before all of them pass.
   std::vector<Step> steps;
   std::vector<std::string> problems, already;
   bool changed_since = false;
@@ -109,60 +122,55 @@ UndoOutcome undo_last_run(std::string_view program_directory, const std::vector<
       problems.push_back(f.path + " cannot be put back: its directory is gone");
       continue;
     }
-    if (f.before_hash) s.put_back = e.copies.at(*f.before_hash);
+    if (f.before_hash) {
+      std::string holder;
+      if (const std::string* copy = copy_of(e, f, &holder)) {
+        s.put_back = *copy;
+      } else {
+        // The old content was kept by the run itself (its backup): it counts only while it
+        // still has the hash the entry gives it.
+        std::string kept;
+        if (holder.empty() || files::read_file(holder, kept) != FileError::none || sha256_hex(kept) != *f.before_hash) {
+          problems.push_back(f.path + " cannot be put back: its old content was kept in " +
+                             (holder.empty() ? std::string("no file") : holder) + ", which no longer holds it");
+          continue;
+        }
+        s.put_back = std::move(kept);
+      }
+    }
     steps.push_back(std::move(s));
   }
   if (!problems.empty()) {
     o.err += "devadodu: " + described(*target) + " is not undone; nothing was changed:\n";
     for (const std::string& p : problems) o.err += "devadodu: " + p + ".\n";
     if (changed_since) o.err += "devadodu: --undo --force puts back the files changed since, too.\n";
+    return give_up(1);
+  }
+
+  // Now the files, the last changed first, staged in the transaction.
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    if (FileError failure = set_content(it->file->path, it->put_back); failure != FileError::none) {
+      o.err += "devadodu: " + it->file->path + " cannot be put back (" + files::error_name(failure) + "); " +
+               described(*target) + " is not undone, and every file holds what it held.\n";
+      return give_up(1);
+    }
+  }
+  RunCommit c = commit_run(program_directory, args, target->number);
+  if (c.error != FileError::none) {
+    o.err += "devadodu: " + c.problem + "\n";
+    o.err += "devadodu: " + described(*target) + " is not undone.\n";
     o.exit_code = 1;
     return o;
   }
-
-  // Now the files, the last changed first; what the undo does is recorded like a run.
-  start_recording();
-  size_t done = 0;
-  FileError failure = FileError::none;
-  for (auto it = steps.rbegin(); it != steps.rend(); ++it, ++done)
-    if ((failure = set_content(it->file->path, it->put_back)) != FileError::none) break;
-  if (failure != FileError::none) {
-    const std::string failed = steps[steps.size() - 1 - done].file->path;
-    std::vector<std::string> stuck;
-    for (size_t i = 0; i < done; ++i) {
-      const Step& s = steps[steps.size() - 1 - i];
-      if (set_content(s.file->path, s.now) != FileError::none) stuck.push_back(s.file->path);
-    }
-    NetChanges left = net_changes(stop_recording());
-    o.err += "devadodu: " + failed + " cannot be put back (" + files::error_name(failure) + "); " + described(*target) +
-             " is not undone";
-    if (stuck.empty()) {
-      o.err += ", and the files put back before it hold again what they held.\n";
-    } else {
-      o.err += "; these files stay put back:\n";
-      for (const std::string& p : stuck) o.err += "devadodu:   " + p + "\n";
-    }
-    // What stayed changed is a run of its own in the journal, so that it can be taken back.
-    if (!left.files.empty()) {
-      std::string error;
-      if (append_entry(dir, make_entry(left, args, utc_now()), &error) == 0)
-        o.err += "devadodu: the journal could not record it: " + error + ".\n";
-    }
+  if (!c.problem.empty()) {
+    o.err += "devadodu: the files are back, but " + c.problem + "\n";
     o.exit_code = 1;
-    return o;
   }
-  NetChanges made = net_changes(stop_recording());
-
   o.out += "Undone: " + described(*target) + ".\n";
   for (const Step& s : steps)
     o.out += "  " + s.file->path + (s.put_back ? ": put back" : ": removed (the run made it)") + "\n";
   for (const std::string& p : already) o.out += "  " + p + ": already as before the run\n";
   for (const std::string& d : e.directories) o.out += "  " + d + ": the directory the run made is left in place\n";
-  std::string error;
-  if (append_entry(dir, make_entry(made, args, utc_now(), target->number), &error) == 0) {
-    o.err += "devadodu: the files are back, but the journal could not record the undo: " + error + ".\n";
-    o.exit_code = 1;
-  }
   return o;
 }
 

@@ -11,7 +11,7 @@
 #include "admin/check.h"
 #include "admin/export_command.h"
 #include "admin/journal_command.h"
-#include "admin/journal_recorder.h"
+#include "admin/run_transaction.h"
 #include "platform/files/files.h"
 #include "platform/window/help.h"
 #include "platform/window/window.h"
@@ -58,10 +58,41 @@ std::vector<std::string> arguments_of(int argc, char** argv) {
 
 bool put(const std::string& text, std::FILE* to) { return text.empty() || std::fputs(text.c_str(), to) != EOF; }
 
-// Ends the recording of a run's changes, which go into the journal.
-void end_journal(const std::vector<std::string>& args) {
-  std::string problem = admin::end_run_journal(bin_directory, args);
-  if (!problem.empty()) std::fprintf(stderr, "devadodu: %s\n", problem.c_str());
+const res::Message<std::string_view> kNotSaved{4430};  // "The changes could not be saved: %s ..."
+
+// The arguments of the run whose transaction is open, for its commit at an early exit.
+std::vector<std::string>& run_arguments() {
+  static std::vector<std::string> a;
+  return a;
+}
+
+// A run killed during an earlier commit is finished before anything else is looked at.
+void finish_interrupted(std::string_view program_dir) {
+  std::string said = admin::finish_interrupted_run(program_dir);
+  if (!said.empty()) std::fputs(said.c_str(), stderr);
+}
+
+// Commits the run's transaction: its changes go to the workstation all or nothing. An
+// interactive user may retry a commit that failed. false when nothing could be committed.
+bool commit_run(const std::vector<std::string>& args) {
+  for (;;) {
+    admin::RunCommit c = admin::commit_run(bin_directory, args);
+    if (!c.problem.empty()) std::fprintf(stderr, "devadodu: %s\n", c.problem.c_str());
+    if (c.error == files::FileError::none) return true;
+    if (!Interactive || !win::display_available(nullptr) ||
+        win::message_box(win::kDesktop, kNotSaved.format(c.problem), MessageTitle,
+                         win::mb_retrycancel | win::mb_icon_error | win::mb_moveable) != win::answer_retry) {
+      files::abort_transaction();
+      return false;
+    }
+    files::pause_before_retry();
+  }
+}
+
+// A run the program ends early (a write it cannot retry) keeps what it decided until then, as
+// every earlier file of it would have been written.
+void commit_at_exit() {
+  if (files::in_transaction() && !admin::checking()) (void)commit_run(run_arguments());
 }
 
 // "--export COMPONENT [FILE]": the workstation is read as the run without switches reads it,
@@ -74,6 +105,7 @@ int export_run(int argc, char** argv) {
   }
   std::string why;
   if (!files::init_workstation(&why)) return host_failure(why);
+  finish_interrupted(program_directory(files::program_path()));
   if (!win::initialize(win::Mode::headless)) return host_failure("the window system cannot be started.");
   bin_directory = program_directory(files::program_path());
   chBootDrive = files::boot_drive();
@@ -143,8 +175,10 @@ int devadodu_main(int argc, char** argv) {
   if (admin::JournalRequest journal = admin::find_journal_command(args);
       journal.command != admin::JournalCommand::none) {
     std::string why;
-    if (journal.command != admin::JournalCommand::usage_error && !files::init_workstation(&why))
-      return host_failure(why);
+    if (journal.command != admin::JournalCommand::usage_error) {
+      if (!files::init_workstation(&why)) return host_failure(why);
+      finish_interrupted(program_directory(files::program_path()));
+    }
     admin::CommandOutcome o = admin::run_journal_command(journal, program_directory(files::program_path()), args);
     if (!put(o.out, stdout) || std::fflush(stdout) != 0) return host_failure("standard output cannot be written.");
     put(o.err, stderr);
@@ -166,6 +200,7 @@ int devadodu_main(int argc, char** argv) {
   std::string why;
   if (!files::init_workstation(&why)) return host_failure(why);
   if (Interactive && !win::display_available(&why)) return host_failure(why);
+  finish_interrupted(program_directory(files::program_path()));
 
   // The toolkit sees the program name only: the arguments are this program's, and an
   // unknown one does nothing (a "-platform" or "-style" would otherwise be obeyed).
@@ -182,11 +217,29 @@ int devadodu_main(int argc, char** argv) {
   chBootDrive = files::boot_drive();
   MessageTitle = res::load_string(100);
 
-  // Every change from the set-up on is the run's, for the journal; a check changes nothing.
-  if (!check.check) admin::start_recording();
-  if (check.check) admin::begin_check({unattended_switch(args), check.json});
+  // Every change from the set-up on is the run's transaction; a check commits nothing. An
+  // interactive run takes the workstation's lock only to commit, so that its window may stay
+  // open; an unattended one holds it from before its first read.
+  if (check.check) {
+    if (!admin::begin_check({unattended_switch(args), check.json}, &why)) {
+      win::destroy_message_queue();
+      win::terminate();
+      std::fprintf(stderr, "devadodu: %s; nothing was changed.\n", why.c_str());
+      return 1;
+    }
+  } else {
+    if (!admin::begin_run(Interactive ? files::TxLock::at_commit : files::TxLock::exclusive, &why)) {
+      win::destroy_message_queue();
+      win::terminate();
+      std::fprintf(stderr, "devadodu: %s; nothing was changed.\n", why.c_str());
+      return 1;
+    }
+    run_arguments() = args;
+    static const bool registered = std::atexit(commit_at_exit) == 0;
+    (void)registered;
+  }
   if (!open_main_window()) {
-    end_journal(args);
+    files::abort_transaction();
     if (check.check) admin::abandon_check();
     win::destroy_message_queue();
     win::terminate();
@@ -197,9 +250,9 @@ int devadodu_main(int argc, char** argv) {
   win::run_message_loop();
 
   close_main_window();
-  end_journal(args);
+  const bool committed = check.check || commit_run(args);
   win::destroy_message_queue();
   win::terminate();
   if (check.check) return admin::end_check();
-  return !Interactive && WriteFailed ? 1 : 0;
+  return !committed || (!Interactive && WriteFailed) ? 1 : 0;
 }

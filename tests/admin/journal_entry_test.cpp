@@ -34,6 +34,25 @@ JournalEntry sample() {
   return e;
 }
 
+TEST(JournalEntry, AnOldContentABackupHoldsNeedsNoCopyButInAVersion1Entry) {
+  JournalEntry e = sample();
+  e.copies.erase(dv::admin::sha256_hex(kOld));  // C:\CONFIG.BK1 holds it after the run
+  const std::string v2 = dv::admin::format_entry(e);
+  JournalEntry back;
+  std::string error;
+  ASSERT_TRUE(dv::admin::parse_entry(v2, back, &error)) << error;
+  std::string holder;
+  EXPECT_EQ(dv::admin::copy_of(back, back.files[0], &holder), nullptr);
+  EXPECT_EQ(holder, "C:\\CONFIG.BK1");
+  std::string v1 = v2;
+  v1.replace(v1.find("JOURNAL 2"), 9, "JOURNAL 1");
+  EXPECT_FALSE(dv::admin::parse_entry(v1, back, &error));
+  EXPECT_NE(error.find("the old content of C:\\CONFIG.SYS is in no COPY"), std::string::npos) << error;
+  v1 = dv::admin::format_entry(sample());
+  v1.replace(v1.find("JOURNAL 2"), 9, "JOURNAL 1");
+  EXPECT_TRUE(dv::admin::parse_entry(v1, back, &error)) << "the entries of earlier versions still read: " << error;
+}
+
 TEST(JournalEntry, ReadsBackWhatWasWritten) {
   JournalEntry variants[4] = {sample(), sample(), sample(), sample()};
   variants[1].undoes = 12;
@@ -61,7 +80,7 @@ TEST(JournalEntry, IsTheDocumentedText) {
              {"C:\\SOCKSNA\\QXSTART.BK1", "", std::nullopt, h}};
   e.copies = {{h, "old\r\n"}};
   EXPECT_EQ(dv::admin::format_entry(e),
-            "DEVADODU JOURNAL 1\r\n"
+            "DEVADODU JOURNAL 2\r\n"
             "TIME 2026-01-02T03:04:05Z\r\n"
             "ARG /XCIDQLT\r\n"
             "ARG C:\\CID\\Q.RSP\r\n"
@@ -116,8 +135,13 @@ TEST_P(JournalEntryRefused, SaysWhichLineAndWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, JournalEntryRefused,
     ::testing::Values(
-        BadCase{"OtherVersion", "JOURNAL 1", "JOURNAL 2", "line 1: not a journal entry"},
-        BadCase{"BareLineFeeds", "JOURNAL 1\r\n", "JOURNAL 1\n", "line 1: not a journal entry"},
+        BadCase{"OtherVersion", "JOURNAL 2", "JOURNAL 3", "line 1: not a journal entry"},
+        BadCase{"BareLineFeeds", "JOURNAL 2\r\n", "JOURNAL 2\n", "line 1: not a journal entry"},
+        BadCase{"PathOutOfTheDrive", "FILE C:\\VELTRO\\TARBO.INI", "FILE C:\\..\\..\\ETC\\TARBO.INI",
+                "C:\\..\\..\\ETC\\TARBO.INI is not a workstation path"},
+        BadCase{"HostPath", "FILE C:\\VELTRO\\TARBO.INI", "FILE /etc/passwd", "/etc/passwd is not a workstation path"},
+        BadCase{"BackupOutOfTheDrive", "BACKUP C:\\CONFIG.BK1", "BACKUP C:\\A\\.\\B", "C:\\A\\.\\B is not a workstation path"},
+        BadCase{"DirectoryOnNoDrive", "DIRECTORY C:\\KORVO", "DIRECTORY KORVO", "KORVO is not a workstation path"},
         BadCase{"TimeWithoutZone", "13:43:18Z", "13:43:18", "line 2: TIME"},
         BadCase{"TimeInOtherForm", "2026-12-22T", "2026/12/22T", "line 2: TIME"},
         BadCase{"RawTabInArgument", "tab%09here", "tab\there", "line 6: a byte that has to be written"},
@@ -140,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CopyLongerThanSaid", "\r\nEND\r\n", "\r\nEND!\r\n", "the copy is cut short"},
         BadCase{"CopySizeNotANumber", " 16\r\n", " 1x\r\n", "COPY <sha-256> <size> expected"},
         BadCase{"CopyMissing", "COPY " + h(kOlder) + " 11\r\nREM older\r\n\r\n", "",
-                "no COPY of the old content of C:\\VELTRO\\TARBO.INI"},
+                "the old content of C:\\VELTRO\\TARBO.INI is in no COPY and no file of the entry"},
         BadCase{"CopyOfNoFile", "END 4", "COPY " + h("x") + " 1\r\nx\r\nEND 4", "belongs to no FILE"},
         BadCase{"SecondCopy", "END 4", "COPY " + h(kOlder) + " 11\r\nREM older\r\n\r\nEND 4", "a second COPY"},
         BadCase{"EndCountsWrong", "END 4", "END 3", "END does not count the FILE records"},

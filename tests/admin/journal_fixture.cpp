@@ -1,6 +1,6 @@
 #include "journal_fixture.h"
 
-#include "admin/journal_recorder.h"
+#include "admin/run_transaction.h"
 #include "platform/files/files.h"
 #include "support/tree.h"
 
@@ -13,14 +13,15 @@ void JournalWorkstation::SetUp() {
 }
 
 void JournalWorkstation::TearDown() {
-  dv::admin::stop_recording();
+  files::abort_transaction();
   testsupport::WorkstationTest::TearDown();
 }
 
 void JournalWorkstation::run(const std::vector<std::string>& args, const std::function<void()>& body) const {
-  dv::admin::start_recording();
+  std::string why;
+  ASSERT_TRUE(dv::admin::begin_run(files::TxLock::exclusive, &why)) << why;
   body();
-  EXPECT_EQ(dv::admin::end_run_journal(kProgramDir, args), "");
+  EXPECT_EQ(dv::admin::commit_run(kProgramDir, args).problem, "");
 }
 
 dv::admin::UndoOutcome JournalWorkstation::undo(bool force) const {

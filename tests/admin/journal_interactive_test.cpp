@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "admin/journal_recorder.h"
+#include "admin/run_transaction.h"
 #include "journal_fixture.h"
 #include "notebook/globals.h"
 #include "platform/files/files.h"
@@ -51,7 +51,7 @@ class InteractiveJournal : public JournalWorkstation {
     dv::bin_directory = dv::program_directory(files::program_path());
     before_ = tree();
     // As devadodu_main: the recording starts before the set-up.
-    dv::admin::start_recording();
+    ASSERT_TRUE(dv::admin::begin_run(files::TxLock::at_commit, nullptr));
     ASSERT_TRUE(dv::open_main_window());
     win::process_pending();
   }
@@ -80,7 +80,7 @@ class InteractiveJournal : public JournalWorkstation {
     ASSERT_TRUE(dv::closing);
     win::run_message_loop();
     dv::close_main_window();
-    EXPECT_EQ(dv::admin::end_run_journal(dv::bin_directory, kArgs), "");
+    EXPECT_EQ(dv::admin::commit_run(dv::bin_directory, kArgs).problem, "");
   }
   void edit_suffix(const std::string& value) const {
     win::Window f = win::window_from_id(dv::hwndPageSip[0], dv::ID_SIP_SUFFIX);

@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "admin/journal_recorder.h"
+#include "admin/run_transaction.h"
 #include "admin/sha256.h"
 #include "journal_fixture.h"
 #include "platform/files/files.h"
@@ -61,7 +61,7 @@ TEST_F(JournalStore, EntriesThatDoNotReadAreListedWithTheirReasonAndOtherFilesIg
   EXPECT_FALSE(j[1].readable);
   EXPECT_NE(j[1].error.find("END"), std::string::npos) << j[1].error;
   EXPECT_FALSE(j[2].readable);
-  EXPECT_EQ(j[2].error, "line 1: not a journal entry (no \"DEVADODU JOURNAL 1\")");
+  EXPECT_EQ(j[2].error, "line 1: not a journal entry (no \"DEVADODU JOURNAL 2\")");
 }
 
 TEST_F(JournalStore, TheDirectoryIsMadeWhenMissingAndAMissingProgramDirectoryIsTold) {
@@ -124,7 +124,7 @@ TEST_F(JournalStore, ARunsEntryHoldsItsChangesAndNotTheJournalsOwnFiles) {
     ASSERT_EQ(files::write_file("C:\\A.TXT", "new"), files::FileError::none);
     ASSERT_EQ(files::write_file("C:\\B.TXT", "made"), files::FileError::none);
   });
-  EXPECT_FALSE(dv::admin::recording());
+  EXPECT_FALSE(files::in_transaction());
   ASSERT_EQ(files::write_file("C:\\C.TXT", "after the run"), files::FileError::none);
   run({"/XCIDSIP", "C:\\CID\\SIP.RSP"}, [] { ASSERT_EQ(files::write_file("C:\\A.TXT", "newer"), files::FileError::none); });
 
@@ -156,20 +156,26 @@ TEST_F(JournalStore, ARunThatChangedNothingLeavesNoEntry) {
 }
 
 TEST_F(JournalStore, AWorkstationWithoutTheProgramsDirectoryKeepsNoJournal) {
-  dv::admin::start_recording();
+  ASSERT_TRUE(dv::admin::begin_run(files::TxLock::exclusive, nullptr));
   ASSERT_EQ(files::write_file("C:\\A.TXT", "x"), files::FileError::none);
-  EXPECT_EQ(dv::admin::end_run_journal("C:\\NOT\\INSTALLED", {"/X"}), "");
+  dv::admin::RunCommit c = dv::admin::commit_run("C:\\NOT\\INSTALLED", {"/X"});
+  EXPECT_EQ(c.problem, "");
+  EXPECT_TRUE(c.changed);
+  EXPECT_EQ(get("C:\\A.TXT"), "x");
   EXPECT_FALSE(present("C:\\NOT"));
-  EXPECT_FALSE(dv::admin::recording());
+  EXPECT_FALSE(files::in_transaction());
 }
 
-TEST_F(JournalStore, AJournalThatCannotBeWrittenIsTold) {
+TEST_F(JournalStore, AJournalThatCannotBeWrittenKeepsTheRunFromBeingMade) {
   files::inject_fault("create", std::string(kJournalDir) + "\\*", files::FileError::disk_full);
-  dv::admin::start_recording();
+  ASSERT_TRUE(dv::admin::begin_run(files::TxLock::exclusive, nullptr));
   ASSERT_EQ(files::write_file("C:\\A.TXT", "x"), files::FileError::none);
-  EXPECT_EQ(dv::admin::end_run_journal(kProgramDir, {"/X"}),
-            "the run's changes could not be recorded in the journal: the entry C:\\VELTRO\\DEVADODU.JNL\\00000001.JNL "
-            "cannot be made (disk_full).");
+  dv::admin::RunCommit c = dv::admin::commit_run(kProgramDir, {"/X"});
+  EXPECT_EQ(c.error, files::FileError::disk_full);
+  EXPECT_EQ(c.problem,
+            "C:\\VELTRO\\DEVADODU.JNL\\PENDING.JNP cannot be written (disk_full); the run's changes were not made, and "
+            "every file holds what it held.");
+  EXPECT_FALSE(present("C:\\A.TXT"));
 }
 
 }  // namespace

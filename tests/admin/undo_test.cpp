@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "admin/history.h"
-#include "admin/journal_recorder.h"
 #include "admin/sha256.h"
 #include "files/peltoutil.h"
 #include "journal_fixture.h"
@@ -221,18 +220,20 @@ TEST_F(Undo, AFileWhoseOldBytesCouldNotBeReadIsNeverPutBackEmpty) {
   }
 }
 
-TEST_F(Undo, AFailurePartWayGivesTheFilesPutBackTheirContentAgain) {
+TEST_F(Undo, AFailureDuringItsCommitLeavesEveryFileAsTheRunLeftIt) {
   auto before = tree();
   every_kind_of_change();
   auto after = tree();
-  // The files go back last changed first: CONFIG.SYS, changed first, is the last to go back.
-  files::inject_fault("commit", "C:\\CONFIG.SYS", files::FileError::disk_full);
+  // The undo's replacements go in as one commit: CONFIG.SYS, the last of them, fails.
+  files::inject_fault("apply", "C:\\CONFIG.SYS", files::FileError::disk_full);
   dv::admin::UndoOutcome o = undo();
   EXPECT_EQ(o.exit_code, 1);
-  EXPECT_NE(o.err.find("devadodu: C:\\CONFIG.SYS cannot be put back (disk_full)"), std::string::npos) << o.err;
-  EXPECT_NE(o.err.find("the files put back before it hold again what they held"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("devadodu: C:\\CONFIG.SYS cannot be replaced (disk_full); the run's changes were not made"),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("is not undone"), std::string::npos) << o.err;
   EXPECT_EQ(tree(), after) << tree_difference(after, tree());
-  EXPECT_EQ(journal().size(), 1u) << "nothing stayed changed, so nothing is recorded";
+  EXPECT_EQ(journal().size(), 1u) << "nothing was changed, so nothing is recorded";
   EXPECT_EQ(undo().exit_code, 0);
   EXPECT_EQ(tree(), before);
 }

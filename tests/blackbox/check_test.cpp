@@ -134,7 +134,8 @@ TEST_F(Check, TheDiffOfTheCheckIsWhatTheRealRunDoesByteForByteForEveryComponent)
       {"a tenth run: the numbered backups move down",
        [](Check& c, DemoCopy& d) {
          d.put("C:\\CID\\TEST.RSP", example("SIP.RSP"));
-         for (int i = 0; i < 9; ++i) ASSERT_EQ(c.run({"/XCIDSIP", "C:\\CID\\TEST.RSP"}).exit_code, 0);
+         for (char n = '1'; n <= '9'; ++n) d.put(std::string("C:\\CONFIG.BK") + n, std::string("backup ") + n + "\r\n");
+         (void)c;
        },
        {"/XCIDSIP", "C:\\CID\\TEST.RSP"}, 3, 0},
       {"a response file that does not exist", nullptr, {"/XCIDSIP", "C:\\CID\\NONE.RSP"}, 1, 0},

@@ -59,9 +59,22 @@ struct ComponentRun {
   const char* name;
   std::vector<std::string> args;
   std::vector<std::string> backups;  // made by the run, gone after the undo
+  // The run again on what it left changes nothing (a second removal of NetBEUI over SNA finds no
+  // TARBO.INI and writes one of defaults, as the removal reads a missing one).
+  bool again_changes_nothing = true;
 };
 
 class JournalUndo : public Journal, public ::testing::WithParamInterface<ComponentRun> {};
+
+TEST_P(JournalUndo, TheSameRunAgainChangesNothingAndLeavesNoEntry) {
+  if (!GetParam().again_changes_nothing) GTEST_SKIP() << "the run again changes something";
+  ASSERT_EQ(run(GetParam().args).exit_code, 0);
+  auto after = tree();
+  Outcome o = run(GetParam().args);
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(tree(), after) << "no new backup pushes an older one out: " << tree_difference(after, tree());
+  EXPECT_EQ(entries().size(), 1u);
+}
 
 TEST_P(JournalUndo, PutsTheWorkstationBackByteForByte) {
   auto before = tree();
@@ -84,11 +97,18 @@ TEST_P(JournalUndo, TwoRunsAreTakenBackOneUndoAtATime) {
   auto before = tree();
   ASSERT_EQ(run(GetParam().args).exit_code, 0);
   auto after_first = tree();
-  ASSERT_EQ(run(GetParam().args).exit_code, 0);
+  // A second run that changes something again (the same run again would change nothing).
+  demo_.put("C:\\CID\\AGAIN.RSP", "DevarInactTimer = 123\r\n");
+  ASSERT_EQ(run({"/XCIDSIP", "C:\\CID\\AGAIN.RSP"}).exit_code, 0);
+  ASSERT_EQ(entries().size(), 2u);
+  demo_.put("C:\\CID\\AGAIN.RSP", "");
+  after_first["C/CID/AGAIN.RSP"] = "";
   EXPECT_EQ(run({"--undo"}).exit_code, 0);
   EXPECT_EQ(tree(), after_first) << tree_difference(after_first, tree());
   EXPECT_EQ(run({"--undo"}).exit_code, 0);
-  EXPECT_EQ(tree(), before) << tree_difference(before, tree());
+  auto now = tree();
+  now.erase("C/CID/AGAIN.RSP");
+  EXPECT_EQ(now, before) << tree_difference(before, now);
   Outcome o = run({"--undo"});
   EXPECT_EQ(o.exit_code, 2);
   EXPECT_NE(o.err.find("holds no run to undo"), std::string::npos) << o.err;
@@ -102,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComponentRun{"Gateway", {"/XCIDSGW", "C:\\CID\\QLT.RSP"}, {"C/CONFIG.BK1", "C/KORVO/DESKTOP.INI"}},
         ComponentRun{"NetbeuiOverSna", {"/XCIDMRV", "C:\\CID\\MRV.RSP"}, {"C/CONFIG.TRB", "C/VELTRO/TARBO.TRB"}},
         ComponentRun{"NetbeuiOverSnaTrb", {"/xcidtrb", "C:\\CID\\MRV.RSP"}, {"C/ZEKCOM/PROTOCOL.TRB"}},
-        ComponentRun{"NetbeuiRemoval", {"/XTRBDEL"}, {"C/STARTUP.TRB", "C/ZEKLAN/ZEKLAN.TRB"}}),
+        ComponentRun{"NetbeuiRemoval", {"/XTRBDEL"}, {"C/STARTUP.TRB", "C/ZEKLAN/ZEKLAN.TRB"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Journal, RefusedAfterALaterEditAndDoneWithForce) {

@@ -232,9 +232,10 @@ TEST_F(QuilletUnattended, AutomaticStartOffRemovesTheStartUpObjectOfAnEarlierRun
   EXPECT_EQ(d.find("[<VLGWSTART>]"), std::string::npos) << d;
   EXPECT_NE(d.find("[<VLGWFSTART>]"), std::string::npos) << d;
   EXPECT_NE(d.find("[<VLGWCONFIG>]"), std::string::npos) << d;
-  // Each run kept its own backups.
-  EXPECT_NE(demo_.get("C:\\SOCKSNA\\QXSTART.BK2"), "<missing>");
-  EXPECT_NE(demo_.get("C:\\CONFIG.BK2"), "<missing>");
+  // The second run leaves QXSTART.CMD and CONFIG.SYS as the first left them: no new backups.
+  EXPECT_NE(demo_.get("C:\\SOCKSNA\\QXSTART.BK1"), "<missing>");
+  EXPECT_EQ(demo_.get("C:\\SOCKSNA\\QXSTART.BK2"), "<missing>");
+  EXPECT_EQ(demo_.get("C:\\CONFIG.BK2"), "<missing>");
 }
 
 TEST_F(QuilletUnattended, WithoutTheGatewayTheSocketsNamesAndTheProgramDirectory) {

@@ -22,15 +22,32 @@ std::string last_part(const std::string& ws) {
 }
 
 // The disk's bytes of the path before the overlay's first word on it.
-void record(const View& v) {
+void record(const View& v, bool changed = true) {
   Overlay& o = overlay();
+  if (changed && o.ordered.insert(v.key).second) o.order.push_back(v.key);
   if (o.before.count(v.key)) return;
-  o.order.push_back(v.key);
   std::optional<std::string> before;
-  bool unread = false;  // a preview shows such a file as empty before
-  // No fault point: the preview's own read is one a real run does not make.
-  if (v.from_disk() && v.is_file) before = bytes_for_change(v.disk.host, {}, -1, unread);
+  DiskState d;
+  if (v.from_disk() && v.exists) {
+    d.exists = true;
+    d.is_file = v.is_file;
+    d.read_only = v.read_only;
+    d.dev = v.disk.st.st_dev;
+    d.ino = v.disk.st.st_ino;
+    d.size = v.disk.st.st_size;
+    d.mtime = v.disk.st.st_mtim;
+  }
+  // No fault point: the overlay's own read is one a run without it does not make. A preview
+  // shows a file it cannot read as empty before; a transaction never commits a change of it.
+  if (v.from_disk() && v.is_file) {
+    auto held = o.held.find(v.key);
+    // A run's transaction reads as the run does (a read fault stands for a file it may write
+    // but not read); a preview's read is one no real run makes.
+    const std::string_view fault_path = transaction_active() ? std::string_view(v.ws) : std::string_view();
+    before = bytes_for_change(v.disk.host, fault_path, held == o.held.end() ? -1 : held->second.get(), d.unread);
+  }
   o.before.emplace(v.key, std::move(before));
+  o.disk.emplace(v.key, d);
 }
 
 Node& put(const View& v, Node::Kind kind) {
@@ -57,6 +74,7 @@ void Step::keep(const std::string& key) {
   Saved s;
   if (auto it = o.nodes.find(key); it != o.nodes.end()) s.node = it->second;
   s.recorded = o.before.count(key) != 0;
+  s.ordered = o.ordered.count(key) != 0;
   saved_.emplace(key, std::move(s));
 }
 
@@ -67,8 +85,9 @@ void Step::rollback() {
     else o.nodes.erase(key);
     if (!s.recorded) {
       o.before.erase(key);
-      std::erase(o.order, key);
+      o.disk.erase(key);
     }
+    if (!s.ordered && o.ordered.erase(key)) std::erase(o.order, key);
   }
   saved_.clear();
 }
@@ -180,8 +199,9 @@ FileError move_step(const Move& m, std::string* failed) {
   if (!g.exists && handle_holds_key(g.key)) return fail(FileError::sharing_violation, m.to);
   if (!same) {
     const bool read_only = f.read_only;
+    std::string origin = origin_of(f);
     put_gone(f);
-    put_file(g, std::move(bytes), read_only);
+    put_file(g, std::move(bytes), read_only, std::move(origin));
   }
   return FileError::none;
 }
@@ -198,16 +218,31 @@ FileError bytes_of(const View& v, std::string& out) {
   return read_all(fd.get(), out);
 }
 
-void put_file(const View& v, std::string bytes, bool read_only) {
+void put_file(const View& v, std::string bytes, bool read_only, std::string origin) {
   Node& n = put(v, Node::Kind::file);
   n.bytes = std::move(bytes);
   n.read_only = read_only;
+  n.origin = std::move(origin);
 }
 
 void put_gone(const View& v) {
   Node& n = put(v, Node::Kind::gone);
   n.bytes.clear();
   n.read_only = false;
+  n.origin.clear();
+}
+
+void record_source(const View& v) {
+  if (v.from_disk() && v.is_file) record(v, false);
+}
+
+std::string origin_of(const View& v) {
+  if (v.from_disk()) return v.is_file ? v.key : std::string();
+  return v.node ? v.node->origin : std::string();
+}
+
+void note_failed_read(const std::string& key, FileError e) {
+  if (on()) overlay().failed_reads.emplace(key, e);
 }
 
 void put_directory(const View& v) { put(v, Node::Kind::directory); }

@@ -3,12 +3,16 @@
 // the view of a path that every operation asks while capturing (the overlay's word on it, or
 // else the disk's). Not for use outside src/platform/files/.
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/files/internal.h"
+
+#include <sys/types.h>
+#include <time.h>
 
 namespace files::detail::capture {
 
@@ -22,13 +26,34 @@ struct Node {
   std::string name;  // last component: as stored on disk when it was there, else as spelled
   std::string bytes;
   bool read_only = false;
+  // The key of the disk file whose content at first touch these bytes are (a backup, a move, a
+  // copy of it), so that a commit makes them a second name of that file instead of a copy.
+  std::string origin;
+};
+
+// What stood at a path on the disk when the overlay first touched it.
+struct DiskState {
+  bool exists = false;
+  bool is_file = false;
+  bool read_only = false;
+  bool unread = false;  // a file whose bytes could not be read
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  struct timespec mtime {};
 };
 
 struct Overlay {
   std::map<std::string, Node> nodes;  // by key (upper-case full path)
-  std::vector<std::string> order;     // keys in first-touched order
+  std::vector<std::string> order;     // keys in first-changed order
+  std::set<std::string> ordered;      // the keys in `order`
   std::map<std::string, std::optional<std::string>> before;  // the disk's bytes at first touch
   std::map<std::string, std::string> backups;                // the last backup made of a key
+  std::map<std::string, DiskState> disk;                     // the disk's state at first touch
+  // A run's transaction only: reads of existing files that failed (a change of such a file is
+  // never committed), and the disk files locked for the run, held until its commit.
+  std::map<std::string, FileError> failed_reads;
+  std::map<std::string, Fd> held;
 };
 Overlay& overlay();
 
@@ -47,7 +72,8 @@ class Step {
  private:
   struct Saved {
     std::optional<Node> node;
-    bool recorded = false;  // the path was in `before` and `order` already
+    bool recorded = false;  // the path was in `before` already
+    bool ordered = false;   // ... and in `order`
   };
   std::map<std::string, Saved> saved_;
 };
@@ -81,8 +107,16 @@ FileError check_changeable(const View& v, Fd& lock);
 // The bytes of an existing file: the overlay's, or read from the disk (faults not counted).
 FileError bytes_of(const View& v, std::string& out);
 
-// Changes of the overlay; each records the disk's state of the path first, once.
-void put_file(const View& v, std::string bytes, bool read_only);
+// Changes of the overlay; each records the disk's state of the path first, once. `origin`: the
+// key of the disk file whose old content `bytes` are, or empty.
+void put_file(const View& v, std::string bytes, bool read_only, std::string origin = {});
+// The disk's state of a path the overlay has not changed but whose content it copies (the
+// source of a copy or a move), so that the commit can find that content again.
+void record_source(const View& v);
+// The origin a copy of `v`'s bytes carries: its own key when the disk answers, else its node's.
+std::string origin_of(const View& v);
+// A read of an existing file failed while a transaction runs.
+void note_failed_read(const std::string& key, FileError e);
 void put_gone(const View& v);
 void put_directory(const View& v);
 void note_backup(const View& file, const std::string& backup_ws);

@@ -25,7 +25,7 @@ std::vector<Rule>& rules() {
 }
 
 bool known_op(std::string_view op) {
-  for (std::string_view k : {"OPEN", "WRITE", "CREATE", "RENAME", "REMOVE", "COPY", "READ", "LINK", "COMMIT"})
+  for (std::string_view k : {"OPEN", "WRITE", "CREATE", "RENAME", "REMOVE", "COPY", "READ", "LINK", "COMMIT", "APPLY"})
     if (op == k) return true;
   return false;
 }

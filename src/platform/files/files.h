@@ -57,6 +57,10 @@ std::optional<std::string> search_path(std::string_view name, std::string_view v
 // turned into the workstation path that names it when it lies under the root.
 std::string full_path(std::string_view path);
 
+// Whether `ws` is a full workstation path of a file or directory beneath a drive: "X:\" and
+// components none of which is empty, "." or "..", and no "/". What a journal may hold.
+bool is_workstation_path(std::string_view ws);
+
 // Host path for a workstation path: the existing components matched without case, the rest as
 // spelled, symbolic links inside the workstation followed. Nothing when the drive letter is not
 // a letter or a link on the path leads out of the workstation.
@@ -224,6 +228,90 @@ struct CapturedBackup {
   std::string backup;
 };
 std::vector<CapturedBackup> captured_backups();
+
+// ---- Transactions --------------------------------------------------------------------
+// A run changes the workstation as one transaction: every change is made in the capture
+// overlay (every read sees it), under the workstation's lock, and goes to the disk all or
+// nothing at the commit:
+//   1. begin_transaction takes the workstation's lock (one lock on the root directory, always
+//      taken before any file's, so that runs cannot deadlock), waiting up to the lock wait, and
+//      starts capturing. Files a rewrite opens stay locked until the transaction ends, and a read
+//      waits up to the lock wait for a file another process holds; a read of an existing file
+//      that fails anyway keeps every change of that file from being committed.
+//   2. commit_transaction locks the files to change in the order of their workstation paths,
+//      checks that none was changed by another program since the run first touched it, stages
+//      each new content in a synced temporary beside its file (a backup or copy of a file the run
+//      replaces, moves or copies is a second name of that file's old inode instead), keeps the
+//      old content of each file it replaces under a second name, writes the journal's intent
+//      (made by `format` from the plan) and syncs it, replaces the files, syncs their
+//      directories, and marks the intent complete. A failure on the way puts every file back.
+//   3. finish_interrupted completes or takes back the transaction of a run that was killed
+//      between its intent and its completion, from the records of its intent.
+struct TxStep {
+  std::string path;                          // workstation path
+  std::optional<std::string_view> before;    // its bytes before; nullopt: it was not there
+  std::optional<std::string_view> after;     // after; nullopt: the run removes it
+  bool before_unread = false;                // it was there, but its bytes could not be read
+  bool after_unread = false;                 // a second name of a file whose bytes could not be read
+  std::string backup;                        // the backup the run made of it, if any
+  std::string staged;                        // workstation path of the temporary with `after`
+  std::string kept;                          // workstation path of the second name of the old file
+};
+struct TxPlan {
+  std::vector<std::string> directories;  // made by the run, parents first
+  std::vector<TxStep> steps;             // in the order the run first touched them
+};
+struct TxJournal {
+  // Workstation path of the journal directory; empty: the workstation keeps no journal, and the
+  // intent lives in a file of the root only while the commit runs.
+  std::string directory;
+  std::string pending_name;                                   // the intent's name in it
+  std::function<std::string(const TxPlan&)> format;           // the intent's bytes
+  std::function<std::string()> final_name;                    // the name of the completed entry
+};
+struct TxOutcome {
+  FileError error = FileError::none;
+  std::string failed;        // the workstation path the error concerns
+  std::string why;           // what went wrong, for a message
+  bool changed = false;      // something was committed
+  std::string entry;         // workstation path of the completed entry, if any
+};
+// When the workstation's lock is taken: now (a run that may write), now and shared with other
+// readers (a check, which never commits), or only at the commit (an interactive run, whose user
+// may keep the window open for long: the commit then refuses a file another program changed
+// since the run first read it).
+enum class TxLock { exclusive, shared, at_commit };
+// false with the reason in `why` when the lock cannot be had.
+bool begin_transaction(TxLock lock, std::string* why);
+bool in_transaction();
+TxOutcome commit_transaction(const TxJournal& journal);
+// Drops everything staged and releases the locks; nothing reaches the disk.
+void abort_transaction();
+
+// The intent of an interrupted run: the intents found (the journal directory's pending file and
+// the root's), as paths and bytes.
+struct PendingIntent {
+  std::string path;  // workstation path, or host path for the root's
+  std::string bytes;
+};
+std::vector<PendingIntent> pending_intents(std::string_view journal_directory, std::string_view pending_name);
+struct TxRecord {
+  std::string path, staged, kept;          // workstation paths
+  std::optional<std::string> before_hash;  // nullopt: the file was not there
+  std::optional<std::string> after_hash;   // nullopt: the run removes it
+};
+enum class Finished { forward, back };
+// Completes (every staged content whole) or takes back the records' changes; the paths must all
+// be workstation paths beneath the root, the staged and kept names temporaries in the directory
+// of their file. `hash` gives the hash of bytes as the records hold them.
+FileError finish_interrupted(const std::vector<TxRecord>& records,
+                             const std::function<std::string(std::string_view)>& hash, Finished& how,
+                             std::string* why);
+// Renames (or with an empty `to`, removes) an intent file once it is finished.
+FileError settle_intent(const PendingIntent& intent, std::string_view to);
+// Takes the workstation's lock for a start that only looks for an interrupted run.
+bool lock_workstation(bool exclusive, std::string* why);
+void unlock_workstation();
 
 // ---- Waiting -----------------------------------------------------------------------
 // The pause before a retry the user asked for (KORVO_RETRY_PAUSE, milliseconds), so that a

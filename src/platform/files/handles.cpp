@@ -90,6 +90,7 @@ struct Handle {
   std::string key;                         // the overlay's key of the file
   std::string mem;                         // the new content
   std::optional<std::string> overlay_old;  // the old content, when the overlay holds it
+  std::string overlay_origin;              // ... and the disk file it came from, if any
 };
 
 struct Table {
@@ -224,6 +225,11 @@ void abort_captured_handles() { std::erase_if(table().open, [](const auto& kv) {
 bool handle_holds_inode(dev_t dev, ino_t ino) {
   for (auto& [id, h] : table().open)
     if (h.had_old && h.old_st.st_dev == dev && h.old_st.st_ino == ino) return true;
+  if (capture::on())
+    for (auto& [key, fd] : capture::overlay().held) {
+      struct stat st;
+      if (::fstat(fd.get(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) return true;
+    }
   return false;
 }
 
@@ -281,6 +287,7 @@ OpenResult open_captured(std::string_view path, const RewriteOptions& o) {
       if (v.read_only) return {0, FileError::access_denied};
       h.had_old = h.old_readable = true;
       h.overlay_old = v.node->bytes;
+      h.overlay_origin = v.node->origin;
     }
     if (h.had_old && (o.need_old || o.keep_old))
       if (FileError f = take_fault("read", h.ws); f != FileError::none) return unreadable_result(f);
@@ -571,13 +578,22 @@ FileError commit_captured(int handle, Handle& h) {
     step.rollback();
     return e;
   };
-  for (const Move& m : h.moves)
-    if (FileError e = capture::move_step(m, nullptr); e != FileError::none) return fail(e);
   std::string old;
   if (h.had_old) {
     if (h.overlay_old) old = *h.overlay_old;
     else if (h.old_readable) (void)read_whole(h.old_lock.get(), old);
   }
+  // New bytes equal to the current ones are no change: no rewrite, no backup, no rotation.
+  if (h.had_old && h.old_readable && old == h.mem) {
+    if (!h.overlay_old && transaction_active()) {
+      capture::record_source(capture::look(h.ws));
+      if (h.old_lock.ok()) capture::overlay().held.emplace(h.key, std::move(h.old_lock));
+    }
+    table().open.erase(handle);
+    return FileError::none;
+  }
+  for (const Move& m : h.moves)
+    if (FileError e = capture::move_step(m, nullptr); e != FileError::none) return fail(e);
   if (h.backup) {
     const Backup& b = *h.backup;
     if (FileError e = take_fault("commit", b.ws); e != FileError::none) return fail(e);
@@ -585,13 +601,19 @@ FileError commit_captured(int handle, Handle& h) {
     capture::View bv = capture::look(b.ws);
     if (bv.error != FileError::none) return fail(bv.error);
     if (bv.exists) return fail(FileError::access_denied);
-    capture::put_file(bv, old, false);
+    // The backup is the old file under a second name: the commit links it.
+    std::string origin = h.overlay_old ? h.overlay_origin : (h.old_readable ? h.key : std::string());
+    capture::record_source(capture::look(h.ws));
+    capture::put_file(bv, old, false, std::move(origin));
   }
   if (FileError e = take_fault("commit", h.ws); e != FileError::none) return fail(e);
   capture::View fv = capture::look(h.ws);
   if (!h.had_old && fv.exists) return fail(FileError::sharing_violation);  // made meanwhile
   capture::put_file(fv, std::move(h.mem), false);
   if (h.backup) capture::note_backup(fv, h.backup->ws);
+  // A run's transaction keeps the file locked until the whole run is committed.
+  if (transaction_active() && h.old_lock.ok() && !h.overlay_old)
+    capture::overlay().held.emplace(h.key, std::move(h.old_lock));
   table().open.erase(handle);
   return FileError::none;
 }

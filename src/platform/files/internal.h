@@ -225,6 +225,11 @@ void tell_change(const Change& change);
 // no fault).
 std::string bytes_for_change(const std::string& host, std::string_view ws, int fd, bool& unread);
 
+// ---- Transactions (transaction.cpp) ----------------------------------------
+bool transaction_active();
+// Waits up to the lock wait for a shared lock on `fd` (a read inside a transaction).
+FileError wait_lock_shared(int fd);
+
 // ---- Timing (timing.cpp) -----------------------------------------------------
 // KORVO_LOCK_WAIT, KORVO_RETRY_PAUSE, KORVO_DELAYS and KORVO_SYNC, re-read by init_workstation.
 void load_timing();

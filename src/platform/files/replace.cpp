@@ -155,13 +155,15 @@ Fd make_temp(const std::string& dir, std::string& path, FileError& err) {
   return Fd();
 }
 
-FileError wait_lock(int fd) {
+namespace {
+
+FileError wait_flock(int fd, int how) {
   struct timespec start;
   ::clock_gettime(CLOCK_MONOTONIC, &start);
   const long limit = lock_wait_ms();
   int step = 1;
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FileError::none;
+    if (::flock(fd, how | LOCK_NB) == 0) return FileError::none;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return from_errno(errno);
     struct timespec now;
@@ -172,6 +174,11 @@ FileError wait_lock(int fd) {
     step = std::min(step * 2, 16);
   }
 }
+
+}  // namespace
+
+FileError wait_lock(int fd) { return wait_flock(fd, LOCK_EX); }
+FileError wait_lock_shared(int fd) { return wait_flock(fd, LOCK_SH); }
 
 FileError probe_lock(const Target& t, bool exclusive, Fd* keep) {
   if (handle_holds_path(t.host)) return FileError::sharing_violation;
@@ -184,7 +191,11 @@ FileError probe_lock(const Target& t, bool exclusive, Fd* keep) {
     return exclusive ? FileError::none : from_errno(errno);
   }
   if (::flock(fd.get(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-    return errno == EWOULDBLOCK ? FileError::sharing_violation : FileError::none;
+    if (errno != EWOULDBLOCK) return FileError::none;
+    // A run's transaction reads what it will write from: a file another program holds for a
+    // moment is waited for, not taken as missing.
+    if (exclusive || !transaction_active() || wait_lock_shared(fd.get()) != FileError::none)
+      return FileError::sharing_violation;
   }
   if (keep) *keep = std::move(fd);
   return FileError::none;

@@ -71,7 +71,10 @@ std::optional<FileError> read_captured(std::string_view path, std::string& bytes
   capture::View v = capture::look(path);
   if (v.from_disk()) return std::nullopt;
   if (v.error != FileError::none) return v.error;
-  if (FileError f = take_fault("read", v.ws); f != FileError::none) return f;
+  if (FileError f = take_fault("read", v.ws); f != FileError::none) {
+    if (v.exists) capture::note_failed_read(v.key, f);
+    return f;
+  }
   if (handle_holds_key(v.key)) return FileError::sharing_violation;
   if (!v.exists) return capture::missing_error(v);
   if (!v.is_file) return FileError::is_directory;
@@ -123,8 +126,9 @@ FileError rename_captured(std::string_view from, std::string_view to) {
   std::string bytes;
   (void)capture::bytes_of(f, bytes);
   const bool read_only = f.read_only;
+  std::string origin = capture::origin_of(f);
   capture::put_gone(f);
-  capture::put_file(g, std::move(bytes), read_only);
+  capture::put_file(g, std::move(bytes), read_only, std::move(origin));
   return FileError::none;
 }
 
@@ -153,7 +157,8 @@ FileError copy_captured(std::string_view from, std::string_view to) {
       return FileError::none;
     if (FileError e = capture::check_changeable(g, lock); e != FileError::none) return e;
   }
-  capture::put_file(g, std::move(bytes), false);
+  capture::record_source(f);
+  capture::put_file(g, std::move(bytes), false, capture::origin_of(f));
   return FileError::none;
 }
 
@@ -175,10 +180,17 @@ FileError read_file(std::string_view path, std::string& bytes) {
     if (std::optional<FileError> e = read_captured(path, bytes)) return *e;
   Target t = resolve(path);
   if (t.error != FileError::none) return t.error;
-  if (FileError f = take_fault("read", t.ws); f != FileError::none) return f;
+  if (FileError f = take_fault("read", t.ws); f != FileError::none) {
+    if (t.exists && capture::on()) capture::note_failed_read(capture::key_of(t.ws), f);
+    return f;
+  }
   Fd fd;
-  if (FileError e = open_for_read(t, fd); e != FileError::none) return e;
-  return read_all(fd.get(), bytes);
+  FileError e = open_for_read(t, fd);
+  if (e == FileError::none) e = read_all(fd.get(), bytes);
+  // Inside a run's transaction a file that is there but cannot be read is never taken for
+  // empty: whatever the run then writes to it is not committed.
+  if (e != FileError::none && t.exists && capture::on()) capture::note_failed_read(capture::key_of(t.ws), e);
+  return e;
 }
 
 FileError write_file(std::string_view path, std::string_view bytes) {
