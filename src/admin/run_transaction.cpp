@@ -73,11 +73,27 @@ JournalEntry entry_of(const files::TxPlan& plan, std::vector<std::string> args, 
   return e;
 }
 
-bool begin_run(files::TxLock lock, std::string* why) { return files::begin_transaction(lock, why); }
+bool begin_run(files::TxLock lock, std::string_view program_directory, std::string* why, std::string* said) {
+  if (!files::begin_transaction(lock, why)) return false;
+  if (lock == files::TxLock::exclusive) {
+    std::string text = finish_interrupted_run(program_directory);
+    if (said) *said += text;
+  }
+  return true;
+}
 
 RunCommit commit_run(std::string_view program_directory, const std::vector<std::string>& args, int undoes) {
   RunCommit out;
   if (!files::in_transaction()) return out;
+  // A run that read without the lock (interactive) takes it now, and finishes first what a
+  // run killed meanwhile left; its own files are then checked against the disk by the commit.
+  std::string why;
+  if (!files::lock_workstation(true, &why)) {
+    out.error = files::FileError::sharing_violation;
+    out.problem = why + "; the run's changes were not made, and every file holds what it held.";
+    return out;
+  }
+  out.said = finish_interrupted_run(program_directory);
   const std::string dir = program_journal(program_directory);
   files::TxJournal j;
   j.directory = dir;

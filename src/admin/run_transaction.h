@@ -19,13 +19,17 @@ inline constexpr std::string_view kPendingName = "PENDING.JNP";
 // no file of the run holds it afterwards.
 JournalEntry entry_of(const files::TxPlan& plan, std::vector<std::string> args, std::string time, int undoes = 0);
 
-bool begin_run(files::TxLock lock, std::string* why);
+// Begins the run's transaction. A run that takes the workstation's lock now first finishes a
+// run that was killed during its commit while it waited; what that says goes to `said`.
+bool begin_run(files::TxLock lock, std::string_view program_directory, std::string* why,
+               std::string* said = nullptr);
 
 struct RunCommit {
   files::FileError error = files::FileError::none;  // none: committed (or nothing to commit)
   bool changed = false;
   int entry = 0;        // the journal entry's number, 0: none kept
   std::string problem;  // what standard error is to say, one or more lines without "devadodu: "
+  std::string said;     // the lines of a run killed earlier that the commit finished first
 };
 // Commits the run's transaction: its entry goes into the journal of the program's directory; a
 // workstation without that directory keeps none. The oldest entries beyond the journal's

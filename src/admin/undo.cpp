@@ -60,7 +60,7 @@ UndoOutcome undo_last_run(std::string_view program_directory, const std::vector<
   // The undo is a run of its own: one transaction, all of it or nothing.
   std::string why;
   const bool own_transaction = !files::in_transaction();
-  if (own_transaction && !begin_run(files::TxLock::exclusive, &why)) {
+  if (own_transaction && !begin_run(files::TxLock::exclusive, program_directory, &why, &o.err)) {
     o.err = "devadodu: " + why + "; nothing was changed.\n";
     o.exit_code = 1;
     return o;

@@ -58,7 +58,7 @@ std::vector<std::string> arguments_of(int argc, char** argv) {
 
 bool put(const std::string& text, std::FILE* to) { return text.empty() || std::fputs(text.c_str(), to) != EOF; }
 
-const res::Message<std::string_view> kNotSaved{4430};  // "The changes could not be saved: %s ..."
+const res::Message<std::string_view> kNotSaved{4440};  // "The changes could not be saved: %s ..."
 
 // The arguments of the run whose transaction is open, for its commit at an early exit.
 std::vector<std::string>& run_arguments() {
@@ -77,6 +77,7 @@ void finish_interrupted(std::string_view program_dir) {
 bool commit_run(const std::vector<std::string>& args) {
   for (;;) {
     admin::RunCommit c = admin::commit_run(bin_directory, args);
+    if (!c.said.empty()) std::fputs(c.said.c_str(), stderr);
     if (!c.problem.empty()) std::fprintf(stderr, "devadodu: %s\n", c.problem.c_str());
     if (c.error == files::FileError::none) return true;
     if (!Interactive || !win::display_available(nullptr) ||
@@ -228,7 +229,11 @@ int devadodu_main(int argc, char** argv) {
       return 1;
     }
   } else {
-    if (!admin::begin_run(Interactive ? files::TxLock::at_commit : files::TxLock::exclusive, &why)) {
+    std::string said;
+    const bool begun =
+        admin::begin_run(Interactive ? files::TxLock::at_commit : files::TxLock::exclusive, bin_directory, &why, &said);
+    if (!said.empty()) std::fputs(said.c_str(), stderr);
+    if (!begun) {
       win::destroy_message_queue();
       win::terminate();
       std::fprintf(stderr, "devadodu: %s; nothing was changed.\n", why.c_str());

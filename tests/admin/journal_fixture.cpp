@@ -19,7 +19,7 @@ void JournalWorkstation::TearDown() {
 
 void JournalWorkstation::run(const std::vector<std::string>& args, const std::function<void()>& body) const {
   std::string why;
-  ASSERT_TRUE(dv::admin::begin_run(files::TxLock::exclusive, &why)) << why;
+  ASSERT_TRUE(dv::admin::begin_run(files::TxLock::exclusive, kProgramDir, &why)) << why;
   body();
   EXPECT_EQ(dv::admin::commit_run(kProgramDir, args).problem, "");
 }

@@ -51,7 +51,7 @@ class InteractiveJournal : public JournalWorkstation {
     dv::bin_directory = dv::program_directory(files::program_path());
     before_ = tree();
     // As devadodu_main: the recording starts before the set-up.
-    ASSERT_TRUE(dv::admin::begin_run(files::TxLock::at_commit, nullptr));
+    ASSERT_TRUE(dv::admin::begin_run(files::TxLock::at_commit, kProgramDir, nullptr));
     ASSERT_TRUE(dv::open_main_window());
     win::process_pending();
   }

@@ -156,7 +156,7 @@ TEST_F(JournalStore, ARunThatChangedNothingLeavesNoEntry) {
 }
 
 TEST_F(JournalStore, AWorkstationWithoutTheProgramsDirectoryKeepsNoJournal) {
-  ASSERT_TRUE(dv::admin::begin_run(files::TxLock::exclusive, nullptr));
+  ASSERT_TRUE(dv::admin::begin_run(files::TxLock::exclusive, kProgramDir, nullptr));
   ASSERT_EQ(files::write_file("C:\\A.TXT", "x"), files::FileError::none);
   dv::admin::RunCommit c = dv::admin::commit_run("C:\\NOT\\INSTALLED", {"/X"});
   EXPECT_EQ(c.problem, "");
@@ -168,7 +168,7 @@ TEST_F(JournalStore, AWorkstationWithoutTheProgramsDirectoryKeepsNoJournal) {
 
 TEST_F(JournalStore, AJournalThatCannotBeWrittenKeepsTheRunFromBeingMade) {
   files::inject_fault("create", std::string(kJournalDir) + "\\*", files::FileError::disk_full);
-  ASSERT_TRUE(dv::admin::begin_run(files::TxLock::exclusive, nullptr));
+  ASSERT_TRUE(dv::admin::begin_run(files::TxLock::exclusive, kProgramDir, nullptr));
   ASSERT_EQ(files::write_file("C:\\A.TXT", "x"), files::FileError::none);
   dv::admin::RunCommit c = dv::admin::commit_run(kProgramDir, {"/X"});
   EXPECT_EQ(c.error, files::FileError::disk_full);

@@ -67,7 +67,7 @@ class Transaction : public JournalWorkstation {
   }
   void begin() const {
     std::string why;
-    ASSERT_TRUE(dv::admin::begin_run(files::TxLock::exclusive, &why)) << why;
+    ASSERT_TRUE(dv::admin::begin_run(files::TxLock::exclusive, kProgramDir, &why)) << why;
   }
   // Three files changed and one made, in this order.
   void three_files_and_one_new() const {
@@ -172,7 +172,7 @@ TEST_F(Transaction, AReadWaitsForAFileAnotherProgramHoldsForAMoment) {
 TEST_F(Transaction, AFileAnotherProgramChangedSinceTheRunReadItIsNotWrittenOver) {
   auto before_conf = get("C:\\CONFIG.SYS");
   std::string why;
-  ASSERT_TRUE(dv::admin::begin_run(files::TxLock::at_commit, &why)) << why;
+  ASSERT_TRUE(dv::admin::begin_run(files::TxLock::at_commit, kProgramDir, &why)) << why;
   ASSERT_EQ(files::write_file("C:\\STARTUP.CMD", "START MINE\r\n"), FileError::none);
   rewrite_config_sys("REM mine\n");
   put("C:\\STARTUP.CMD", "START THEIRS\r\n");  // another program, meanwhile

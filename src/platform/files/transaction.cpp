@@ -443,6 +443,13 @@ TxOutcome Commit::run() {
 
   TxOutcome out;
   out.changed = true;
+  // The second names of the old files go before the intent is complete, so that a kill leaves
+  // none behind: an intent whose every file is new is completed without them.
+  for (Planned& p : steps_)
+    if (!p.kept.empty()) {
+      ::unlink(p.kept.c_str());
+      p.kept.clear();
+    }
   // Complete: the intent becomes the journal's entry, or goes. A kill before this leaves an
   // intent whose every file is new, which the next start completes the same way.
   if (!j_.directory.empty() && j_.final_name) {
@@ -454,8 +461,6 @@ TxOutcome Commit::run() {
     ::unlink(intent_.c_str());
   }
   intent_.clear();
-  for (Planned& p : steps_)
-    if (!p.kept.empty()) ::unlink(p.kept.c_str());
   return out;
 }
 
