@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "files/fileproblem.h"
 #include "netbeui/mrvconfig.h"
 #include "netbeui/mrvdata.h"
 #include "netbeui/mrvini.h"
@@ -12,6 +13,7 @@
 #include "notebook/globals.h"
 #include "platform/desktop/desktop.h"
 #include "platform/files/files.h"
+#include "resources/message.h"
 #include "resources/strings.h"
 #include "response/cidcmd.h"
 #include "response/cidwrite.h"
@@ -20,6 +22,9 @@
 
 namespace dv::admin {
 namespace {
+
+const res::Message<std::string_view, std::string_view> kCannotRead{4430};  // "%s cannot be read (%s); ..."
+const res::Message<std::string_view, unsigned long> kNotValid{4431};       // "%s cannot be read: line %lu ..."
 
 constexpr std::array<ExportRow, 4> kRows{{
     {ExportComponent::qlt, "qlt", CidKind::quillet, "/XCIDQLT", "Sockets over SNA"},
@@ -89,6 +94,16 @@ void complete_quillet(ExportComponent c) {
   // response file for it carries none.
   if (c == ExportComponent::qlt)
     for (int bit = kPlainTraceOptions; bit < kTraceOptions; ++bit) quillet->trace_flags &= ~TraceFlagValues[bit];
+}
+
+// The writer leaves out a default mode of QUILLET, the mode the component uses when none is
+// set; but a workstation whose CONFIG.SYS names it has that statement, and the workstation
+// that runs the file is to get it too. The line goes where the writer puts the default mode.
+void keep_named_default_mode(std::string& text) {
+  if (!quillet || quillet->default_mode != "QUILLET") return;
+  const std::string line = "QuilletDefaultMode = QUILLET\r\n";
+  std::size_t at = text.find("\r\nQuilletPortMode");
+  text.insert(at == std::string::npos ? text.size() : at + 2, line);
 }
 
 // The keyword of the first line of `text` that holds a control character, or nothing.
@@ -164,6 +179,7 @@ ExportResult export_configuration(ExportComponent c) {
     result.status = ExportResult::Status::not_installed;
     return result;
   }
+  forget_unread_files();
   // The set-up of the run: every section's general look first (it finds the Sockets over SNA
   // directory again, the Gateway's first), then this section's model and what it reads before
   // its pages go in.
@@ -185,7 +201,21 @@ ExportResult export_configuration(ExportComponent c) {
   } else if (section->before_pages) {
     section->before_pages();
   }
-  if (sockets) complete_quillet(c);
+  if (sockets) {
+    // The automatic start and the start file come from the desktop store.
+    std::string store;
+    files::FileError e = files::read_file(desktop::store_path(), store);
+    if (e != files::FileError::none && e != files::FileError::not_found && e != files::FileError::path_not_found)
+      note_unread_file(desktop::store_path(), e);
+    complete_quillet(c);
+  }
+  if (!unread_files().empty()) {
+    result.status = ExportResult::Status::unreadable;
+    for (const UnreadFile& f : unread_files())
+      result.unread.push_back(f.error == files::FileError::none ? kNotValid.format(f.path, f.syntax_line)
+                                                                : kCannotRead.format(f.path, file_error_reason(f.error)));
+    return result;
+  }
 
   const CidKind kind = export_row(c).kind;
   CidPageData page;  // Install, every question answered Yes
@@ -193,6 +223,7 @@ ExportResult export_configuration(ExportComponent c) {
   page.first_path = result.first_path = export_first_path(kind, *dir);
   if (const CidKindRow& row = cid_kind_row(kind); row.two_paths()) page.second_path = res::load_string(row.second_default);
   std::string text = cid_response_text(page, kind);
+  if (sockets) keep_named_default_mode(text);
   if (std::optional<std::string> keyword = unfit_line(text)) {
     result.status = ExportResult::Status::unfit;
     result.problem = "the value of " + *keyword +

@@ -27,12 +27,15 @@ const ExportRow& export_row(ExportComponent c);
 std::optional<ExportComponent> export_component(std::string_view name);
 
 struct ExportResult {
-  enum class Status { written, not_installed, unfit };
+  enum class Status { written, not_installed, unfit, unreadable };
   Status status = Status::written;
   std::string text;        // the response file (CR LF lines), when written
   std::string first_path;  // the FILE line's directory
   std::string start_file;  // Sockets over SNA: the start file read
   std::string problem;     // unfit: why no response file can carry what was read
+  // unreadable: each file of the component that is there but could not be read, and why; the
+  // defaults read in its place are not the workstation's configuration.
+  std::vector<std::string> unread;
   // Values the workstation holds in small letters. The reader takes every value in capitals,
   // so the file carries them so: it says what the workstation that runs it gets.
   struct Capitalised {

@@ -51,6 +51,10 @@ int run_export(const ExportRequest& request) {
     tell(std::string(row.title) + " is not installed on this workstation; nothing was exported.");
     return kExportNotInstalled;
   }
+  if (result.status == ExportResult::Status::unreadable) {
+    for (const std::string& text : result.unread) tell(text);
+    return kExportFailed;
+  }
   if (result.status == ExportResult::Status::unfit) {
     tell(result.problem + "; nothing was exported.");
     return kExportFailed;

@@ -12,7 +12,7 @@ namespace dv::admin {
 
 // Exit codes of --export.
 inline constexpr int kExportDone = 0;
-inline constexpr int kExportFailed = 1;        // FILE could not be written, or a value cannot be carried
+inline constexpr int kExportFailed = 1;        // FILE not written, a file of the component unreadable, or a value cannot be carried
 inline constexpr int kExportUsage = 2;         // the command line is not "--export COMPONENT [FILE]"
 inline constexpr int kExportNotInstalled = 4;  // the component is not installed on the workstation
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "files/fileproblem.h"
 #include "files/parser.h"
 #include "platform/files/files.h"
 #include "resources/strings.h"
@@ -375,7 +376,10 @@ std::unique_ptr<ReadStream> open_read(win::Window, std::string_view, std::string
     return std::make_unique<ReadStream>(std::move(bytes));
   }
   std::string bytes;
-  if (files::read_file(path, bytes) != FileError::none) return nullptr;
+  if (FileError e = files::read_file(path, bytes); e != FileError::none) {
+    if (!missing(e)) note_unread_file(path, e);
+    return nullptr;
+  }
   return std::make_unique<ReadStream>(std::move(bytes));
 }
 

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "netbeui/mrvdata.h"
+#include "platform/files/files.h"
 #include "platform/window/window.h"
 
 namespace dv {
@@ -42,6 +44,14 @@ void ReadTARBO(win::Window owner, Morvel_Data& d, bool create = true);
 // The values of TARBO.INI as the file holds them, on an open file (tests, the fuzz target).
 void ReadTARBO(MrvIniFile& tarbo, Morvel_Data& d);
 void WriteTARBO(win::Window owner, const Morvel_Data& d);
+// The files the removal of NetBEUI over SNA deletes (TARBO.INI and TARBO.TRB where DPATH finds
+// them) that cannot be deleted now, each with why. Asked before anything is written, so that a
+// removal that cannot be completed changes nothing.
+struct Undeletable_File {
+  std::string path;
+  files::FileError error = files::FileError::none;
+};
+std::vector<Undeletable_File> TARBO_Files_Not_Deletable();
 // "0,2" for adapters 0 and 2 assigned to NetBEUI over SNA; "" for none.
 std::string Veltro_Adapters(const Morvel_Data& d);
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "files/fileproblem.h"
 #include "ini/inihelp.h"
 #include "notebook/globals.h"
 #include "platform/files/files.h"
@@ -32,11 +33,13 @@ MrvIniFile::MrvIniFile(std::string_view file_name, bool create) : name_(file_nam
       return;
     }
     // The bytes as they are, to tell at commit whether the edits change anything.
-    if (files::read_file(path_, original_) != files::FileError::none) {
+    if (files::FileError e = files::read_file(path_, original_); e != files::FileError::none) {
       open_rc_ = ini_rc::cannot_open;
+      if (e != files::FileError::not_found && e != files::FileError::path_not_found) note_unread_file(path_, e);
       return;
     }
     open_rc_ = OpenProtocolIniBytes(path_, original_, &handle_, &lines_);
+    if (open_rc_ == ini_rc::syntax_error) note_unread_file(path_, files::FileError::none, lines_);
     if (open_rc_ != ini_rc::ok) handle_ = nullptr;
   } catch (const std::bad_alloc&) {
     open_rc_ = ini_rc::out_of_memory;

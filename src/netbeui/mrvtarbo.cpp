@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "files/config.h"
+#include "files/fileproblem.h"
 #include "files/startup.h"
 #include "ini/inihelp.h"
 #include "netbeui/mrvconfig.h"
@@ -12,6 +13,7 @@
 #include "netbeui/mrvnumber.h"
 #include "notebook/globals.h"
 #include "platform/files/files.h"
+#include "resources/message.h"
 
 namespace dv {
 namespace {
@@ -144,13 +146,36 @@ void write_or_delete(MrvIniFile& f, const char* key, bool set) {
 }
 
 // TARBO.INI and its backup leave with the component.
-void remove_tarbo_files() {
-  for (const char* name : {"TARBO.INI", "TARBO.TRB"}) {
-    if (auto found = search_dpath(name)) files::remove_file(*found);
+constexpr const char* kRemovedFiles[] = {"TARBO.INI", "TARBO.TRB"};
+const res::Message<std::string_view, std::string_view> kNotRemoved{3769};  // "Unable to remove your %s file (%s). ..."
+
+bool missing(files::FileError e) { return e == files::FileError::not_found || e == files::FileError::path_not_found; }
+
+// A file that goes away after the check leaves nothing to remove; one that cannot be removed
+// is told, and the run ends with exit code 1.
+void remove_tarbo_files(win::Window owner) {
+  for (const char* name : kRemovedFiles) {
+    std::optional<std::string> found = search_dpath(name);
+    if (!found) continue;
+    files::FileError e = files::remove_file(*found);
+    if (e == files::FileError::none || missing(e)) continue;
+    WriteFailed = true;
+    mrv_show(owner, kMrvErrorBox, kNotRemoved.format(*found, file_error_reason(e)));
   }
 }
 
 }  // namespace
+
+std::vector<Undeletable_File> TARBO_Files_Not_Deletable() {
+  std::vector<Undeletable_File> refused;
+  for (const char* name : kRemovedFiles) {
+    std::optional<std::string> found = search_dpath(name);
+    if (!found) continue;
+    files::FileError e = files::changeable(*found, "remove");
+    if (e != files::FileError::none && !missing(e)) refused.push_back({*found, e});
+  }
+  return refused;
+}
 
 void ReadTARBO(MrvIniFile& tarbo, Morvel_Data& d) {
   for (const TarboKey& k : kKeys) read_key(tarbo, k, d);
@@ -174,7 +199,7 @@ std::string Veltro_Adapters(const Morvel_Data& d) {
 
 void WriteTARBO(win::Window owner, const Morvel_Data& d) {
   if (DeletingMorvelCID) {
-    remove_tarbo_files();
+    remove_tarbo_files(owner);
     return;
   }
   MrvIniFile f(kFile, true);

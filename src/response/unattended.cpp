@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/fileproblem.h"
 #include "netbeui/mrvconfig.h"
 #include "netbeui/mrvdata.h"
 #include "netbeui/mrvini.h"
@@ -29,6 +30,8 @@ using std::string_view;
 // value, the problem, the default)
 const res::Message<string_view, unsigned long, string_view, string_view, string_view, string_view> kValueNotUsed{2160};
 const res::Message<int> kTooLong{2142};  // "The value is longer than %i characters."
+// "NetBEUI over SNA is not removed: %s cannot be removed (%s). No file was changed."
+const res::Message<string_view, string_view> kNotRemovable{3768};
 constexpr int kUnreadable = 2161;    // "%s: the response file could not be read (%s). ..."
 
 int reason_of(files::FileError e) {
@@ -127,6 +130,13 @@ void morvel_unattended_run() {
 
 void morvel_removal_run() {
   g_notes.clear();
+  // A removal that would leave its own files behind is not made at all.
+  std::vector<Undeletable_File> refused = TARBO_Files_Not_Deletable();
+  if (!refused.empty()) {
+    for (const Undeletable_File& f : refused) tell(0, kNotRemovable.format(f.path, file_error_reason(f.error)));
+    WriteFailed = true;
+    return;
+  }
   Write_MORVEL_Configuration(win::kDesktop);
 }
 

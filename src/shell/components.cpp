@@ -66,6 +66,12 @@ std::vector<UnattendedAction>& unattended_actions() {
   return list;
 }
 
+bool unattended_action_applies() {
+  for (const UnattendedAction& a : unattended_actions())
+    if (a.applies != nullptr && a.applies()) return true;
+  return false;
+}
+
 }  // namespace dv::shell
 
 namespace dv::shell {

@@ -197,6 +197,7 @@ int devadodu_main(int argc, char** argv) {
     return check.check ? admin::kCheckUsage : 1;
   }
   if (check.check && Interactive) return usage_failure(res::load_string(kCheckWithoutSwitch));
+  if (!Interactive && !shell::unattended_action_applies()) return nothing_to_do_run(args, check);
 
   std::string why;
   if (!files::init_workstation(&why)) return host_failure(why);

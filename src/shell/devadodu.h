@@ -53,6 +53,10 @@ CheckOptions take_check_options(std::vector<std::string>& args);
 // interactive.
 std::string unattended_switch(const std::vector<std::string>& args);
 
+// An unattended run without an action ("/X"): the root is checked and nothing on the
+// workstation is read or written; under --check the (empty) report is printed. The exit code.
+int nothing_to_do_run(const std::vector<std::string>& args, const CheckOptions& check);
+
 // What --help and --version print (usage.cpp): a short form of the manual, and
 // "devadodu <version>" with the version the build was given.
 std::string usage_text();

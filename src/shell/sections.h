@@ -23,6 +23,8 @@ struct UnattendedAction {
   void (*run)() = nullptr;  // nullptr: the component does not exist yet; the run does nothing
 };
 std::vector<UnattendedAction>& unattended_actions();
+// Whether an unattended run has an action to run: false for "/X", which does nothing.
+bool unattended_action_applies();
 std::vector<UnattendedAction> default_unattended_actions();
 
 }  // namespace dv::shell

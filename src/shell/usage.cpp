@@ -77,8 +77,9 @@ copies of the old contents that --undo puts back.
                write the workstation's configuration of COMPONENT (qlt, sgw,
                sip or mrv) as an Install response file for /XCIDQLT, /XCIDSGW,
                /XCIDSIP or /XCIDMRV, to FILE or to standard output; nothing on
-               the workstation changes. Exit 0 written, 1 FILE not written or a
-               value no response file can carry, 2 usage, 4 not installed
+               the workstation changes. Exit 0 written, 1 FILE not written, a
+               file of the component that cannot be read, or a value no
+               response file can carry, 2 usage, 4 not installed
 
 Environment:
   KORVO_ROOT         host directory holding the drives (required)

@@ -2,6 +2,7 @@
 // goes, the exit codes, and that reading the workstation changes nothing of it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,62 @@ TEST(Export, AValueNoResponseFileCanCarryStopsTheExport) {
             std::string::npos)
       << o.err;
   EXPECT_EQ(t.get("C:\\SIP.RSP"), "<missing>");
+}
+
+// A component's file that is there but cannot be read: what would be exported in its place
+// are defaults, not the workstation's configuration.
+struct UnreadCase {
+  const char* component;
+  std::string file;      // workstation path of the file that cannot be read
+  const char* fault;     // KORVO_FAULTS error for reading it, or nullptr: a real lock / its text
+  std::string says;      // the line that names it, after "devadodu: --export: "
+};
+
+TEST(Export, AFileOfTheComponentThatCannotBeReadIsNamedAndNothingIsWritten) {
+  const std::string nothing = "; nothing was exported.";
+  const std::vector<UnreadCase> cases = {
+      {"qlt", "C:\\CONFIG.SYS", "sharing_violation", "C:\\CONFIG.SYS cannot be read (another program is using it)"},
+      {"sgw", "C:\\CONFIG.SYS", "access_denied", "C:\\CONFIG.SYS cannot be read (access to it is denied)"},
+      {"sip", "C:\\CONFIG.SYS", "other", "C:\\CONFIG.SYS cannot be read (the file system reported an error)"},
+      {"qlt", "C:\\SOCKSNA\\QXSTART.CMD", "access_denied",
+       "C:\\SOCKSNA\\QXSTART.CMD cannot be read (access to it is denied)"},
+      {"sgw", "C:\\KORVO\\DESKTOP.INI", "sharing_violation",
+       "C:\\KORVO\\DESKTOP.INI cannot be read (another program is using it)"},
+      {"mrv", "C:\\VELTRO\\TARBO.INI", "access_denied", "C:\\VELTRO\\TARBO.INI cannot be read (access to it is denied)"},
+      {"mrv", "C:\\ZEKCOM\\PROTOCOL.INI", "other",
+       "C:\\ZEKCOM\\PROTOCOL.INI cannot be read (the file system reported an error)"},
+      {"mrv", "C:\\ZEKLAN\\ZEKLAN.INI", "sharing_violation",
+       "C:\\ZEKLAN\\ZEKLAN.INI cannot be read (another program is using it)"},
+      // Held by another program for real, and an INI file that is no valid one.
+      {"sip", "C:\\CONFIG.SYS", nullptr, "C:\\CONFIG.SYS cannot be read (another program is using it)"},
+      {"mrv", "C:\\VELTRO\\TARBO.INI", nullptr,
+       "C:\\VELTRO\\TARBO.INI cannot be read: line 2 is not a valid line of an initialization file"},
+  };
+  for (const UnreadCase& c : cases) {
+    SCOPED_TRACE(std::string(c.component) + " " + c.file);
+    Tree t;
+    t.put("C:\\CID\\KEEP.RSP", "kept\r\n");
+    testsupport::Env env;
+    std::optional<testsupport::ForeignLock> lock;
+    if (c.fault != nullptr) {
+      env["KORVO_FAULTS"] = "read:" + c.file + ":" + c.fault + ":0";
+    } else if (c.file.ends_with(".INI")) {
+      t.put(c.file, "[TARBO]\r\n[unclosed\r\n");
+    } else {
+      lock.emplace(t.host(c.file));
+      ASSERT_TRUE(lock->held());
+    }
+    const auto before = t.snapshot();
+    for (const char* to : {"", "C:\\CID\\KEEP.RSP"}) {
+      std::vector<std::string> args = {"--export", c.component};
+      if (*to != '\0') args.push_back(to);
+      testsupport::Outcome o = t.run(args, env);
+      EXPECT_EQ(o.exit_code, dv::admin::kExportFailed) << o.err;
+      EXPECT_EQ(o.out, "");
+      EXPECT_NE(o.err.find("devadodu: --export: " + c.says + nothing), std::string::npos) << o.err;
+    }
+    EXPECT_EQ(t.snapshot(), before) << "nothing is written, the file given keeps what it held";
+  }
 }
 
 // ---- Where it goes -----------------------------------------------------------------------

@@ -95,6 +95,14 @@ std::vector<Edit> quillet_gateway(const std::string& dir) {
   return e;
 }
 
+// The default mode the component uses anyway, named in CONFIG.SYS (in small letters), and a
+// port mode.
+std::vector<Edit> quillet_named_default(const std::string& dir) {
+  std::vector<Edit> e = quillet_demo(dir);
+  e.push_back({"C:\\CONFIG.SYS", demo_config({"SET QXMODE"}, "set qxmode_default=quillet\nSET QXMODE21=#BATCH\n")});
+  return e;
+}
+
 const std::vector<std::string> kSipStatements = {
     "SET SNASUFFIX=",     "SET CRITICAL_WS=",           "SET CONNWAIT_SECS=",          "SET CONN_RETRY_SECS=",
     "SET MPTN_WELL_KNOWN_PORT=", "SET TCPWAIT_MINS=", "SET UNACKED_DG_RETRY_SECS=", "SET UNSENT_DG_RETRY_SECS=",
@@ -286,6 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"QltTunedToFresh", ExportComponent::qlt, in_sockets<quillet_tuned>, in_sockets<quillet_fresh>},
                       Case{"QltDemoToTuned", ExportComponent::qlt, none, in_sockets<quillet_tuned>},
                       Case{"QltTunedAtHomeToFresh", ExportComponent::qlt, at_home<quillet_tuned>, at_home<quillet_fresh>},
+                      Case{"QltNamedDefaultModeToDemo", ExportComponent::qlt, in_sockets<quillet_named_default>, none},
+                      Case{"SgwNamedDefaultModeToFresh", ExportComponent::sgw, in_sockets<quillet_named_default>,
+                           in_sockets<quillet_fresh>},
                       // "/XCIDSGW" writes into the program's directory, and B's export reads the start
                       // file its start objects run; also where the Gateway is installed there.
                       Case{"SgwDemoToFresh", ExportComponent::sgw, none, in_sockets<quillet_fresh>},

@@ -2,6 +2,7 @@
 // a copy of the demo workstation, configuring or removing NetBEUI over SNA without a window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -158,6 +159,80 @@ TEST_F(MrvUnattended, RemovalLeavesNothingThatLoadsOrStartsIt) {
                                std::pair{"C:\\ZEKCOM\\PROTOCOL.INI", "C:\\ZEKCOM\\PROTOCOL.TRB"},
                                std::pair{"C:\\ZEKLAN\\ZEKLAN.INI", "C:\\ZEKLAN\\ZEKLAN.TRB"}})
     EXPECT_EQ(file(backup), before_[saved]) << backup;
+}
+
+// A file the removal must delete that cannot be deleted is found before anything is written:
+// the removal is not made at all, and the installation procedure learns it from the exit code.
+struct Undeletable {
+  const char* what;
+  const char* file;  // workstation path
+  const char* why;
+};
+
+void PrintTo(const Undeletable& c, std::ostream* os) { *os << c.what; }
+
+class RemovalThatCannotDelete : public MrvUnattended, public ::testing::WithParamInterface<Undeletable> {
+ protected:
+  // Makes `c.file` undeletable the way the case says; the environment the run needs for it.
+  std::map<std::string, std::optional<std::string>> block(const Undeletable& c) {
+    const std::string what = c.what;
+    if (std::string(c.file).ends_with(".TRB")) demo_.put(c.file, "an older backup\r\n");
+    if (what.starts_with("read-only")) {
+      std::filesystem::permissions(demo_.host(c.file), std::filesystem::perms::owner_write |
+                                                           std::filesystem::perms::group_write |
+                                                           std::filesystem::perms::others_write,
+                                   std::filesystem::perm_options::remove);
+    } else if (what.starts_with("in use")) {
+      lock_.emplace(demo_.host(c.file));
+      EXPECT_TRUE(lock_->held());
+    } else {
+      return {{"KORVO_FAULTS", std::string("remove:") + c.file + ":access_denied"}};
+    }
+    return {};
+  }
+  std::optional<testsupport::ForeignLock> lock_;
+};
+
+TEST_P(RemovalThatCannotDelete, ChangesNothingAndNamesTheFile) {
+  const Undeletable& c = GetParam();
+  auto env = block(c);
+  const auto before = bbshell::snapshot(demo_.root());
+  const std::string told = std::string("devadodu: NetBEUI over SNA is not removed: ") + c.file + " cannot be removed (" +
+                           c.why + ").  No file was changed.";
+  Outcome o = run({"/XTRBDEL"}, env);
+  EXPECT_EQ(o.exit_code, 1) << o.err;
+  EXPECT_NE(o.err.find(told), std::string::npos) << o.err;
+  EXPECT_EQ(bbshell::snapshot(demo_.root()), before);
+
+  // The check of the same run says so too, and shows no change.
+  Outcome k = run({"--check", "/XTRBDEL"}, env);
+  EXPECT_EQ(k.exit_code, 1) << k.err;
+  EXPECT_NE(k.out.find(told.substr(std::string("devadodu: ").size())), std::string::npos) << k.out;
+  EXPECT_EQ(k.out.find("+++ "), std::string::npos) << k.out;
+  EXPECT_EQ(bbshell::snapshot(demo_.root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RemovalThatCannotDelete,
+    ::testing::Values(Undeletable{"a refused removal of TARBO.INI", "C:\\VELTRO\\TARBO.INI", "access to it is denied"},
+                      Undeletable{"read-only TARBO.INI", "C:\\VELTRO\\TARBO.INI", "access to it is denied"},
+                      Undeletable{"in use TARBO.INI", "C:\\VELTRO\\TARBO.INI", "another program is using it"},
+                      Undeletable{"read-only TARBO.TRB of an earlier save", "C:\\VELTRO\\TARBO.TRB",
+                                  "access to it is denied"}));
+
+// A removal that fails only once the run is under way (here of the backup the run itself made)
+// is told and ends with exit code 1; what was done until then stays done.
+TEST_F(MrvUnattended, ARemovalThatFailsUnderWayIsToldAndEndsWithCodeOne) {
+  ASSERT_EQ(file("C:\\VELTRO\\TARBO.TRB"), "<missing>");
+  Outcome o = run({"/XTRBDEL"}, {{"KORVO_FAULTS", "remove:C:\\VELTRO\\TARBO.TRB:access_denied"}});
+  EXPECT_EQ(o.exit_code, 1) << o.err;
+  EXPECT_NE(o.err.find("Unable to remove your C:\\VELTRO\\TARBO.TRB file (access to it is denied).  WARNING!  "
+                       "NetBEUI over SNA is not removed completely."),
+            std::string::npos)
+      << o.err;
+  EXPECT_EQ(file("C:\\VELTRO\\TARBO.INI"), "<missing>");
+  EXPECT_EQ(file("C:\\VELTRO\\TARBO.TRB"), before_["C:\\VELTRO\\TARBO.INI"]);
+  EXPECT_FALSE(has("C:\\CONFIG.SYS", "MORVEL.KRV"));
 }
 
 TEST_F(MrvUnattended, RemovalFollowedBySocketsRunsSocketsOnly) {

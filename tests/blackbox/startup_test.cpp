@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,40 @@ INSTANTIATE_TEST_SUITE_P(
         UnchangedCase{"the same in lower case after other arguments", {"junk", "/xcidsip"}, 1},
         UnchangedCase{"/X", {"/X"}, 0},
         UnchangedCase{"/X stops before /QLT", {"/x", "/QLT"}, 0}));
+
+// The paths beneath the workstation's root that a run's file system calls name, as strace
+// sees them, relative to the root (the root itself, which every run checks, left out).
+std::vector<std::string> paths_touched(const DemoCopy& ws, const std::vector<std::string>& args, const Env& env,
+                                       int* exit_code) {
+  const std::string log = ws.root() + ".strace";  // beside the workstation, not in it
+  std::vector<std::string> traced = {"-f", "-qq", "-e", "trace=file", "-o", log, testsupport::program_path()};
+  traced.insert(traced.end(), args.begin(), args.end());
+  *exit_code = bbshell::run_program_at("/usr/bin/strace", traced, env).exit_code;
+  std::set<std::string> touched;
+  std::istringstream lines(slurp(log));
+  const std::string beneath = "\"" + ws.root() + "/";
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t at = line.find(beneath);
+    if (at == std::string::npos) continue;
+    std::size_t end = line.find('"', at + 1);
+    touched.insert(line.substr(at + beneath.size(), end == std::string::npos ? end : end - at - beneath.size()));
+  }
+  std::remove(log.c_str());
+  return {touched.begin(), touched.end()};
+}
+
+TEST_F(Startup, SlashXReadsNoFileOfTheWorkstation) {
+  if (!std::filesystem::exists("/usr/bin/strace")) GTEST_SKIP() << "strace (scripts/deps installs it) is missing";
+  int code = -1;
+  // A run that does read shows up, so that an empty list means something.
+  EXPECT_FALSE(paths_touched(ws, {"/XCIDSIP", "C:\\CID\\SIP.RSP"}, env(), &code).empty());
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"/X"}, {"/x", "/QLT"}, {"/CIDQLTPS", "/X"}, {"--check", "/X"}, {"--check", "--json", "/X"}}) {
+    std::vector<std::string> touched = paths_touched(ws, args, env(), &code);
+    EXPECT_EQ(code, 0) << args.back();
+    EXPECT_EQ(touched, std::vector<std::string>{}) << args.front() << " " << args.back();
+  }
+}
 
 TEST_F(Startup, AMissingFileNameIsAnsweredBeforeTheWorkstationIsLookedAt) {
   Outcome o = run_program({"/XCIDMRV"}, env({{"KORVO_ROOT", {}}}));

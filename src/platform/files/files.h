@@ -38,6 +38,9 @@ const char* error_name(FileError e);
 // (its SET statements) with the KORVO_ENV_<NAME> overrides. false with a message in `error`
 // when KORVO_ROOT is unset or not an existing directory. Calling it again re-reads everything.
 bool init_workstation(std::string* error);
+// The first check of init_workstation alone, with its message: KORVO_ROOT is set and names an
+// existing directory. Reads nothing on the workstation.
+bool root_usable(std::string* error);
 std::string root();              // host path of KORVO_ROOT
 char boot_drive();               // 'C' unless KORVO_BOOT_DRIVE says otherwise (upper case)
 std::string program_path();      // e.g. "C:\VELTRO\DEVADODU.EXE"
