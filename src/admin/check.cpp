@@ -89,8 +89,10 @@ bool begin_check(const CheckRequest& request, std::string* why) {
   // still there when the handler runs.
   (void)res::load_string(kWriteFailed);
   (void)unattended_notes();
-  // A check reads as the run would, under the same lock, and never commits.
-  if (!files::begin_transaction(files::TxLock::shared, why)) return false;
+  // A check reads as the run would, under the same lock, and never commits; one that reads
+  // nothing (/X) needs no lock.
+  const files::TxLock lock = component_of_run() || DeletingMorvelCID ? files::TxLock::shared : files::TxLock::at_commit;
+  if (!files::begin_transaction(lock, why)) return false;
   (void)files::captured_changes();
   static const bool registered = std::atexit(report_at_exit) == 0;
   (void)registered;

@@ -107,6 +107,11 @@ int export_run(int argc, char** argv) {
   std::string why;
   if (!files::init_workstation(&why)) return host_failure(why);
   finish_interrupted(program_directory(files::program_path()));
+  // Read under the workstation's lock, shared with other readers: never a run's half-made state.
+  if (!files::lock_workstation(false, &why)) {
+    std::fprintf(stderr, "devadodu: %s; nothing was exported.\n", why.c_str());
+    return 1;
+  }
   if (!win::initialize(win::Mode::headless)) return host_failure("the window system cannot be started.");
   bin_directory = program_directory(files::program_path());
   chBootDrive = files::boot_drive();
