@@ -245,6 +245,10 @@ void note_failed_read(const std::string& key, FileError e) {
   if (on()) overlay().failed_reads.emplace(key, e);
 }
 
+void note_attempt(const std::string& key) {
+  if (on()) overlay().attempted.insert(key);
+}
+
 void put_directory(const View& v) { put(v, Node::Kind::directory); }
 
 void note_backup(const View& file, const std::string& backup_ws) { overlay().backups[file.key] = backup_ws; }

@@ -53,6 +53,7 @@ struct Overlay {
   // A run's transaction only: reads of existing files that failed (a change of such a file is
   // never committed), and the disk files locked for the run, held until its commit.
   std::map<std::string, FileError> failed_reads;
+  std::set<std::string> attempted;  // keys the run set out to change, whether it could or not
   std::map<std::string, Fd> held;
 };
 Overlay& overlay();
@@ -117,6 +118,8 @@ void record_source(const View& v);
 std::string origin_of(const View& v);
 // A read of an existing file failed while a transaction runs.
 void note_failed_read(const std::string& key, FileError e);
+// The run sets out to change `key` (a rewrite, write, removal, rename or copy onto it).
+void note_attempt(const std::string& key);
 void put_gone(const View& v);
 void put_directory(const View& v);
 void note_backup(const View& file, const std::string& backup_ws);

@@ -159,6 +159,15 @@ class Commit {
 
 FileError Commit::plan(std::string& failed, std::string& why) {
   capture::Overlay& o = capture::overlay();
+  // A file the run read to change and could not read: whatever the run made of it rests on
+  // nothing, so nothing of the run goes in.
+  for (const auto& [key, e] : o.failed_reads)
+    if (o.attempted.count(key)) {
+      auto n = o.nodes.find(key);
+      failed = n != o.nodes.end() ? n->second.ws : key;
+      why = std::string("cannot be read (") + error_name(e) + "), so what the run would write to it rests on nothing";
+      return e;
+    }
   for (const std::string& key : o.order) {
     auto n = o.nodes.find(key);
     if (n == o.nodes.end()) continue;
@@ -180,11 +189,6 @@ FileError Commit::plan(std::string& failed, std::string& why) {
     if (node.kind == capture::Node::Kind::file && was_file && !disk.unread && before && *before == node.bytes &&
         node.read_only == disk.read_only)
       continue;  // the same bytes: not rewritten, no backup
-    if (auto bad = o.failed_reads.find(key); bad != o.failed_reads.end()) {
-      failed = node.ws;
-      why = std::string("cannot be read (") + error_name(bad->second) + "), so what the run would write to it rests on nothing";
-      return bad->second;
-    }
     Planned p;
     p.key = key;
     p.ws = node.ws;
