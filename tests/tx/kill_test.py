@@ -145,9 +145,13 @@ def main():
             durations = []
             for _ in range(2):
                 t = copy_tree(base, setup, name + "-complete")
+                # Timed as the random kills see it: from the start returning to the end.
+                p = setup.popen(t, run)
                 t0 = time.monotonic()
-                rc, _, err = setup.run(t, run)
+                p.wait()
                 durations.append(time.monotonic() - t0)
+                _, err = p.communicate()
+                rc, err = p.returncode, err.decode("latin-1")
                 if rc != 0:
                     txlib.say(f"{name}: the complete run {' '.join(run)} ended with {rc}: {err.strip()}")
                     return 1
@@ -165,6 +169,12 @@ def main():
             new_hashes = {txlib.sha(b) for b in new.values()}
             # An old content that the complete run keeps somewhere must survive any kill.
             keep = {p: txlib.sha(b) for p, b in old.items() if txlib.sha(b) in new_hashes}
+            # Both ends a kill may rightly leave must pass the judge.
+            for end, what in ((old, "old"), (new, "new")):
+                v = judge(old, new, keep, end)
+                if v.mixed or v.torn or v.lost or v.stray:
+                    txlib.say(f"{name}: the judge refuses the {what} tree itself; the test cannot judge")
+                    return 1
             # The kill points, from one traced run.
             t = copy_tree(base, setup, name + "-count")
             logf = os.path.join(setup.work, name + ".strace")
@@ -238,12 +248,12 @@ def main():
         results = txlib.parallel(one, plan, jobs)
         # An instant after the run's end kills nothing; the long form tops up until it has its
         # 1 000 kills.
-        for _ in range(5):
+        for _ in range(20):
             made = sum(1 for r in results if r[2] is not None)
             if not long or made >= 1000:
                 break
-            more = [(name, "instant", rng.uniform(0.0, prepared[name][6]))
-                    for name in prepared for _ in range(-(-(1000 - made) * 3 // (2 * len(prepared))))]
+            each = max(12, -(-(1000 - made) * 2 // len(prepared)))
+            more = [(name, "instant", rng.uniform(0.0, prepared[name][6])) for name in prepared for _ in range(each)]
             results += txlib.parallel(one, more, jobs)
         per = {n: dict(kills=0, missed=0, mixed=0, torn=0, lost=0, stray=0, hidden=0) for n in prepared}
         examples = {}
