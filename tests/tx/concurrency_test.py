@@ -26,6 +26,8 @@ import sys
 import threading
 import time
 
+# No bytecode caches in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import txlib  # noqa: E402
 
