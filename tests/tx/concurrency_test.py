@@ -349,6 +349,13 @@ def main():
                 total[k] += m[k]
         for e in examples[:8]:
             txlib.say("  " + e)
+        reasons = {}
+        for r in results:
+            for f in r[5]:
+                key = re.sub(r"\d+", "N", f)[:160]
+                reasons[key] = reasons.get(key, 0) + 1
+        for key, n in sorted(reasons.items(), key=lambda x: -x[1])[:4]:
+            txlib.say(f"  failed runs, {n}x: {key}")
 
         held = held_lock(h, 3 if long else 1)
         txlib.say("")
