@@ -16,13 +16,22 @@
 # largest file the run reads or writes plus the program's baseline: the peak of the same
 # switch on the demo workstation as it is (its files a few KiB), which holds what the run
 # costs whatever the files' size (the code it runs, the libraries, its tables).
-# Usage: bench/tx.sh [--enforce] [build directory, default build] [hyperfine options ...]
+# Usage: bench/tx.sh [--enforce] [--rounds N] [build directory, default build] [hyperfine options ...]
 #   --enforce  exit 1 when a target is missed (without it the table only marks the miss)
+#   --rounds N hyperfine runs every command in N rounds (default 3), the medians taken over
+#              all runs of all rounds: a busy spell of the disk then falls on the program and
+#              its floor alike, not on whichever ran during it
 # TMPDIR should be on a real disk file system: on tmpfs every fsync is free.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-enforce=0
-if [ "${1:-}" = --enforce ]; then enforce=1; shift; fi
+enforce=0 rounds=3
+while [ $# -gt 0 ]; do
+  case $1 in
+    --enforce) enforce=1; shift ;;
+    --rounds) rounds=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
 build=${1:-$here/build}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] || set -- --warmup 3 --min-runs 20
@@ -216,31 +225,40 @@ for key in "${keys[@]}"; do
   args+=(--prepare "$fresh ${pristine_of[$key]}" --command-name "$key program" "${cmd_program[$key]}"
          --prepare "$fresh ${pristine_of[$key]}" --command-name "$key floor" "${cmd_floor[$key]}")
 done
-hyperfine --shell=none --export-json "$work/tx.json" "$@" "${args[@]}"
+for r in $(seq 1 "$rounds"); do
+  echo "Round $r of $rounds"
+  hyperfine --shell=none --export-json "$work/tx$r.json" "$@" "${args[@]}"
+done
+median_ms() {
+  jq -s -r --arg c "$1" '[.[].results[] | select(.command == $c) | .times[]] | sort
+    | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end * 1000' \
+    "$work"/tx[0-9]*.json
+}
 
 # System calls and peak memory, one fresh run each (the median of three for memory).
 calls() {  # total calls and syncs of the command "$@"
   strace -f -c -o "$work/strace.txt" "$@" > /dev/null 2>&1
   awk '$NF == "total" { t = $4 } $NF ~ /^(fsync|fdatasync|syncfs|sync_file_range)$/ { s += $4 } END { print t + 0, s + 0 }' "$work/strace.txt"
 }
-peak() {  # median peak RSS in KiB of three fresh runs of "$@" on $pristine
+peak() {  # median peak RSS in KiB of five fresh runs of "$@" on $pristine
   local _
   for _ in 1 2 3 4 5; do
     "$fresh" "$pristine"
-    /usr/bin/time -f %M -o "$work/rss.txt" "$@" > /dev/null 2>&1 || true
+    # Without address randomisation the peak is the same from run to run.
+    /usr/bin/time -f %M -o "$work/rss.txt" setarch -R "$@" > /dev/null 2>&1 || true
     tail -1 "$work/rss.txt"
   done | sort -n | sed -n 3p
 }
 
 missed=0
-printf '\nTimes: medians of hyperfine, on %s. Memory: peak RSS in KiB (median of 5 runs); the\n' "$fstype"
-printf 'limit is the baseline (the same switch on the demo workstation) + 3 x the largest file.\n'
+printf '\nTimes: medians of all runs of %s hyperfine rounds, on %s. Memory: peak RSS in KiB\n' "$rounds" "$fstype"
+printf '(median of 5 runs); the limit is the baseline (the same switch on the demo workstation) + 3 x the largest file.\n'
 fmt='%-9s %6s %8s %9s %6s %13s %6s %10s %9s %9s %8s %8s %8s  %s\n'
 printf "$fmt" switch lines "prog ms" "floor ms" ratio "syscalls p/f" ratio "syncs p/f" "prog RSS" "floor RSS" baseline largest limit missed
 for key in "${keys[@]}"; do
   sw=/${key%-*} lines=${key##*-} pristine=${pristine_of[$key]}
-  ms_p=$(jq -r --arg c "$key program" '.results[] | select(.command == $c) | .median * 1000' "$work/tx.json")
-  ms_f=$(jq -r --arg c "$key floor" '.results[] | select(.command == $c) | .median * 1000' "$work/tx.json")
+  ms_p=$(median_ms "$key program")
+  ms_f=$(median_ms "$key floor")
   IFS=$'\t' read -r -a cmd_p <<< "$program"$'\t'"${argv_of[$key]}"
   read -r -a cmd_f <<< "${cmd_floor[$key]}"
   "$fresh" "$pristine"; read -r sc_p sy_p < <(calls "${cmd_p[@]}")
