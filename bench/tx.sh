@@ -235,24 +235,36 @@ median_ms() {
     "$work"/tx[0-9]*.json
 }
 
-# System calls and peak memory, one fresh run each (the median of three for memory).
+# System calls of one fresh run; peak memory, the least of five fresh runs.
 calls() {  # total calls and syncs of the command "$@"
   strace -f -c -o "$work/strace.txt" "$@" > /dev/null 2>&1
   awk '$NF == "total" { t = $4 } $NF ~ /^(fsync|fdatasync|syncfs|sync_file_range)$/ { s += $4 } END { print t + 0, s + 0 }' "$work/strace.txt"
 }
-peak() {  # median peak RSS in KiB of five fresh runs of "$@" on $pristine
-  local _
+peak_once() {  # peak RSS in KiB of "$@" on a fresh copy of $1
+  "$fresh" "$1"
+  shift
+  # Without address randomisation the peak is the same from run to run.
+  /usr/bin/time -f %M -o "$work/rss.txt" setarch -R "$@" > /dev/null 2>&1 || true
+  tail -1 "$work/rss.txt"
+}
+least() { sort -n | head -1; }
+# The peaks of "$@" on $1 and on the demo workstation (its baseline), the least of five each,
+# measured in turn: what the page cache holds of the libraries at the moment changes how many
+# of their pages a run maps beside those it touches, adding up to a few hundred KiB.
+peaks() {
+  local p=$1 _
+  shift
+  : > "$work/peaks.run"; : > "$work/peaks.base"
   for _ in 1 2 3 4 5; do
-    "$fresh" "$pristine"
-    # Without address randomisation the peak is the same from run to run.
-    /usr/bin/time -f %M -o "$work/rss.txt" setarch -R "$@" > /dev/null 2>&1 || true
-    tail -1 "$work/rss.txt"
-  done | sort -n | sed -n 3p
+    peak_once "$p" "$@" >> "$work/peaks.run"
+    peak_once "$work/pristine-demo" "$@" >> "$work/peaks.base"
+  done
+  echo "$(least < "$work/peaks.run") $(least < "$work/peaks.base")"
 }
 
 missed=0
 printf '\nTimes: medians of all runs of %s hyperfine rounds, on %s. Memory: peak RSS in KiB\n' "$rounds" "$fstype"
-printf '(median of 5 runs); the limit is the baseline (the same switch on the demo workstation) + 3 x the largest file.\n'
+printf '(the least of 5 runs); the limit is the baseline (the same switch on the demo workstation) + 3 x the largest file.\n'
 fmt='%-9s %6s %8s %9s %6s %13s %6s %10s %9s %9s %8s %8s %8s  %s\n'
 printf "$fmt" switch lines "prog ms" "floor ms" ratio "syscalls p/f" ratio "syncs p/f" "prog RSS" "floor RSS" baseline largest limit missed
 for key in "${keys[@]}"; do
@@ -263,9 +275,8 @@ for key in "${keys[@]}"; do
   read -r -a cmd_f <<< "${cmd_floor[$key]}"
   "$fresh" "$pristine"; read -r sc_p sy_p < <(calls "${cmd_p[@]}")
   "$fresh" "$pristine"; read -r sc_f sy_f < <(calls "${cmd_f[@]}")
-  rss_p=$(peak "${cmd_p[@]}")
-  rss_f=$(peak "${cmd_f[@]}")
-  baseline=$(pristine=$work/pristine-demo; peak "${cmd_p[@]}")
+  read -r rss_p baseline < <(peaks "$pristine" "${cmd_p[@]}")
+  rss_f=$(for _ in 1 2 3 4 5; do peak_once "$pristine" "${cmd_f[@]}"; done | least)
   big_kib=$(( (${largest[$key]} + 1023) / 1024 ))
   limit=$((baseline + 3 * big_kib))
   read -r t_ratio c_ratio miss < <(awk -v a="$ms_p" -v b="$ms_f" -v c="$sc_p" -v d="$sc_f" -v r="$rss_p" -v l="$limit" 'BEGIN {
