@@ -245,8 +245,10 @@ void note_failed_read(const std::string& key, FileError e) {
   if (on()) overlay().failed_reads.emplace(key, e);
 }
 
-void note_attempt(const std::string& key) {
-  if (on()) overlay().attempted.insert(key);
+FileError note_attempt(const std::string& key) {
+  if (!on()) return FileError::none;
+  overlay().attempted.insert(key);
+  return lock_for_change();
 }
 
 void put_directory(const View& v) { put(v, Node::Kind::directory); }

@@ -118,8 +118,10 @@ void record_source(const View& v);
 std::string origin_of(const View& v);
 // A read of an existing file failed while a transaction runs.
 void note_failed_read(const std::string& key, FileError e);
-// The run sets out to change `key` (a rewrite, write, removal, rename or copy onto it).
-void note_attempt(const std::string& key);
+// The run sets out to change `key` (a rewrite, write, removal, rename or copy onto it). A run
+// that had not taken the workstation's lock yet takes it now, before any file's lock: the
+// error when it cannot be had.
+FileError note_attempt(const std::string& key);
 void put_gone(const View& v);
 void put_directory(const View& v);
 void note_backup(const View& file, const std::string& backup_ws);

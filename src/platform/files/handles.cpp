@@ -256,7 +256,7 @@ OpenResult open_captured(std::string_view path, const RewriteOptions& o) {
   bool fault_checked = false;
   for (int attempt = 0; attempt < kMaxRelocks; ++attempt) {
     capture::View v = capture::look(path);
-    capture::note_attempt(v.key);
+    if (FileError e = capture::note_attempt(v.key); e != FileError::none) return {0, e};
     if (v.error != FileError::none) return {0, v.error};
     if (v.is_root) return {0, FileError::is_directory};
     if (v.exists && !v.is_file)

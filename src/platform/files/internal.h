@@ -227,6 +227,9 @@ std::string bytes_for_change(const std::string& host, std::string_view ws, int f
 
 // ---- Transactions (transaction.cpp) ----------------------------------------
 bool transaction_active();
+// A run that takes the workstation's lock only to change the workstation takes it now (waiting
+// up to the lock wait); none when it holds it already or runs no transaction.
+FileError lock_for_change();
 // Waits up to the lock wait for a shared lock on `fd` (a read inside a transaction).
 FileError wait_lock_shared(int fd);
 

@@ -176,6 +176,7 @@ FileError make_directory(std::string_view path) {
     capture::View v = capture::look(path);
     if (v.error != FileError::none) return v.error;
     if (v.exists || v.is_root) return FileError::access_denied;
+    if (FileError e = capture::note_attempt(v.key); e != FileError::none) return e;
     capture::put_directory(v);
     return FileError::none;
   }

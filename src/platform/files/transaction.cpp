@@ -498,6 +498,12 @@ bool there(const std::string& host) {
 
 namespace detail {
 bool transaction_active() { return tx().active; }
+
+FileError lock_for_change() {
+  TxState& t = tx();
+  if (!t.active || t.mode != TxLock::at_commit || t.exclusive_held) return FileError::none;
+  return take_root_lock(true);
+}
 }  // namespace detail
 
 bool is_workstation_path(std::string_view ws) {

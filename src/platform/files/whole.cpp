@@ -84,7 +84,7 @@ std::optional<FileError> read_captured(std::string_view path, std::string& bytes
 
 FileError write_captured(std::string_view path, std::string_view bytes) {
   capture::View v = capture::look(path);
-  capture::note_attempt(v.key);
+  if (FileError e = capture::note_attempt(v.key); e != FileError::none) return e;
   if (v.error != FileError::none) return v.error;
   if (v.is_root) return FileError::is_directory;
   if (!v.exists)
@@ -100,7 +100,7 @@ FileError write_captured(std::string_view path, std::string_view bytes) {
 
 FileError remove_captured(std::string_view path) {
   capture::View v = capture::look(path);
-  capture::note_attempt(v.key);
+  if (FileError e = capture::note_attempt(v.key); e != FileError::none) return e;
   if (v.error != FileError::none) return v.error;
   if (FileError f = take_fault("remove", v.ws); f != FileError::none) return f;
   if (!v.exists) return capture::missing_error(v);
@@ -112,7 +112,7 @@ FileError remove_captured(std::string_view path) {
 
 FileError rename_captured(std::string_view from, std::string_view to) {
   capture::View f = capture::look(from);
-  capture::note_attempt(f.key);
+  if (FileError e = capture::note_attempt(f.key); e != FileError::none) return e;
   if (f.error != FileError::none) return f.error;
   capture::View g = capture::look(to);
   if (g.error != FileError::none) return g.error;
@@ -139,7 +139,7 @@ FileError copy_captured(std::string_view from, std::string_view to) {
   capture::View f = capture::look(from);
   if (f.error != FileError::none) return f.error;
   capture::View g = capture::look(to);
-  capture::note_attempt(g.key);
+  if (FileError e = capture::note_attempt(g.key); e != FileError::none) return e;
   if (g.error != FileError::none) return g.error;
   if (FileError e = take_fault("copy", f.ws, g.ws); e != FileError::none) return e;
   std::string bytes;
