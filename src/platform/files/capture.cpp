@@ -200,8 +200,10 @@ FileError move_step(const Move& m, std::string* failed) {
   if (!same) {
     const bool read_only = f.read_only;
     std::string origin = origin_of(f);
+    const bool from_disk = f.from_disk();
     put_gone(f);
-    put_file(g, std::move(bytes), read_only, std::move(origin));
+    if (from_disk) put_shared(g, origin, read_only);
+    else put_file(g, std::move(bytes), read_only, std::move(origin));
   }
   return FileError::none;
 }
@@ -210,7 +212,7 @@ FileError bytes_of(const View& v, std::string& out) {
   out.clear();
   if (!v.from_disk()) {
     if (!v.is_file) return v.exists ? FileError::is_directory : FileError::not_found;
-    out = v.node->bytes;
+    out = content(*v.node);
     return FileError::none;
   }
   Fd fd(::open(v.disk.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
@@ -223,13 +225,31 @@ void put_file(const View& v, std::string bytes, bool read_only, std::string orig
   n.bytes = std::move(bytes);
   n.read_only = read_only;
   n.origin = std::move(origin);
+  n.shared = false;
 }
+
+void put_shared(const View& v, const std::string& origin, bool read_only) {
+  Node& n = put(v, Node::Kind::file);
+  n.bytes.clear();
+  n.read_only = read_only;
+  n.origin = origin;
+  n.shared = true;
+}
+
+const std::string& before_bytes(const std::string& key) {
+  static const std::string kNone;
+  auto it = overlay().before.find(key);
+  return it == overlay().before.end() || !it->second ? kNone : *it->second;
+}
+
+const std::string& content(const Node& n) { return n.shared ? before_bytes(n.origin) : n.bytes; }
 
 void put_gone(const View& v) {
   Node& n = put(v, Node::Kind::gone);
   n.bytes.clear();
   n.read_only = false;
   n.origin.clear();
+  n.shared = false;
 }
 
 void record_source(const View& v) {
@@ -287,7 +307,7 @@ std::vector<Change> captured_changes() {
       continue;
     }
     std::optional<std::string> after;
-    if (node.kind == Node::Kind::file) after = node.bytes;
+    if (node.kind == Node::Kind::file) after = content(node);
     if (after == before) continue;
     auto b = o.backups.find(key);
     out.push_back({node.ws, before, std::move(after), b == o.backups.end() ? std::string() : b->second});

@@ -29,6 +29,7 @@ struct Node {
   // The key of the disk file whose content at first touch these bytes are (a backup, a move, a
   // copy of it), so that a commit makes them a second name of that file instead of a copy.
   std::string origin;
+  bool shared = false;  // `bytes` stay empty: they are the origin's bytes before the run
 };
 
 // What stood at a path on the disk when the overlay first touched it.
@@ -111,6 +112,13 @@ FileError bytes_of(const View& v, std::string& out);
 // Changes of the overlay; each records the disk's state of the path first, once. `origin`: the
 // key of the disk file whose old content `bytes` are, or empty.
 void put_file(const View& v, std::string bytes, bool read_only, std::string origin = {});
+// A file whose bytes are those the disk file of key `origin` held when first touched (a backup,
+// a copy, a move of it): no copy of them is made. `origin` must be recorded (record_source).
+void put_shared(const View& v, const std::string& origin, bool read_only);
+// The bytes of a file node.
+const std::string& content(const Node& n);
+// The bytes the disk held at `key` when first touched (empty when it held none).
+const std::string& before_bytes(const std::string& key);
 // The disk's state of a path the overlay has not changed but whose content it copies (the
 // source of a copy or a move), so that the commit can find that content again.
 void record_source(const View& v);

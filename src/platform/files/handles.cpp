@@ -287,7 +287,7 @@ OpenResult open_captured(std::string_view path, const RewriteOptions& o) {
     } else if (v.exists) {
       if (v.read_only) return {0, FileError::access_denied};
       h.had_old = h.old_readable = true;
-      h.overlay_old = v.node->bytes;
+      h.overlay_old = capture::content(*v.node);
       h.overlay_origin = v.node->origin;
     }
     if (h.had_old && (o.need_old || o.keep_old))
@@ -579,17 +579,24 @@ FileError commit_captured(int handle, Handle& h) {
     step.rollback();
     return e;
   };
-  std::string old;
+  // The old content as the overlay keeps it for the run: read once, never copied again.
+  static const std::string kNothing;
+  const std::string* old = &kNothing;
   if (h.had_old) {
-    if (h.overlay_old) old = *h.overlay_old;
-    else if (h.old_readable) (void)read_whole(h.old_lock.get(), old);
-  }
-  // New bytes equal to the current ones are no change: no rewrite, no backup, no rotation.
-  if (h.had_old && h.old_readable && old == h.mem) {
-    if (!h.overlay_old && transaction_active()) {
+    if (h.overlay_old) {
+      old = &*h.overlay_old;
+    } else if (h.old_readable) {
       capture::record_source(capture::look(h.ws));
-      if (h.old_lock.ok()) capture::overlay().held.emplace(h.key, std::move(h.old_lock));
+      old = &capture::before_bytes(h.key);
     }
+  }
+  auto keep_lock = [&] {
+    if (transaction_active() && h.old_lock.ok() && !h.overlay_old)
+      capture::overlay().held.emplace(h.key, std::move(h.old_lock));
+  };
+  // New bytes equal to the current ones are no change: no rewrite, no backup, no rotation.
+  if (h.had_old && h.old_readable && *old == h.mem) {
+    keep_lock();
     table().open.erase(handle);
     return FileError::none;
   }
@@ -603,9 +610,8 @@ FileError commit_captured(int handle, Handle& h) {
     if (bv.error != FileError::none) return fail(bv.error);
     if (bv.exists) return fail(FileError::access_denied);
     // The backup is the old file under a second name: the commit links it.
-    std::string origin = h.overlay_old ? h.overlay_origin : (h.old_readable ? h.key : std::string());
-    capture::record_source(capture::look(h.ws));
-    capture::put_file(bv, old, false, std::move(origin));
+    if (!h.overlay_old && h.old_readable) capture::put_shared(bv, h.key, false);
+    else capture::put_file(bv, *old, false, h.overlay_old ? h.overlay_origin : std::string());
   }
   if (FileError e = take_fault("commit", h.ws); e != FileError::none) return fail(e);
   capture::View fv = capture::look(h.ws);
@@ -613,8 +619,7 @@ FileError commit_captured(int handle, Handle& h) {
   capture::put_file(fv, std::move(h.mem), false);
   if (h.backup) capture::note_backup(fv, h.backup->ws);
   // A run's transaction keeps the file locked until the whole run is committed.
-  if (transaction_active() && h.old_lock.ok() && !h.overlay_old)
-    capture::overlay().held.emplace(h.key, std::move(h.old_lock));
+  keep_lock();
   table().open.erase(handle);
   return FileError::none;
 }

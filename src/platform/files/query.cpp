@@ -97,7 +97,7 @@ std::optional<std::uint64_t> file_size(std::string_view path) {
     capture::View v = capture::look(path);
     if (!v.from_disk()) {
       if (v.error != FileError::none || !v.is_file) return std::nullopt;
-      return static_cast<std::uint64_t>(v.node->bytes.size());
+      return static_cast<std::uint64_t>(capture::content(*v.node).size());
     }
   }
   Target t = resolve(path);

@@ -186,7 +186,7 @@ FileError Commit::plan(std::string& failed, std::string& why) {
       return FileError::is_directory;
     }
     if (node.kind == capture::Node::Kind::gone && !was_file) continue;
-    if (node.kind == capture::Node::Kind::file && was_file && !disk.unread && before && *before == node.bytes &&
+    if (node.kind == capture::Node::Kind::file && was_file && !disk.unread && before && *before == capture::content(node) &&
         node.read_only == disk.read_only)
       continue;  // the same bytes: not rewritten, no backup
     Planned p;
@@ -302,7 +302,7 @@ FileError Commit::stage(std::string& failed) {
     if (unread_origin(p)) return FileError::access_denied;
     Ownership own = p.existed ? ownership_of(p.t.st) : ownership_for(p.t);
     if (p.node->read_only) own.mode &= ~mode_t(0222);
-    if (FileError e = write_staged(p.t.dir, p.node->bytes, own, old_fd, p.staged, p.staged_fd); e != FileError::none)
+    if (FileError e = write_staged(p.t.dir, capture::content(*p.node), own, old_fd, p.staged, p.staged_fd); e != FileError::none)
       return e;
   }
   failed.clear();
@@ -432,7 +432,7 @@ TxOutcome Commit::run() {
     s.before_unread = p.existed && p.disk->unread;
     if (!p.removal) {
       s.after_unread = unread_origin(p);
-      if (!s.after_unread) s.after = p.node->bytes;
+      if (!s.after_unread) s.after = capture::content(*p.node);
     }
     if (auto b = o.backups.find(p.key); b != o.backups.end()) s.backup = b->second;
     const std::string dir = parent_ws(p.ws);

@@ -78,7 +78,7 @@ std::optional<FileError> read_captured(std::string_view path, std::string& bytes
   if (handle_holds_key(v.key)) return FileError::sharing_violation;
   if (!v.exists) return capture::missing_error(v);
   if (!v.is_file) return FileError::is_directory;
-  bytes = v.node->bytes;
+  bytes = capture::content(*v.node);
   return FileError::none;
 }
 
@@ -130,8 +130,10 @@ FileError rename_captured(std::string_view from, std::string_view to) {
   (void)capture::bytes_of(f, bytes);
   const bool read_only = f.read_only;
   std::string origin = capture::origin_of(f);
+  const bool from_disk = f.from_disk();
   capture::put_gone(f);
-  capture::put_file(g, std::move(bytes), read_only, std::move(origin));
+  if (from_disk) capture::put_shared(g, origin, read_only);
+  else capture::put_file(g, std::move(bytes), read_only, std::move(origin));
   return FileError::none;
 }
 
@@ -151,7 +153,7 @@ FileError copy_captured(std::string_view from, std::string_view to) {
     if (handle_holds_key(f.key)) return FileError::sharing_violation;
     if (!f.exists) return capture::missing_error(f);
     if (!f.is_file) return FileError::is_directory;
-    bytes = f.node->bytes;
+    bytes = capture::content(*f.node);
   }
   if (g.is_root) return FileError::is_directory;
   if (!g.exists && handle_holds_key(g.key)) return FileError::sharing_violation;
@@ -162,7 +164,8 @@ FileError copy_captured(std::string_view from, std::string_view to) {
     if (FileError e = capture::check_changeable(g, lock); e != FileError::none) return e;
   }
   capture::record_source(f);
-  capture::put_file(g, std::move(bytes), false, capture::origin_of(f));
+  if (f.from_disk() && f.is_file) capture::put_shared(g, f.key, false);
+  else capture::put_file(g, std::move(bytes), false, capture::origin_of(f));
   return FileError::none;
 }
 
