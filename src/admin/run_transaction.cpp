@@ -49,6 +49,13 @@ JournalEntry entry_of(const files::TxPlan& plan, std::vector<std::string> args, 
   e.directories = plan.directories;
   std::set<std::string> afters;
   std::vector<std::pair<std::string, std::string_view>> olds;  // hash, bytes
+  // A backup shares its bytes with the old content of its file: hashed once.
+  std::map<std::pair<const char*, size_t>, std::string> hashed;
+  auto sha256_hex = [&](std::string_view bytes) -> const std::string& {
+    auto [it, fresh] = hashed.try_emplace({bytes.data(), bytes.size()});
+    if (fresh) it->second = admin::sha256_hex(bytes);
+    return it->second;
+  };
   for (const files::TxStep& s : plan.steps) {
     JournalFile f;
     f.path = s.path;
