@@ -58,9 +58,12 @@ install(FILES ${CMAKE_BINARY_DIR}/DEVADODU.HLP DESTINATION ${DEVADODU_DATA_DIR}/
 install(CODE "file(CREATE_LINK workstation/C/VELTRO/DEVADODU.HLP
   \"\$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${DEVADODU_DATA_DIR}/DEVADODU.HLP\" SYMBOLIC)")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/responses/ DESTINATION ${DEVADODU_DATA_DIR}/responses)
-# The Ansible module with its example playbook, for the deployment host (see its README).
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/contrib/ansible/ DESTINATION ${DEVADODU_DATA_DIR}/ansible
-        PATTERN README.md EXCLUDE)
+# The Ansible collection veltro.devadodu where Ansible looks for collections without being told
+# (its default collections path), and its example playbooks (see contrib/ansible/README.md).
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/contrib/ansible/ansible_collections/veltro/devadodu/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/ansible/collections/ansible_collections/veltro/devadodu
+        PATTERN tests/output EXCLUDE)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/contrib/ansible/examples/ DESTINATION ${DEVADODU_DATA_DIR}/ansible/examples)
 install(FILES ${CMAKE_SOURCE_DIR}/contrib/ansible/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/ansible)
 
 install(FILES ${CMAKE_SOURCE_DIR}/data/${DEVADODU_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
