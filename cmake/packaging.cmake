@@ -67,6 +67,9 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/contrib/ansible/examples/ DESTINATION ${DE
 install(FILES ${CMAKE_SOURCE_DIR}/contrib/ansible/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/ansible)
 
 install(FILES ${CMAKE_SOURCE_DIR}/data/${DEVADODU_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Where bash-completion loads a command's completion from when it is first completed.
+install(FILES ${CMAKE_SOURCE_DIR}/data/completion/devadodu.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME devadodu)
 install(FILES ${CMAKE_SOURCE_DIR}/data/${DEVADODU_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/data/${DEVADODU_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
