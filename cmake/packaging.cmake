@@ -60,9 +60,13 @@ install(CODE "file(CREATE_LINK workstation/C/VELTRO/DEVADODU.HLP
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/responses/ DESTINATION ${DEVADODU_DATA_DIR}/responses)
 # The Ansible collection veltro.devadodu where Ansible looks for collections without being told
 # (its default collections path), and its example playbooks (see contrib/ansible/README.md).
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/contrib/ansible/ansible_collections/veltro/devadodu/
+# Its README goes with the other documents, beside contrib/ansible's as collection.md; its
+# licence text is the package's copyright file; its sanity ignores are for ansible-test only.
+set(DEVADODU_COLLECTION ${CMAKE_SOURCE_DIR}/contrib/ansible/ansible_collections/veltro/devadodu)
+install(DIRECTORY ${DEVADODU_COLLECTION}/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/ansible/collections/ansible_collections/veltro/devadodu
-        PATTERN tests/output EXCLUDE)
+        PATTERN tests EXCLUDE PATTERN README.md EXCLUDE PATTERN LICENSE EXCLUDE)
+install(FILES ${DEVADODU_COLLECTION}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/ansible RENAME collection.md)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/contrib/ansible/examples/ DESTINATION ${DEVADODU_DATA_DIR}/ansible/examples)
 install(FILES ${CMAKE_SOURCE_DIR}/contrib/ansible/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/ansible)
 
