@@ -58,12 +58,22 @@ install(FILES ${CMAKE_BINARY_DIR}/DEVADODU.HLP DESTINATION ${DEVADODU_DATA_DIR}/
 install(CODE "file(CREATE_LINK workstation/C/VELTRO/DEVADODU.HLP
   \"\$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${DEVADODU_DATA_DIR}/DEVADODU.HLP\" SYMBOLIC)")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/responses/ DESTINATION ${DEVADODU_DATA_DIR}/responses)
-# The Ansible module with its example playbook, for the deployment host (see its README).
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/contrib/ansible/ DESTINATION ${DEVADODU_DATA_DIR}/ansible
-        PATTERN README.md EXCLUDE)
+# The Ansible collection veltro.devadodu where Ansible looks for collections without being told
+# (its default collections path), and its example playbooks (see contrib/ansible/README.md).
+# Its README goes with the other documents, beside contrib/ansible's as collection.md; its
+# licence text is the package's copyright file; its sanity ignores are for ansible-test only.
+set(DEVADODU_COLLECTION ${CMAKE_SOURCE_DIR}/contrib/ansible/ansible_collections/veltro/devadodu)
+install(DIRECTORY ${DEVADODU_COLLECTION}/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/ansible/collections/ansible_collections/veltro/devadodu
+        PATTERN tests EXCLUDE PATTERN README.md EXCLUDE PATTERN LICENSE EXCLUDE)
+install(FILES ${DEVADODU_COLLECTION}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/ansible RENAME collection.md)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/contrib/ansible/examples/ DESTINATION ${DEVADODU_DATA_DIR}/ansible/examples)
 install(FILES ${CMAKE_SOURCE_DIR}/contrib/ansible/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/ansible)
 
 install(FILES ${CMAKE_SOURCE_DIR}/data/${DEVADODU_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Where bash-completion loads a command's completion from when it is first completed.
+install(FILES ${CMAKE_SOURCE_DIR}/data/completion/devadodu.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME devadodu)
 install(FILES ${CMAKE_SOURCE_DIR}/data/${DEVADODU_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/data/${DEVADODU_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   check(testsupport::apply_unified(before, file) == after, "the file's diff applied gives the new text");
 
   auto back = testsupport::parse_json(dv::admin::json_string(input));
-  check(back && back->kind == testsupport::Json::Kind::string, "a JSON string reads back as one");
-  check(back->text == latin1_or_utf8(input), "a JSON string gives the bytes or their Latin-1 letters");
+  check(back && back->is_string(), "a JSON string reads back as one");
+  check(back->get<std::string>() == latin1_or_utf8(input), "a JSON string gives the bytes or their Latin-1 letters");
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "admin/check.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -25,7 +26,8 @@ struct Session {
   bool active = false;
   CheckRequest request;
   std::optional<std::string> response_file;  // as named, when the action reads one
-  std::vector<Diagnostic> found;             // the look over its lines
+  std::string component;                     // its reader's table
+  std::optional<std::string> bytes;          // its bytes as the run began, when they could be read
 };
 
 Session& session() {
@@ -48,21 +50,31 @@ CheckReport report(std::optional<int> ended_early) {
   Session& s = session();
   s.active = false;
   files::set_capture(false);
+  // The run's own diagnostics are few; the look over the file's lines is made while the report
+  // is written, and merged in: by line, those of the run first.
+  std::vector<Diagnostic> run;
   const std::string file = s.response_file.value_or("");
-  std::vector<Diagnostic> run = diagnostics_from_notes(file, unattended_notes());
+  for (const RunNote& n : unattended_notes()) run.push_back(diagnostic_from_note(file, n));
   if (WriteFailed) run.push_back({"", 0, "", res::load_string(kWriteFailed)});
   if (ended_early) run.push_back({"", 0, "", kEndsEarly.format(*ended_early)});
-  CheckReport r = make_report(s.request.switch_name, s.response_file, sorted(std::move(run), std::move(s.found)),
+  std::stable_sort(run.begin(), run.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  DiagnosticSource diagnostics = [run = std::move(run), &s](const DiagnosticSink& each) {
+    size_t next = 0;
+    if (s.bytes)
+      look_over_response_file(s.component, *s.response_file, *s.bytes, [&](Diagnostic d) {
+        while (next < run.size() && run[next].line <= d.line) each(run[next++]);
+        each(std::move(d));
+      });
+    while (next < run.size()) each(run[next++]);
+  };
+  CheckReport r = make_report(s.request.switch_name, s.response_file, std::move(diagnostics),
                               files::captured_changes(), s.request.json, files::captured_backups());
   files::abort_transaction();
   return r;
 }
 
-// false when standard output cannot take the report.
-bool print(const CheckReport& r, bool json) {
-  std::string text = json ? report_json(r) : report_text(r);
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-}
+// The exit code, or none when standard output cannot take the report.
+std::optional<int> print(const CheckReport& r, bool json) { return write_report(stdout, r, json); }
 
 // A run that ends the program before it is over is told with what it did until then.
 void report_at_exit() {
@@ -78,21 +90,25 @@ bool begin_check(const CheckRequest& request, std::string* why) {
   Session& s = session();
   s = Session{};
   s.request = request;
+  // A check reads as the run would, under the same lock, and never commits; one that reads
+  // nothing (/X) needs no lock.
+  const files::TxLock lock = component_of_run() || DeletingMorvelCID ? files::TxLock::shared : files::TxLock::at_commit;
+  if (!files::begin_transaction(lock, why)) return false;
   if (std::optional<std::string> component = component_of_run()) {
     s.response_file = CIDFilename;
+    s.component = *component;
     std::string bytes;
     // What cannot be read is told by the run itself.
-    if (files::read_file(files::full_path(CIDFilename), bytes) == files::FileError::none)
-      s.found = look_over_response_file(*component, CIDFilename, bytes);
+    if (files::read_file(files::full_path(CIDFilename), bytes) == files::FileError::none) s.bytes = std::move(bytes);
+    // The look over the lines is made at the end, perhaps from the exit handler: the tables
+    // and texts it uses are made now (a line of no component, a near miss of every table).
+    look_over_response_file(s.component, CIDFilename, "X\nQuilletAutostar\nDevarSNANetnam\nTarboLUNam\n",
+                            [](Diagnostic) {});
   }
   // Everything the report needs at exit exists before the handler is registered, so that it is
   // still there when the handler runs.
   (void)res::load_string(kWriteFailed);
   (void)unattended_notes();
-  // A check reads as the run would, under the same lock, and never commits; one that reads
-  // nothing (/X) needs no lock.
-  const files::TxLock lock = component_of_run() || DeletingMorvelCID ? files::TxLock::shared : files::TxLock::at_commit;
-  if (!files::begin_transaction(lock, why)) return false;
   (void)files::captured_changes();
   static const bool registered = std::atexit(report_at_exit) == 0;
   (void)registered;
@@ -106,12 +122,12 @@ void abandon_check() {
 }
 
 int end_check() {
-  CheckReport r = report(std::nullopt);
-  if (!print(r, session().request.json)) {
+  const std::optional<int> exit_code = print(report(std::nullopt), session().request.json);
+  if (!exit_code) {
     std::fprintf(stderr, "devadodu: %s\n", res::load_string(kNoOutput).c_str());
     return kCheckUsage;
   }
-  return r.exit_code;
+  return *exit_code;
 }
 
 }  // namespace dv::admin

@@ -9,7 +9,7 @@
 namespace dv::admin {
 
 CheckReport make_report(std::string switch_name, std::optional<std::string> response_file,
-                        std::vector<Diagnostic> diagnostics, const std::vector<files::Change>& changes,
+                        DiagnosticSource diagnostics, const std::vector<files::Change>& changes,
                         bool with_hashes, const std::vector<files::CapturedBackup>& backups) {
   CheckReport r;
   r.switch_name = std::move(switch_name);
@@ -59,64 +59,64 @@ CheckReport make_report(std::string switch_name, std::optional<std::string> resp
                          hash(c.after), unified_diff(c.path, c.before, c.after),
                          backup_of != nullptr ? *backup_of : std::string()});
   }
-  r.exit_code = !r.diagnostics.empty() ? kCheckDiagnostics : r.changed ? kCheckChanges : kCheckNothing;
   return r;
 }
 
-std::string report_text(const CheckReport& r) {
-  std::string out;
-  for (const Diagnostic& d : r.diagnostics) out += diagnostic_text(d) + "\n";
-  for (const CheckedChange& c : r.changes) out += c.diff;
-  return out;
+namespace {
+
+Json diagnostic_json(const Diagnostic& d) {
+  Json j = Json::object();
+  j["file"] = json_bytes(d.file);
+  j["line"] = d.line;
+  j["keyword"] = json_bytes(d.keyword);
+  j["message"] = json_bytes(d.message);
+  return j;
 }
 
-std::string report_json(const CheckReport& r) {
-  JsonWriter w;
-  w.begin_object();
-  w.key("switch");
-  w.string(r.switch_name);
-  w.key("response_file");
-  w.string_or_null(r.response_file);
-  w.key("diagnostics");
-  w.begin_array();
-  for (const Diagnostic& d : r.diagnostics) {
-    w.begin_object();
-    w.key("file");
-    w.string(d.file);
-    w.key("line");
-    w.number(static_cast<long>(d.line));
-    w.key("keyword");
-    w.string(d.keyword);
-    w.key("message");
-    w.string(d.message);
-    w.end_object();
+Json optional_json(const std::optional<std::string>& text) { return text ? json_bytes(*text) : Json(); }
+
+Json change_json(const CheckedChange& c) {
+  Json j = Json::object();
+  j["path"] = json_bytes(c.path);
+  j["action"] = json_bytes(c.action);
+  j["old_sha256"] = optional_json(c.old_sha256);
+  j["new_sha256"] = optional_json(c.new_sha256);
+  j["diff"] = json_bytes(c.diff);
+  j["backup_of"] = c.backup_of.empty() ? Json() : json_bytes(c.backup_of);
+  return j;
+}
+
+class Output {
+ public:
+  explicit Output(std::FILE* f) : f_(f) {}
+  void put(std::string_view s) { ok_ = ok_ && std::fwrite(s.data(), 1, s.size(), f_) == s.size(); }
+  bool done() { return ok_ && std::fflush(f_) == 0; }
+
+ private:
+  std::FILE* f_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+std::optional<int> write_report(std::FILE* f, const CheckReport& r, bool json) {
+  Output out(f);
+  size_t diagnostics = 0;
+  auto exit_code = [&] { return diagnostics != 0 ? kCheckDiagnostics : r.changed ? kCheckChanges : kCheckNothing; };
+  if (!json) {
+    r.diagnostics([&](Diagnostic d) { out.put(diagnostic_text(d) + "\n"), ++diagnostics; });
+    for (const CheckedChange& c : r.changes) out.put(c.diff);
+    return out.done() ? std::optional<int>(exit_code()) : std::nullopt;
   }
-  w.end_array();
-  w.key("changes");
-  w.begin_array();
-  for (const CheckedChange& c : r.changes) {
-    w.begin_object();
-    w.key("path");
-    w.string(c.path);
-    w.key("action");
-    w.string(c.action);
-    w.key("old_sha256");
-    w.string_or_null(c.old_sha256);
-    w.key("new_sha256");
-    w.string_or_null(c.new_sha256);
-    w.key("diff");
-    w.string(c.diff);
-    w.key("backup_of");
-    w.string_or_null(c.backup_of.empty() ? std::nullopt : std::optional<std::string>(c.backup_of));
-    w.end_object();
-  }
-  w.end_array();
-  w.key("changed");
-  w.boolean(r.changed);
-  w.key("exit_code");
-  w.number(r.exit_code);
-  w.end_object();
-  return w.json() + "\n";
+  // Member by member, and the two lists element by element.
+  out.put("{" + json_string("switch") + ": " + json_string(r.switch_name) + ", " + json_string("response_file") +
+          ": " + json_text(optional_json(r.response_file)) + ", " + json_string("diagnostics") + ": [");
+  r.diagnostics([&](Diagnostic d) { out.put((diagnostics++ ? ", " : "") + json_text(diagnostic_json(d))); });
+  out.put("], " + json_string("changes") + ": [");
+  for (size_t i = 0; i < r.changes.size(); ++i) out.put((i ? ", " : "") + json_text(change_json(r.changes[i])));
+  out.put("], " + json_string("changed") + ": " + json_text(r.changed) + ", " + json_string("exit_code") + ": " +
+          json_text(exit_code()) + "}\n");
+  return out.done() ? std::optional<int>(exit_code()) : std::nullopt;
 }
 
 }  // namespace dv::admin

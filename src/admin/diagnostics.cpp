@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <functional>
 #include <optional>
 
 #include "resources/message.h"
@@ -98,33 +98,36 @@ string_view value_part(string_view line, const CidKeyword& row) {
   return rest;
 }
 
+// Tells what it finds through `sink`, line by line in file order.
 class Looker {
  public:
-  Looker(const CidTable& table, string_view file) : table_(table), file_(file) {}
+  Looker(const CidTable& table, string_view file, const DiagnosticSink& sink)
+      : table_(table), file_(file), sink_(sink) {}
 
   void piece(string_view raw, unsigned long line) {
     if (line == last_line_) {
       // The reader took the first characters as one line and takes these as another.
-      if (!told_long_.count(line)) {
-        told_long_[line] = true;
-        add(line, keyword_of_[line], kLongLine.format(static_cast<unsigned long>(kCidPieceChars)));
+      if (!told_long_) {
+        told_long_ = true;
+        add(line, keyword_, kLongLine.format(static_cast<unsigned long>(kCidPieceChars)));
       }
       return;
     }
     last_line_ = line;
+    told_long_ = false;
+    keyword_.clear();
     const std::string norm = cid_normalize(raw);
     if (norm.empty()) return;
     if (const CidKeyword* row = matching_row(table_, norm)) {
-      std::string keyword = norm.substr(0, row->keyword.size());
-      keyword_of_[line] = keyword;
+      keyword_ = norm.substr(0, row->keyword.size());
       string_view rest = value_part(norm, *row);
       if (row->rule == CidRule::yes_no) {
         string_view word = rest.substr(0, rest.find(' '));
-        if (word.empty()) add(line, keyword, res::load_string(kMissingYesNo));
+        if (word.empty()) add(line, keyword_, res::load_string(kMissingYesNo));
         else if (ascii::upper(word.front()) != 'Y' && ascii::upper(word.front()) != 'N')
-          add(line, keyword, kReadAsNo.format(word));
+          add(line, keyword_, kReadAsNo.format(word));
       }
-      if (std::string dropped = after_value(*row, rest); !dropped.empty()) add(line, keyword, kDropped.format(dropped));
+      if (std::string dropped = after_value(*row, rest); !dropped.empty()) add(line, keyword_, kDropped.format(dropped));
       return;
     }
     const std::string word = norm.substr(0, norm.find_first_of(" ="));
@@ -143,14 +146,13 @@ class Looker {
       add(line, word, kDidYouMean.format(word, title_of(table_.component), near->keyword));
   }
 
-  // A NUL ends what the reader sees of a line; what follows it on the line is lost.
-  void nul_in(unsigned long line) { add(line, keyword_of_[line], res::load_string(kNulInLine)); }
-
-  std::vector<Diagnostic> found() && { return std::move(found_); }
+  // A NUL ends what the reader sees of a line; what follows it on the line is lost. Told after
+  // the rest of that line, before the next line is looked at.
+  void nul_in(unsigned long line) { add(line, keyword_, res::load_string(kNulInLine)); }
 
  private:
   void add(unsigned long line, string_view keyword, std::string message) {
-    found_.push_back({std::string(file_), line, std::string(keyword), std::move(message)});
+    sink_(Diagnostic{std::string(file_), line, std::string(keyword), std::move(message)});
   }
 
   // The keyword closest to `word`, when it is close enough to be what was meant: at most one
@@ -171,11 +173,28 @@ class Looker {
 
   const CidTable& table_;
   string_view file_;
+  const DiagnosticSink& sink_;
   unsigned long last_line_ = 0;
-  std::map<unsigned long, std::string> keyword_of_;
-  std::map<unsigned long, bool> told_long_;
-  std::vector<Diagnostic> found_;
+  std::string keyword_;     // of the line being looked at, as it spells it ("" for none)
+  bool told_long_ = false;  // that line is longer than one piece, and that was told
 };
+
+// The lines (1-based) on which something other than blanks follows a NUL, in order.
+std::vector<unsigned long> lines_with_text_after_nul(string_view bytes) {
+  std::vector<unsigned long> out;
+  unsigned long line = 1;
+  for (size_t i = 0; i < bytes.size();) {
+    size_t end = bytes.find('\n', i);
+    if (end == string_view::npos) end = bytes.size();
+    string_view text = bytes.substr(i, end - i);
+    size_t nul = text.find('\0');
+    if (nul != string_view::npos && text.find_first_not_of(std::string_view(" \t\r\0", 4), nul) != string_view::npos)
+      out.push_back(line);
+    i = end + 1;
+    ++line;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -199,50 +218,44 @@ size_t word_distance(string_view a, string_view b) {
   return one[m];
 }
 
-std::vector<Diagnostic> diagnostics_from_notes(string_view file, const std::vector<RunNote>& notes) {
-  std::vector<Diagnostic> out;
-  for (const RunNote& n : notes) {
-    Diagnostic d{std::string(file), n.line, {}, n.text};
-    const std::string line_prefix = std::string(file) + ", line " + std::to_string(n.line) + ": ";
-    const std::string file_prefix = std::string(file) + ": ";
-    string_view text = n.text;
-    if (n.line > 0 && text.starts_with(line_prefix)) {
-      text.remove_prefix(line_prefix.size());
-      size_t blank = text.find(' ');
-      d.keyword = std::string(text.substr(0, blank));
-      d.message = blank == string_view::npos ? std::string() : std::string(text.substr(blank + 1));
-    } else if (text.starts_with(file_prefix)) {
-      d.message = std::string(text.substr(file_prefix.size()));
-    }
-    out.push_back(std::move(d));
+Diagnostic diagnostic_from_note(string_view file, const RunNote& n) {
+  Diagnostic d{std::string(file), n.line, {}, n.text};
+  const std::string line_prefix = std::string(file) + ", line " + std::to_string(n.line) + ": ";
+  const std::string file_prefix = std::string(file) + ": ";
+  string_view text = n.text;
+  if (n.line > 0 && text.starts_with(line_prefix)) {
+    text.remove_prefix(line_prefix.size());
+    size_t blank = text.find(' ');
+    d.keyword = std::string(text.substr(0, blank));
+    d.message = blank == string_view::npos ? std::string() : std::string(text.substr(blank + 1));
+  } else if (text.starts_with(file_prefix)) {
+    d.message = std::string(text.substr(file_prefix.size()));
   }
-  return out;
+  return d;
+}
+
+void look_over_response_file(string_view component, string_view file, string_view bytes, const DiagnosticSink& sink) {
+  const CidTable* table = find_cid_table(component);
+  if (table == nullptr) return;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);  // as the reader does
+  const std::vector<unsigned long> nul_lines = lines_with_text_after_nul(bytes);
+  auto nul = nul_lines.begin();
+  Looker look(*table, file, sink);
+  // Each line's NUL is told once the line's last piece was looked at.
+  auto nuls_before = [&](unsigned long line) {
+    for (; nul != nul_lines.end() && *nul < line; ++nul) look.nul_in(*nul);
+  };
+  cid_for_each_piece(bytes, [&](string_view piece, unsigned long line) {
+    nuls_before(line);
+    look.piece(piece, line);
+  });
+  nuls_before(static_cast<unsigned long>(-1));
 }
 
 std::vector<Diagnostic> look_over_response_file(string_view component, string_view file, string_view bytes) {
-  const CidTable* table = find_cid_table(component);
-  if (table == nullptr) return {};
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);  // as the reader does
-  Looker look(*table, file);
-  cid_for_each_piece(bytes, [&](string_view piece, unsigned long line) { look.piece(piece, line); });
-  unsigned long line = 1;
-  for (size_t i = 0; i < bytes.size();) {
-    size_t end = bytes.find('\n', i);
-    if (end == string_view::npos) end = bytes.size();
-    string_view text = bytes.substr(i, end - i);
-    size_t nul = text.find('\0');
-    if (nul != string_view::npos && text.find_first_not_of(std::string_view(" \t\r\0", 4), nul) != string_view::npos)
-      look.nul_in(line);
-    i = end + 1;
-    ++line;
-  }
-  return std::move(look).found();
-}
-
-std::vector<Diagnostic> sorted(std::vector<Diagnostic> notes, std::vector<Diagnostic> found) {
-  notes.insert(notes.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-  std::stable_sort(notes.begin(), notes.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
-  return notes;
+  std::vector<Diagnostic> found;
+  look_over_response_file(component, file, bytes, [&](Diagnostic d) { found.push_back(std::move(d)); });
+  return found;
 }
 
 std::string diagnostic_text(const Diagnostic& d) {

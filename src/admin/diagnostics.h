@@ -2,6 +2,7 @@
 // What a check says about a response file: the notes the unattended run told (values not used,
 // a file that cannot be read), and what a look over the file's own lines finds (text the reader
 // drops, lines of another component, keywords that are close to one but not one).
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,17 +18,22 @@ struct Diagnostic {
   std::string message;
 };
 
-// The run's notes as diagnostics: a note that begins with "<file>, line <n>: <keyword> " gives
-// its line and keyword and the rest as the message; "<file>: " begins one about the whole file.
-std::vector<Diagnostic> diagnostics_from_notes(std::string_view file, const std::vector<RunNote>& notes);
+// One note of the run as a diagnostic: a note that begins with "<file>, line <n>: <keyword> "
+// gives its line and keyword and the rest as the message; "<file>: " begins one about the whole
+// file.
+Diagnostic diagnostic_from_note(std::string_view file, const RunNote& note);
+
+using DiagnosticSink = std::function<void(Diagnostic)>;
 
 // The look over the lines of a response file of `component` (the reader's table name:
-// "Quillet", "SnaGateway", "Devar", "Morvel"), as the reader splits and matches them.
+// "Quillet", "SnaGateway", "Devar", "Morvel"), as the reader splits and matches them: each
+// finding goes to `sink` as it is made, in the order of the lines (and on one line in the
+// order found), so that a long file's findings need not be held.
+void look_over_response_file(std::string_view component, std::string_view file, std::string_view bytes,
+                             const DiagnosticSink& sink);
+// The same, all of them.
 std::vector<Diagnostic> look_over_response_file(std::string_view component, std::string_view file,
                                                 std::string_view bytes);
-
-// Both, file-level first, then by line (the notes of a line before what the look found).
-std::vector<Diagnostic> sorted(std::vector<Diagnostic> notes, std::vector<Diagnostic> found);
 
 // "file:line: keyword: message", "file: message" for the whole file, "devadodu: message" for
 // the run.

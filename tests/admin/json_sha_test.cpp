@@ -1,5 +1,5 @@
-// The pieces of the JSON report: strings that carry any bytes, a document a JSON reader takes,
-// and SHA-256 as sha256sum computes it.
+// The pieces of the JSON report: strings that carry any bytes, documents on one line that a
+// JSON reader takes, and SHA-256 as sha256sum computes it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,6 +31,7 @@ TEST(JsonString, EveryByteIsEscapedAsJsonWants) {
       {"say \"hi\"", "\"say \\\"hi\\\"\""},
       {"a\r\nb\tc", "\"a\\r\\nb\\tc\""},
       {std::string("\0\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\\u007f\""},
+      {"\b\f", "\"\\u0008\\u000c\""},
       {"\xc3\xa4 \xe2\x82\xac \xf0\x9f\x98\x80", "\"\xc3\xa4 \xe2\x82\xac \xf0\x9f\x98\x80\""},  // valid UTF-8 passes
       {"\xe4", "\"\\u00e4\""},                      // a Latin-1 byte alone
       {"\xc3", "\"\\u00c3\""},                      // a sequence cut short
@@ -38,6 +39,10 @@ TEST(JsonString, EveryByteIsEscapedAsJsonWants) {
       {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},  // a surrogate
       {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // above U+10FFFF
       {"/", "\"/\""},
+      // U+FFFF is a character of its own, also beside a byte that is not UTF-8.
+      {"\xef\xbf\xbf", "\"\xef\xbf\xbf\""},
+      {"\xef\xbf\xbf\xe4\xef\xbf\xbf\xef\xbf\xbf", "\"\xef\xbf\xbf\\u00e4\xef\xbf\xbf\xef\xbf\xbf\""},
+      {"\xef\xbf", "\"\\u00ef\\u00bf\""},
   };
   for (const Case& c : cases) EXPECT_EQ(json_string(c.bytes), c.json);
 }
@@ -54,7 +59,8 @@ TEST(JsonString, PythonReadsTheBytesBackOrTheLatin1LetterOfEachByteThatIsNoUtf8)
       // Mostly text with some UTF-8 and stray high bytes in it.
       unsigned r = rng() % 10;
       if (r < 5) bytes += static_cast<char>('a' + rng() % 26);
-      else if (r < 7) bytes += "\xc3\xa4";
+      else if (r < 6) bytes += "\xc3\xa4";
+      else if (r < 7) bytes += "\xef\xbf\xbf";
       else bytes += static_cast<char>(rng() % 256);
     }
     auto back = testsupport::parse_json(json_string(bytes));
@@ -83,36 +89,31 @@ TEST(JsonString, PythonReadsTheBytesBackOrTheLatin1LetterOfEachByteThatIsNoUtf8)
   std::filesystem::remove(std::string(tmpl) + ".py");
 }
 
-TEST(JsonWriter, ObjectsAndArraysReadBackAsWritten) {
-  dv::admin::JsonWriter w;
-  w.begin_object();
-  w.key("s");
-  w.string("x\n");
-  w.key("none");
-  w.string_or_null(std::nullopt);
-  w.key("list");
-  w.begin_array();
-  w.number(3);
-  w.boolean(true);
-  w.begin_object();
-  w.end_object();
-  w.begin_array();
-  w.end_array();
-  w.end_array();
-  w.end_object();
-  EXPECT_EQ(w.json(), "{\"s\": \"x\\n\", \"none\": null, \"list\": [3, true, {}, []]}");
-  auto v = testsupport::parse_json(w.json());
-  ASSERT_TRUE(v);
-  EXPECT_EQ((*v)["list"].items.size(), 4u);
+TEST(JsonText, ADocumentIsOneLineWithABlankAfterEachCommaAndColonBetweenValues) {
+  using dv::admin::Json;
+  using dv::admin::json_bytes;
+  Json doc = Json::object();
+  doc["s"] = json_bytes("x\n, y: \"z\"");
+  doc["none"] = nullptr;
+  doc["list"] = Json::array({3, true, Json::object(), Json::array(), -1});
+  doc["bytes"] = json_bytes("\xe4\xef\xbf\xbf");
+  const std::string text = dv::admin::json_text(doc);
+  EXPECT_EQ(text, "{\"s\": \"x\\n, y: \\\"z\\\"\", \"none\": null, \"list\": [3, true, {}, [], -1], "
+                  "\"bytes\": \"\\u00e4\xef\xbf\xbf\"}");
+  auto back = testsupport::parse_json(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(testsupport::member_names(*back), (std::vector<std::string>{"s", "none", "list", "bytes"}));
+  EXPECT_EQ(back->at("s"), "x\n, y: \"z\"");
+  EXPECT_EQ(back->at("list").size(), 5u);
+  EXPECT_EQ(back->at("bytes"), "\xc3\xa4\xef\xbf\xbf");
   // And Python's reader agrees.
-  std::string py = run("python3 -c 'import json,sys; print(json.loads(sys.argv[1])[\"s\"] == \"x\\n\")' '" + w.json() + "'");
+  std::string py = run("python3 -c 'import json,sys; print(json.loads(sys.argv[1])[\"s\"] == \"x\\n, y: \\\"z\\\"\")' '" + text + "'");
   EXPECT_EQ(py, "True\n");
 }
 
 TEST(Sha256, KnownDigestsAndSha256sumAgree) {
   EXPECT_EQ(dv::admin::sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(dv::admin::sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  EXPECT_EQ(dv::admin::sha256_hex_portable("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(dv::admin::sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
             "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
   char tmpl[] = "/tmp/dv-sha-XXXXXX";
@@ -130,7 +131,6 @@ TEST(Sha256, KnownDigestsAndSha256sumAgree) {
     std::ofstream(tmpl, std::ios::binary | std::ios::trunc) << bytes;
     std::string sum = run(std::string("sha256sum ") + tmpl).substr(0, 64);
     EXPECT_EQ(dv::admin::sha256_hex(bytes), sum) << n << " bytes";
-    EXPECT_EQ(dv::admin::sha256_hex_portable(bytes), sum) << n << " bytes, without the SHA instructions";
   }
   std::filesystem::remove(tmpl);
 }

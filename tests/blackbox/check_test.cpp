@@ -26,6 +26,7 @@ using bbshell::DemoCopy;
 using bbshell::Outcome;
 using bbshell::slurp;
 using testsupport::Json;
+using testsupport::member_names;
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -77,28 +78,28 @@ class Check : public ::testing::Test {
 
 // The document has the members the module that reads it expects, in that order, of their kinds.
 void expect_shape(const Json& j, int exit_code) {
-  EXPECT_EQ(j.order, (std::vector<std::string>{"switch", "response_file", "diagnostics", "changes", "changed",
+  EXPECT_EQ(member_names(j), (std::vector<std::string>{"switch", "response_file", "diagnostics", "changes", "changed",
                                                "exit_code"}));
-  EXPECT_EQ(j["exit_code"].number, exit_code);
-  EXPECT_EQ(j["changed"].flag, !j["changes"].items.empty());
-  for (const Json& d : j["diagnostics"].items) {
-    EXPECT_EQ(d.order, (std::vector<std::string>{"file", "line", "keyword", "message"}));
-    EXPECT_FALSE(d["message"].text.empty());
+  EXPECT_EQ(j.at("exit_code").get<long>(), exit_code);
+  EXPECT_EQ(j.at("changed").get<bool>(), !j.at("changes").empty());
+  for (const Json& d : j.at("diagnostics")) {
+    EXPECT_EQ(member_names(d), (std::vector<std::string>{"file", "line", "keyword", "message"}));
+    EXPECT_FALSE(d.at("message").get<std::string>().empty());
   }
-  for (const Json& c : j["changes"].items)
-    EXPECT_EQ(c.order, (std::vector<std::string>{"path", "action", "old_sha256", "new_sha256", "diff", "backup_of"}));
+  for (const Json& c : j.at("changes"))
+    EXPECT_EQ(member_names(c), (std::vector<std::string>{"path", "action", "old_sha256", "new_sha256", "diff", "backup_of"}));
 }
 
 // The text form: the diagnostics as "file:line: keyword: message" lines, then the diffs.
 std::string text_of(const Json& j) {
   std::string t;
-  for (const Json& d : j["diagnostics"].items) {
-    if (d["file"].text.empty()) t += "devadodu: ";
-    else if (d["line"].number == 0) t += d["file"].text + ": ";
-    else t += d["file"].text + ":" + std::to_string(static_cast<long>(d["line"].number)) + ": " + d["keyword"].text + ": ";
-    t += d["message"].text + "\n";
+  for (const Json& d : j.at("diagnostics")) {
+    if (d.at("file").get<std::string>().empty()) t += "devadodu: ";
+    else if (d.at("line").get<long>() == 0) t += d.at("file").get<std::string>() + ": ";
+    else t += d.at("file").get<std::string>() + ":" + std::to_string(static_cast<long>(d.at("line").get<long>())) + ": " + d.at("keyword").get<std::string>() + ": ";
+    t += d.at("message").get<std::string>() + "\n";
   }
-  for (const Json& c : j["changes"].items) t += c["diff"].text;
+  for (const Json& c : j.at("changes")) t += c.at("diff").get<std::string>();
   return t;
 }
 
@@ -183,34 +184,34 @@ TEST_F(Check, TheDiffOfTheCheckIsWhatTheRealRunDoesByteForByteForEveryComponent)
     // Every file the real run changed is in the report, with the bytes the diff gives, and no
     // other file is.
     std::set<std::string> reported;
-    for (const Json& c : j["changes"].items) {
-      const std::string key = upper(c["path"].text);
-      SCOPED_TRACE(c["path"].text);
+    for (const Json& c : j.at("changes")) {
+      const std::string key = upper(c.at("path").get<std::string>());
+      SCOPED_TRACE(c.at("path").get<std::string>());
       reported.insert(key);
       auto b = before_files.find(key);
       auto a = after_files.find(key);
-      EXPECT_EQ(c["action"].text, b == before_files.end() ? "create" : a == after_files.end() ? "remove" : "modify");
+      EXPECT_EQ(c.at("action").get<std::string>(), b == before_files.end() ? "create" : a == after_files.end() ? "remove" : "modify");
       const std::string old_bytes = b == before_files.end() ? "" : b->second;
-      std::optional<std::string> predicted = testsupport::apply_unified(old_bytes, c["diff"].text);
-      ASSERT_TRUE(predicted) << "the diff does not fit the file:\n" << c["diff"].text;
+      std::optional<std::string> predicted = testsupport::apply_unified(old_bytes, c.at("diff").get<std::string>());
+      ASSERT_TRUE(predicted) << "the diff does not fit the file:\n" << c.at("diff").get<std::string>();
       if (a == after_files.end()) {
         EXPECT_EQ(*predicted, "");
-        EXPECT_TRUE(c["new_sha256"].is_null());
+        EXPECT_TRUE(c.at("new_sha256").is_null());
       } else {
         EXPECT_EQ(*predicted, a->second);
-        EXPECT_EQ(c["new_sha256"].text, dv::admin::sha256_hex(a->second));
+        EXPECT_EQ(c.at("new_sha256").get<std::string>(), dv::admin::sha256_hex(a->second));
       }
       // A backup holds what its file held before the run.
-      if (!c["backup_of"].is_null()) {
-        auto of = before_files.find(upper(c["backup_of"].text));
-        ASSERT_NE(of, before_files.end()) << c["backup_of"].text;
+      if (!c.at("backup_of").is_null()) {
+        auto of = before_files.find(upper(c.at("backup_of").get<std::string>()));
+        ASSERT_NE(of, before_files.end()) << c.at("backup_of").get<std::string>();
         ASSERT_NE(a, after_files.end());
         EXPECT_EQ(a->second, of->second);
       }
       if (b == before_files.end()) {
-        EXPECT_TRUE(c["old_sha256"].is_null());
+        EXPECT_TRUE(c.at("old_sha256").is_null());
       } else {
-        EXPECT_EQ(c["old_sha256"].text, dv::admin::sha256_hex(b->second));
+        EXPECT_EQ(c.at("old_sha256").get<std::string>(), dv::admin::sha256_hex(b->second));
       }
     }
     // The real run's journal entry is the program's own record of the run, not a change the
@@ -223,7 +224,7 @@ TEST_F(Check, TheDiffOfTheCheckIsWhatTheRealRunDoesByteForByteForEveryComponent)
       if (!journal(k) && !before_files.count(k)) changed.insert(k);
     EXPECT_EQ(reported, changed);
     if (r.check_exit == 3) {
-      EXPECT_TRUE(j["diagnostics"].items.empty());
+      EXPECT_TRUE(j.at("diagnostics").empty());
     }
     if (r.check_exit == 0) {
       EXPECT_TRUE(changed.empty());
@@ -277,13 +278,13 @@ TEST_F(Check, MisspelledAndInvalidResponseFilesAreToldLineByLine) {
     Outcome o = check({c.option, "C:\\CID\\TEST.RSP"});
     Json j = parsed(o);
     EXPECT_EQ(o.exit_code, c.said.empty() ? 3 : 1) << o.err;
-    const auto& d = j["diagnostics"].items;
+    const auto& d = j.at("diagnostics");
     ASSERT_EQ(d.size(), c.said.size()) << o.out;
     for (size_t i = 0; i < d.size(); ++i) {
-      EXPECT_EQ(d[i]["file"].text, "C:\\CID\\TEST.RSP");
-      EXPECT_EQ(static_cast<unsigned long>(d[i]["line"].number), c.said[i].line);
-      EXPECT_EQ(d[i]["keyword"].text, c.said[i].keyword);
-      EXPECT_NE(d[i]["message"].text.find(c.said[i].message_part), std::string::npos) << d[i]["message"].text;
+      EXPECT_EQ(d[i].at("file").get<std::string>(), "C:\\CID\\TEST.RSP");
+      EXPECT_EQ(static_cast<unsigned long>(d[i].at("line").get<long>()), c.said[i].line);
+      EXPECT_EQ(d[i].at("keyword").get<std::string>(), c.said[i].keyword);
+      EXPECT_NE(d[i].at("message").get<std::string>().find(c.said[i].message_part), std::string::npos) << d[i].at("message").get<std::string>();
     }
   }
 }
@@ -291,13 +292,13 @@ TEST_F(Check, MisspelledAndInvalidResponseFilesAreToldLineByLine) {
 TEST_F(Check, AMissingResponseFileIsToldAsTheWholeFile) {
   Outcome o = check({"/XCIDQLT", "C:\\CID\\NONE.RSP"});
   Json j = parsed(o);
-  ASSERT_EQ(j["diagnostics"].items.size(), 1u) << o.out;
-  const Json& d = j["diagnostics"].items[0];
-  EXPECT_EQ(d["line"].number, 0);
-  EXPECT_EQ(d["keyword"].text, "");
-  EXPECT_NE(d["message"].text.find("could not be read (it does not exist)"), std::string::npos);
+  ASSERT_EQ(j.at("diagnostics").size(), 1u) << o.out;
+  const Json& d = j.at("diagnostics")[0];
+  EXPECT_EQ(d.at("line").get<long>(), 0);
+  EXPECT_EQ(d.at("keyword").get<std::string>(), "");
+  EXPECT_NE(d.at("message").get<std::string>().find("could not be read (it does not exist)"), std::string::npos);
   Outcome text = check({"/XCIDQLT", "C:\\CID\\NONE.RSP"}, false);
-  EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "C:\\CID\\NONE.RSP: " + d["message"].text);
+  EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "C:\\CID\\NONE.RSP: " + d.at("message").get<std::string>());
 }
 
 TEST_F(Check, UsageErrorsEndWithTwoAndDoNothing) {
@@ -322,7 +323,7 @@ TEST_F(Check, UsageErrorsEndWithTwoAndDoNothing) {
   demo_->put("C:\\CID\\TEST.RSP", example("SIP.RSP"));
   Outcome o = run({"/XCIDSIP", "--json", "C:\\CID\\TEST.RSP", "--check"});
   EXPECT_EQ(o.exit_code, 3) << o.err;
-  EXPECT_EQ(parsed(o)["response_file"].text, "C:\\CID\\TEST.RSP");
+  EXPECT_EQ(parsed(o).at("response_file").get<std::string>(), "C:\\CID\\TEST.RSP");
   EXPECT_EQ(bbshell::snapshot(demo_->root()).size(), before.size() + 1);  // the response file alone
 }
 
@@ -332,9 +333,9 @@ TEST_F(Check, ARunWithNothingToChangeEndsWithZero) {
   Outcome o = check({"/X"});
   EXPECT_EQ(o.exit_code, 0) << o.err;
   Json j = parsed(o);
-  EXPECT_EQ(j["switch"].text, "/X");
-  EXPECT_TRUE(j["response_file"].is_null());
-  EXPECT_FALSE(j["changed"].flag);
+  EXPECT_EQ(j.at("switch").get<std::string>(), "/X");
+  EXPECT_TRUE(j.at("response_file").is_null());
+  EXPECT_FALSE(j.at("changed").get<bool>());
   EXPECT_EQ(check({"/X"}, false).out, "");
 }
 

@@ -88,6 +88,14 @@ TEST(Version, IsThePackageVersion) {
   EXPECT_EQ(m[1].str(), DEVADODU_VERSION);
   Outcome o = run_program({"--version"}, bare());
   EXPECT_EQ(o.out, "devadodu " + m[1].str() + "\n");
+  // The newest release the metainfo and the collection name are this one.
+  std::string metainfo = slurp(std::string(DEVADODU_SOURCE_DIR) + "/data/org.example.devadodu.metainfo.xml");
+  ASSERT_TRUE(std::regex_search(metainfo, m, std::regex(R"re(<release version="([^"]+)")re"))) << metainfo;
+  EXPECT_EQ(m[1].str(), DEVADODU_VERSION);
+  std::string galaxy =
+      slurp(std::string(DEVADODU_SOURCE_DIR) + "/contrib/ansible/ansible_collections/veltro/devadodu/galaxy.yml");
+  ASSERT_TRUE(std::regex_search(galaxy, m, std::regex(R"(\nversion: (\S+))"))) << galaxy;
+  EXPECT_EQ(m[1].str(), DEVADODU_VERSION);
 }
 
 // Every switch the scan knows and both long options stand in the usage text and in the

@@ -2,6 +2,8 @@
 // the way a full disk or a refused create would.
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <string>
 
 #include "platform/files/files.h"
@@ -84,6 +86,41 @@ TEST_F(FilesFaults, EachOperationFailsAsTheRuleSaysAndAsOftenAsItSays) {
     if (c.times >= 0) { EXPECT_EQ(run(c.op, c.path), FileError::none) << "after the faults"; }
     files::clear_faults();
   }
+}
+
+TEST_F(FilesFaults, ARulesPathMatchesWithTheWorkstationsWildcardsOnly) {
+  struct Case {
+    const char* pattern;
+    const char* path;
+    bool fires;
+  };
+  const Case cases[] = {
+      {"C:\\CONFIG.BK?", "C:\\config.bk1", true},
+      {"C:\\CONFIG.BK?", "C:\\CONFIG.BK10", false},
+      {"C:\\*\\NEW.INI", "C:\\VELTRO\\NEW.INI", true},
+      {"C:\\*.INI", "C:\\VELTRO\\NEW.INI", true},  // "*" runs over separators too
+      {"C:\\*.INI", "C:\\CONFIG.NEW", false},
+      {"C:\\A*B*C", "C:\\AXXBYYBZZC", true},
+      {"C:\\A*B*C", "C:\\AXXBYYBZZ", false},
+      {"C:\\[AB].TXT", "C:\\[AB].TXT", true},  // brackets are letters of a name
+      {"C:\\[AB].TXT", "C:\\A.TXT", false},
+      {"C:\\GR\xdc\xdf*", "C:\\GR\xdc\xdf" "E.TXT", true},  // bytes that are no UTF-8, as they are
+      {"C:\\\xc9T\xc9.TXT", "C:\\\xe9T\xe9.TXT", false},   // case is ASCII's alone, in Latin-1
+      {"C:\\\xc3\x89T\xc3\x89.TXT", "C:\\\xc3\xa9T\xc3\xa9.TXT", false},  // and in UTF-8
+  };
+  // The toolkit of an interactive run sets the user's locale; the rules do not change with it.
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(locale) + " " + c.pattern + " " + c.path);
+      files::clear_faults();
+      start_with(std::string("create:") + c.pattern + ":other");
+      EXPECT_EQ(run("create", c.path), c.fires ? FileError::other : FileError::none);
+    }
+  }
+  std::setlocale(LC_ALL, before.c_str());
+  files::clear_faults();
 }
 
 TEST_F(FilesFaults, AFaultLeavesTheFilesAsTheyWere) {

@@ -2,6 +2,8 @@
 // is matched without case against the host directory; what does not exist yet keeps the
 // spelling the program gave it.
 #include <dirent.h>
+#include <fnmatch.h>
+#include <locale.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,25 +16,22 @@
 namespace files {
 namespace detail {
 
-// Iterative matcher with one backtrack point: linear enough for file names, no recursion.
+// fnmatch(3) held to the workstation's wildcards: "*" and "?" only, so a "[" is a letter (the
+// one-letter set "[[]"), a backslash separates and escapes nothing, and case is ignored for
+// ASCII letters alone whatever locale the toolkit set (the C locale for the call).
 bool wildcard_match(std::string_view p, std::string_view s) {
-  size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
-  while (si < s.size()) {
-    if (pi < p.size() && (p[pi] == '?' || ascii::upper(p[pi]) == ascii::upper(s[si]))) {
-      ++pi;
-      ++si;
-    } else if (pi < p.size() && p[pi] == '*') {
-      star = pi++;
-      mark = si;
-    } else if (star != std::string_view::npos) {
-      pi = star + 1;
-      si = ++mark;
-    } else {
-      return false;
-    }
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+  std::string pattern;
+  pattern.reserve(p.size());
+  for (char c : p) {
+    if (c == '[') pattern += "[[]";
+    else pattern += c;
   }
-  while (pi < p.size() && p[pi] == '*') ++pi;
-  return pi == p.size();
+  const std::string name(s);
+  const locale_t before = ::uselocale(c_locale);
+  const bool match = ::fnmatch(pattern.c_str(), name.c_str(), FNM_NOESCAPE | FNM_CASEFOLD) == 0;
+  ::uselocale(before);
+  return match;
 }
 
 std::string trim(std::string_view s) {
