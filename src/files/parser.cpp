@@ -25,6 +25,8 @@ File_Entry* unlink(File_Description& fd, File_Entry* e) {
   return next;
 }
 
+int insert_before(File_Description& fd, File_Entry* entry, std::string&& text);
+
 }  // namespace
 
 File_Description::~File_Description() { Clear_File_Description(*this); }
@@ -52,7 +54,7 @@ int Read_File(File_Description& fd, std::string_view path) {
   if (files::read_lines(path, text) != files::FileError::none) return 1;
   for (auto& line : text.lines) {
     // The caller is not told of a failed insertion; the lines read so far stay.
-    if (Add_New_Line(fd, line) != 0) return 0;
+    if (insert_before(fd, nullptr, std::move(line)) != 0) return 0;
   }
   return 0;
 }
@@ -78,10 +80,23 @@ int Add_New_Line(File_Description& fd, std::string_view text) {
 }
 
 int Insert_Entry_Before(File_Description& fd, File_Entry* entry, std::string_view text) {
+  std::string owned_text;
+  try {
+    owned_text.assign(text.data(), text.size());
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  return insert_before(fd, entry, std::move(owned_text));
+}
+
+namespace {
+
+// The entry takes the text over: a line read is not copied a second time.
+int insert_before(File_Description& fd, File_Entry* entry, std::string&& text) {
   std::unique_ptr<File_Entry> owned;
   try {
     owned = std::make_unique<File_Entry>();
-    owned->text.assign(text.data(), text.size());
+    owned->text = std::move(text);
   } catch (const std::bad_alloc&) {
     return 1;
   }
@@ -106,6 +121,8 @@ int Insert_Entry_Before(File_Description& fd, File_Entry* entry, std::string_vie
   renumber_from(n);
   return 0;
 }
+
+}  // namespace
 
 bool Line_Matches(std::string_view line, std::string_view key) {
   // Walks the normalised form of the line without building it, stopping at the key's end.

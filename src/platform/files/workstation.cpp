@@ -63,6 +63,21 @@ std::optional<std::string> set_value(std::string_view text, std::string_view nam
   return found;
 }
 
+// The SET statements of a CONFIG.SYS text, one a line: all that the environment is looked up
+// in, so that a long CONFIG.SYS is not held for the whole run.
+std::string set_lines(std::string_view text) {
+  std::string out;
+  for_each_piece(text, '\n', [&](std::string_view line) {
+    size_t k = 0;
+    while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+    if (line.size() < k + 4 || !ascii::equal_ignoring_case(line.substr(k, 3), "SET")) return;
+    if (line[k + 3] != ' ' && line[k + 3] != '\t') return;
+    out.append(line);
+    out += '\n';
+  });
+  return out;
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -112,7 +127,7 @@ bool init_workstation(std::string* error) {
     if (t.error == FileError::none && t.exists && S_ISREG(t.st.st_mode)) {
       Fd fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
       if (fd.ok() && fd_inside_root(fd.get()) && read_all(fd.get(), text) == FileError::none)
-        s.config_text = std::move(text);
+        s.config_text = set_lines(text);
     }
   }
   constexpr std::string_view prefix = "KORVO_ENV_";
