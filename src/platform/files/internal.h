@@ -137,9 +137,14 @@ bool refresh_names(const std::string& key, const DirHandle& dir);
 // Every entry of directory `key`, as listed in this resolution (listing it now if need be);
 // nothing when it cannot be listed.
 const std::vector<DirEntry>* list_names(const std::string& key, const DirHandle& dir);
-// The layer's own changes in a directory it resolved (t.dir_key): a name made or gone.
+// The layer's own changes in a directory it resolved (t.dir_key): a name made or gone, or
+// changes not followed one by one (the directory is read again when next asked).
 void note_made(const std::string& key, const std::string& name, unsigned char type);
 void note_gone(const std::string& key, const std::string& name);
+void forget_listing(const std::string& key);
+// The same for a resolved target: its directory's listing, when it is the workstation's.
+void note_made(const Target& t, const std::string& name, unsigned char type);
+void note_gone(const Target& t, const std::string& name);
 // Forgets every listing (a new workstation).
 void forget_names();
 
@@ -263,6 +268,7 @@ class MoveLog {
   };
   std::vector<Done> done_;
   std::vector<std::string> dirs_;
+  std::vector<std::string> listings_;  // the directories' listing keys, read again after undo
 };
 
 // rename(2) that never replaces an existing file.

@@ -190,7 +190,9 @@ bool missing_by_listing(const std::string& key, std::string_view name, const std
   auto it = names().dirs.find(key);
   if (it == names().dirs.end() || !it->second.settled || pick(it->second, name)) return false;
   struct stat now;
-  return look(now) && same_times(now, it->second.st);
+  if (!look(now) || !same_times(now, it->second.st)) return false;
+  it->second.listed_in = names().resolution;
+  return true;
 }
 
 bool refresh_names(const std::string& key, const DirHandle& dir) {
@@ -228,6 +230,20 @@ void note_gone(const std::string& key, const std::string& name) {
   if (v->second.empty()) it->second.by_upper.erase(v);
   it->second.all_valid = false;
   it->second.settled = false;
+}
+
+void forget_listing(const std::string& key) { names().dirs.erase(key); }
+
+namespace {
+bool keyed(const Target& t) { return t.error == FileError::none && !t.ws.empty() && t.ws[0] != '/'; }
+}  // namespace
+
+void note_made(const Target& t, const std::string& name, unsigned char type) {
+  if (keyed(t)) note_made(t.dir_key, name, type);
+}
+
+void note_gone(const Target& t, const std::string& name) {
+  if (keyed(t)) note_gone(t.dir_key, name);
 }
 
 void forget_names() { names().dirs.clear(); }
