@@ -156,6 +156,18 @@ std::optional<DirEntry> look_exact(const DirHandle& dir, std::string_view name) 
   return DirEntry{std::string(name), type};
 }
 
+// Whether the listing is known to be the directory's content now: read in this resolution, or
+// found unchanged since it was read (which then counts for the rest of the resolution).
+bool current(Listing& l, const DirHandle& dir) {
+  if (l.listed_in == names().resolution) return true;
+  if (!l.settled) return false;
+  struct stat now;
+  const int fd = dir();
+  if (fd < 0 || ::fstat(fd, &now) != 0 || !same_times(now, l.st)) return false;
+  l.listed_in = names().resolution;
+  return true;
+}
+
 }  // namespace
 
 void begin_resolution() { ++names().resolution; }
@@ -164,17 +176,10 @@ std::optional<DirEntry> find_name(const std::string& key, const DirHandle& dir, 
   if (name.empty()) return std::nullopt;
   Listing* l = listing(key, dir, false);
   if (!l) return look_exact(dir, name);
-  if (auto e = pick(*l, name)) return e;
-  if (l->listed_in == names().resolution) return std::nullopt;
-  if (l->settled) {
-    // Unchanged since it was read: the name is not there, without reading it again.
-    struct stat now;
-    const int fd = dir();
-    if (fd >= 0 && ::fstat(fd, &now) == 0 && same_times(now, l->st)) {
-      l->listed_in = names().resolution;
-      return std::nullopt;
-    }
-  }
+  // Found in its own spelling: the disk is asked about it anyway. Missing, or only in another
+  // spelling while the one asked for may have been made since: the listing must be current.
+  std::optional<DirEntry> e = pick(*l, name);
+  if ((e && e->name == name) || current(*l, dir)) return e;
   l = listing(key, dir, true);
   if (!l) return look_exact(dir, name);
   return pick(*l, name);

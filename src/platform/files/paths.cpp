@@ -222,7 +222,8 @@ std::optional<std::pair<size_t, std::string>> missing_quickly(const std::vector<
       if (!missing_by_listing(rel, comps[i], look)) return std::nullopt;
       return std::make_pair(i, rel);
     }
-    if (i + 1 == comps.size() || e->type != DT_DIR) return std::nullopt;
+    // In another spelling the one asked for may have been made since: the long way.
+    if (i + 1 == comps.size() || e->type != DT_DIR || e->name != comps[i]) return std::nullopt;
     rel = rel_join(rel, e->name);
   }
   return std::nullopt;
