@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <optional>
 #include <string>
@@ -19,11 +20,31 @@
 
 namespace files::detail {
 
+// An owned file descriptor.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  Fd& operator=(Fd&& o) noexcept;
+  ~Fd();
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  void reset();
+
+ private:
+  int fd_ = -1;
+};
+
 // ---- Workstation state (workstation.cpp) -------------------------------------
 struct State {
   bool initialized = false;
   std::string root;          // host directory, no trailing slash; empty: no workstation
   std::string real_root;     // the same with every symbolic link resolved
+  // A handle of real_root, opened once: every workstation path is resolved beneath it.
+  std::shared_ptr<const Fd> root_dir;
   char boot = 'C';
   std::string program;       // workstation path of the program file
   std::string cwd;           // workstation current directory
@@ -78,11 +99,54 @@ struct Target {
   bool exists = false;
   bool is_root = false;               // the path names a drive's root directory
   struct stat st {};                  // valid when exists (stat, links followed)
+  // A handle of `dir` when it was found (a workstation path whose directory exists), and the
+  // name under which the layer keeps that directory's listing (names.cpp).
+  std::shared_ptr<const Fd> dir_fd{};
+  std::string dir_key{};
+  std::string entry{};  // the last component as its directory holds it (a link's own name)
 };
 Target resolve(std::string_view path);
-// The entry of host directory `dir` whose name equals `name` without case (exact spelling
-// preferred), or nothing.
-std::optional<std::string> match_entry(const std::string& dir, std::string_view name);
+
+// ---- Names in the workstation's directories (names.cpp) ------------------------
+// Each directory's entries are listed once and kept by upper-case name, so that a name in any
+// case is found without reading the directory again. Other processes change the tree too: a
+// name not found, or one found that is no longer there, lists the directory again, at most
+// once per resolution. Directories are named by their path beneath the root as walked
+// ("C/VELTRO"; "" the root itself).
+struct DirEntry {
+  std::string name;
+  unsigned char type = 0;  // DT_* of the listing (DT_UNKNOWN when it did not say)
+};
+// The directory's handle, asked for only when the directory must be read (-1: cannot be had).
+using DirHandle = std::function<int()>;
+// Starts a resolution: listings read from now on count as fresh for it.
+void begin_resolution();
+// The entry of directory `key` (open as `dir`) that matches `name` without case: the exact
+// spelling if it is there, else the first such name in byte order. Lists the directory when it
+// was not listed yet, or when `name` is missing and the listing was not read in this resolution.
+std::optional<DirEntry> find_name(const std::string& key, const DirHandle& dir, std::string_view name);
+// The entry the listing of directory `key` holds for `name`, if any, without reading anything.
+std::optional<DirEntry> listed_name(const std::string& key, std::string_view name);
+// Whether `name` is surely not in directory `key`: its listing lacks it, and the directory's
+// identity and times now (`look` stats it) are those it had when it was read, at a time that
+// any later change would show in them.
+bool missing_by_listing(const std::string& key, std::string_view name, const std::function<bool(struct stat&)>& look);
+// Lists directory `key` again, unless that was done in this resolution; false when it was, or
+// when it cannot be listed.
+bool refresh_names(const std::string& key, const DirHandle& dir);
+// Every entry of directory `key`, as listed in this resolution (listing it now if need be);
+// nothing when it cannot be listed.
+const std::vector<DirEntry>* list_names(const std::string& key, const DirHandle& dir);
+// The layer's own changes in a directory it resolved (t.dir_key): a name made or gone, or
+// changes not followed one by one (the directory is read again when next asked).
+void note_made(const std::string& key, const std::string& name, unsigned char type);
+void note_gone(const std::string& key, const std::string& name);
+void forget_listing(const std::string& key);
+// The same for a resolved target: its directory's listing, when it is the workstation's.
+void note_made(const Target& t, const std::string& name, unsigned char type);
+void note_gone(const Target& t, const std::string& name);
+// Forgets every listing (a new workstation).
+void forget_names();
 
 // ---- Confinement (confine.cpp) -----------------------------------------------
 // The canonical host path of `host` (links resolved; a last component that does not exist is
@@ -92,6 +156,22 @@ std::optional<std::string> canonical(const std::string& host);
 bool inside_root(const std::string& canonical_host);
 // Whether the open file behind `fd` lies in the workstation (the kernel's own name for it).
 bool fd_inside_root(int fd);
+// Opens `rel`, a path beneath the root (stored names, "/" between them; "" the root itself), with
+// open(2) `flags`, following the links on it as long as they stay beneath the root. The kernel
+// enforces that (openat2 RESOLVE_BENEATH); where it cannot, the path is walked from the root's
+// handle one directory handle at a time. `err` is the errno: EXDEV when the path leads out of
+// the workstation (`where` then tells where to, when known). `reached`, when given, gets the
+// path beneath the root of what was opened with every link resolved, also when only its last
+// component is missing (a link to a file not made yet).
+Fd open_beneath(const std::string& rel, int flags, int& err, std::string* where = nullptr,
+                std::string* reached = nullptr);
+// The same, always walking the path by hand (reached is always known then).
+Fd walk_beneath(const std::string& rel, int flags, int& err, std::string* where = nullptr,
+                std::string* reached = nullptr);
+// The path beneath the root of the open directory `fd`, or nothing when it is not beneath.
+std::optional<std::string> rel_of_fd(int fd);
+// Host path of a path beneath the root.
+std::string host_of_rel(const std::string& rel);
 // Says once per path on standard error that a path leads out of the workstation.
 void tell_outside(const std::string& ws, const std::string& where);
 
@@ -117,23 +197,6 @@ bool handle_holds_key(const std::string& key);
 // Drops every captured rewrite still open (capture mode ends or starts afresh).
 void abort_captured_handles();
 
-// An owned file descriptor.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-  Fd& operator=(Fd&& o) noexcept;
-  ~Fd();
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  void reset();
-
- private:
-  int fd_ = -1;
-};
 
 // Is another process using the existing file `t`? Takes a shared (reading) or exclusive
 // (changing) lock without waiting; sharing_violation when it cannot be had. The lock is
@@ -205,6 +268,7 @@ class MoveLog {
   };
   std::vector<Done> done_;
   std::vector<std::string> dirs_;
+  std::vector<std::string> listings_;  // the directories' listing keys, read again after undo
 };
 
 // rename(2) that never replaces an existing file.

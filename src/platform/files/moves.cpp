@@ -1,6 +1,7 @@
 // Renames and removals of several files as one step, for the rotation of numbered backups: a
 // step that fails brings every file back where it was, so a backup the rotation could not move
 // is never the reason another one is lost.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,7 @@ FileError MoveLog::run(const std::vector<Move>& moves, std::string* failed) {
         return fail(e, m.from);
       }
       d.removed = true;
+      note_gone(f, f.name);
     } else {
       const bool same = g.exists && g.host == f.host;  // only the spelling changes
       if (g.exists && !same) return fail(FileError::access_denied, m.to);
@@ -66,8 +68,12 @@ FileError MoveLog::run(const std::vector<Move>& moves, std::string* failed) {
         e = rename_noreplace(f.host, d.to);
       }
       if (e != FileError::none) return fail(e, m.to);
+      note_gone(f, f.name);
+      note_made(g, last_component(g.ws), DT_REG);
+      listings_.push_back(g.dir_key);
       dirs_.push_back(g.dir);
     }
+    listings_.push_back(f.dir_key);
     dirs_.push_back(f.dir);
     done_.push_back(std::move(d));
   }
@@ -79,8 +85,12 @@ void MoveLog::undo() {
   for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
     if (it->from != it->to) (void)rename_noreplace(it->to, it->from);
   }
+  // The listings noted the moves; they are read afresh rather than noted back.
+  if (!done_.empty())
+    for (const auto& key : listings_) forget_listing(key);
   done_.clear();
   dirs_.clear();
+  listings_.clear();
 }
 
 void MoveLog::finish(std::vector<Change>* told) {
@@ -96,6 +106,7 @@ void MoveLog::finish(std::vector<Change>* told) {
   for (const auto& dir : dirs_) sync_directory(dir);
   done_.clear();
   dirs_.clear();
+  listings_.clear();
 }
 
 }  // namespace detail

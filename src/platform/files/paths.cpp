@@ -1,11 +1,11 @@
 // Workstation paths: making them full, and finding the host file they name. Every component
-// is matched without case against the host directory; what does not exist yet keeps the
-// spelling the program gave it.
+// is matched without case against its directory's listing (names.cpp); what does not exist yet
+// keeps the spelling the program gave it. A path is found beneath the root's handle, each
+// directory by the kernel's walk beneath it, so no link on it reaches outside.
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <locale.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -93,36 +93,7 @@ std::string normalize_host(std::string_view host) {
   return r.empty() ? "/" : r;
 }
 
-std::optional<std::string> match_entry(const std::string& dir, std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  std::string exact = dir + "/" + std::string(name);
-  struct stat st;
-  if (::lstat(exact.c_str(), &st) == 0) return std::string(name);
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return std::nullopt;
-  std::optional<std::string> best;
-  while (dirent* e = ::readdir(d)) {
-    std::string_view n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (ascii::equal_ignoring_case(n, name) && (!best || n < *best)) best = std::string(n);
-  }
-  ::closedir(d);
-  return best;
-}
-
 namespace {
-
-// Host directory of drive `drive` (upper case), or nothing when the drive does not exist.
-std::optional<std::string> drive_dir(char drive) {
-  const std::string& root = state().root;
-  if (root.empty()) return std::nullopt;
-  auto m = match_entry(root, std::string_view(&drive, 1));
-  if (!m) return std::nullopt;
-  std::string d = root + "/" + *m;
-  struct stat st;
-  if (::stat(d.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-  return d;
-}
 
 Target resolve_host(std::string_view host) {
   Target t;
@@ -147,58 +118,155 @@ Target resolve_host(std::string_view host) {
   return t;
 }
 
-}  // namespace
-
-namespace {
-
-std::string last_of(const std::string& host) { return host.substr(host.rfind('/') + 1); }
-std::string dir_of(const std::string& host) {
-  size_t slash = host.rfind('/');
-  return slash == 0 ? "/" : host.substr(0, slash);
-}
-
 void refuse_outside(Target& t, const std::string& where) {
   t.error = FileError::outside_root;
   t.exists = false;
   tell_outside(t.ws, where);
 }
 
-// Follows the links of a target found in the tree: its directory is taken by its canonical
-// name, and a last component that is a link is replaced by what it names, so that a rewrite
-// replaces the file the link names and leaves the link. Whatever leads out of the workstation
-// is refused.
-void confine(Target& t) {
-  if (t.error != FileError::none || state().real_root.empty()) return;
-  if (t.is_root) {
-    auto c = canonical(t.host);
-    if (!c) return;
-    if (!inside_root(*c)) return refuse_outside(t, *c);
-    t.host = *c;
-    return;
+bool may_be_link(unsigned char type) { return type == DT_LNK || type == DT_UNKNOWN; }
+
+std::string rel_join(const std::string& dir, const std::string& name) { return dir.empty() ? name : dir + "/" + name; }
+
+std::string parent_rel(const std::string& rel) {
+  size_t slash = rel.rfind('/');
+  return slash == std::string::npos ? std::string() : rel.substr(0, slash);
+}
+
+// A directory beneath the root, opened for listing; one that may only be searched is opened
+// for that (its names are then looked at one by one).
+std::shared_ptr<const Fd> open_dir(const std::string& rel, int& err, std::string* where) {
+  Fd fd = open_beneath(rel, O_RDONLY | O_DIRECTORY, err, where);
+  if (!fd.ok() && err == EACCES) fd = open_beneath(rel, O_PATH | O_DIRECTORY, err, where);
+  if (!fd.ok()) return nullptr;
+  return std::make_shared<const Fd>(std::move(fd));
+}
+
+// The directory that holds the last component of a path.
+struct Held {
+  std::shared_ptr<const Fd> fd;
+  std::string rel;     // beneath the root, as walked (stored names): its listing's key
+  bool links = false;  // a link may lie on the way
+};
+
+enum class Walk { found, missing, outside, again };
+
+// Finds the directories of `comps` (drive letter first) but the last component. Quick: the
+// names come from the listings and only the last directory is opened (again: that failed, a
+// listing is out of date). Careful: each directory is opened on the way, so that the one that
+// is missing or leads out is known (`failed_at`, with h.rel the directory above it).
+Walk find_directory(const std::vector<std::string>& comps, bool careful, Held& h, size_t& failed_at,
+                    std::string& where) {
+  std::shared_ptr<const Fd> cur = state().root_dir;  // the handle of h.rel, when opened
+  h.rel.clear();
+  h.links = false;
+  bool unopenable = false;
+  auto handle = [&]() -> int {
+    if (!cur) {
+      int err;
+      cur = open_dir(h.rel, err, &where);
+      if (!cur) {
+        unopenable = true;
+        return -1;
+      }
+    }
+    return cur->get();
+  };
+  for (size_t i = 0; i + 1 < comps.size(); ++i) {
+    std::optional<DirEntry> e = find_name(h.rel, handle, comps[i]);
+    if (unopenable) return Walk::again;
+    if (!e) {
+      failed_at = i;
+      return Walk::missing;
+    }
+    std::string next = rel_join(h.rel, e->name);
+    if (careful) {
+      int err = 0;
+      std::shared_ptr<const Fd> fd = open_dir(next, err, &where);
+      if (!fd && err == ENOENT && refresh_names(h.rel, handle)) {
+        // Gone since it was listed: the listing of today may name it otherwise.
+        e = find_name(h.rel, handle, comps[i]);
+        if (e) fd = open_dir(next = rel_join(h.rel, e->name), err, &where);
+      }
+      if (!fd) {
+        failed_at = i;
+        return err == EXDEV ? Walk::outside : Walk::missing;
+      }
+      cur = std::move(fd);
+    } else {
+      cur.reset();
+    }
+    h.rel = std::move(next);
+    h.links = h.links || may_be_link(e->type);
   }
-  auto dir = canonical(t.dir);
-  if (!dir) {
+  if (handle() < 0) return Walk::again;
+  h.fd = cur;
+  return Walk::found;
+}
+
+// A name that is not there, told by the listings alone and one look at its directory (the
+// commonest question of a path search): the component missing (its index) and the path of its
+// directory beneath the root, when every directory before it is a listed one without links
+// and that directory is unchanged since it was listed without the name.
+std::optional<std::pair<size_t, std::string>> missing_quickly(const std::vector<std::string>& comps) {
+  std::string rel;
+  for (size_t i = 0; i < comps.size(); ++i) {
+    std::optional<DirEntry> e = listed_name(rel, comps[i]);
+    if (!e) {
+      if (i == 0) return std::nullopt;  // a drive that is missing is told the long way
+      const int root = state().root_dir->get();
+      auto look = [&](struct stat& now) {
+        return ::fstatat(root, rel.empty() ? "." : rel.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+      };
+      if (!missing_by_listing(rel, comps[i], look)) return std::nullopt;
+      return std::make_pair(i, rel);
+    }
+    // In another spelling the one asked for may have been made since: the long way.
+    if (i + 1 == comps.size() || e->type != DT_DIR || e->name != comps[i]) return std::nullopt;
+    rel = rel_join(rel, e->name);
+  }
+  return std::nullopt;
+}
+
+// The last component, a link in the directory beneath the root `dir_rel`: `t` becomes the
+// file it names (so that a rewrite replaces that file and leaves the link), or is refused when
+// it leads out.
+void follow_last_link(Target& t, const std::string& dir_rel, const std::string& name) {
+  int err = 0;
+  std::string where, reached;
+  Fd fd = open_beneath(rel_join(dir_rel, name), O_PATH, err, &where, &reached);
+  if (err == EXDEV) return refuse_outside(t, where);
+  if (!fd.ok() && !(err == ENOENT && !reached.empty())) {
+    // A loop of links, or one into a directory that does not exist.
     t.error = FileError::path_not_found;
     t.exists = false;
     return;
   }
-  if (!inside_root(*dir)) return refuse_outside(t, *dir);
-  std::string host = (*dir == "/" ? std::string() : *dir) + "/" + t.name;
-  struct stat lst;
-  if (::lstat(host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    auto target = canonical(host);
-    if (!target) {  // a loop of links, or one into a directory that does not exist
-      t.error = FileError::path_not_found;
-      t.exists = false;
-      return;
-    }
-    if (!inside_root(*target)) return refuse_outside(t, *target);
-    host = *target;
-    t.exists = ::stat(host.c_str(), &t.st) == 0;
+  t.exists = fd.ok() && ::fstat(fd.get(), &t.st) == 0;
+  t.host = host_of_rel(reached);
+  t.dir_key = parent_rel(reached);
+  t.dir = host_of_rel(t.dir_key);
+  t.name = reached.substr(reached.rfind('/') + 1);
+  int derr;
+  t.dir_fd = open_dir(t.dir_key, derr, nullptr);
+}
+
+// A directory of the path is missing (or leads out): `failed_at` is the component, h.rel the
+// directory that lacks it.
+Target not_found_at(Target& t, const std::vector<std::string>& comps, const Held& h, size_t failed_at, Walk w,
+                    const std::string& where) {
+  t.error = FileError::path_not_found;
+  if (failed_at == 0) {
+    t.dir = state().root + "/" + comps[0];
+  } else {
+    t.dir = host_of_rel(h.rel);
+    for (size_t k = failed_at; k + 1 < comps.size(); ++k) t.dir += "/" + comps[k];
+    t.name = comps.back();
+    t.host = t.dir + "/" + t.name;
   }
-  t.dir = dir_of(host);
-  t.name = last_of(host);
-  t.host = host;
+  // A directory of the path that leads out of the workstation is told as such.
+  if (w == Walk::outside) refuse_outside(t, where);
+  return t;
 }
 
 Target resolve_ws(std::string_view path) {
@@ -211,45 +279,106 @@ Target resolve_ws(std::string_view path) {
     t.error = FileError::path_not_found;
     return t;
   }
-  auto dd = drive_dir(p->drive);
-  if (!dd) {
+  const State& s = state();
+  const std::string drive(1, p->drive);
+  if (!s.root_dir || !s.root_dir->ok()) {
     t.error = FileError::path_not_found;
-    t.dir = state().root + "/" + std::string(1, p->drive);
+    t.dir = s.root + "/" + drive;
     return t;
   }
-  std::string dir = *dd;
-  if (p->parts.empty()) {
-    t.dir = state().root;
-    t.name = dir.substr(dir.rfind('/') + 1);
-    t.host = dir;
-    t.is_root = true;
-    t.exists = ::stat(dir.c_str(), &t.st) == 0;
-    return t;
-  }
-  for (size_t i = 0; i + 1 < p->parts.size(); ++i) {
-    auto m = match_entry(dir, p->parts[i]);
-    struct stat st;
-    if (!m || ::stat((dir + "/" + *m).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      t.error = FileError::path_not_found;
-      t.dir = dir;
-      for (size_t k = i; k + 1 < p->parts.size(); ++k) t.dir += "/" + p->parts[k];
-      t.name = p->parts.back();
-      t.host = t.dir + "/" + t.name;
-      // A directory of the path that leads out of the workstation is told as such.
-      if (m) {
-        auto c = canonical(dir + "/" + *m);
-        if (c && !inside_root(*c)) refuse_outside(t, *c);
-      }
+  begin_resolution();
+  std::vector<std::string> comps;
+  comps.reserve(p->parts.size() + 1);
+  comps.push_back(drive);
+  for (auto& c : p->parts) comps.push_back(std::move(c));
+
+  Held h;
+  size_t failed_at = 0;
+  std::string where;
+  if (auto missing = missing_quickly(comps)) {
+    // Known missing from its directory, which is still the one listed: nothing to open.
+    auto& [at, rel] = *missing;
+    if (at + 1 == comps.size()) {
+      t.dir_key = rel;
+      t.dir = host_of_rel(rel);
+      t.name = t.entry = comps.back();
+      t.host = (t.dir == "/" ? std::string() : t.dir) + "/" + t.name;
       return t;
     }
-    dir += "/" + *m;
+    h.rel = rel;
+    failed_at = at;
+    return not_found_at(t, comps, h, failed_at, Walk::missing, where);
   }
-  t.dir = dir;
-  const std::string& last = p->parts.back();
-  auto m = match_entry(dir, last);
-  t.name = m ? *m : last;
-  t.host = dir + "/" + t.name;
-  if (m && ::stat(t.host.c_str(), &t.st) == 0) t.exists = true;
+  Walk w = find_directory(comps, false, h, failed_at, where);
+  if (w == Walk::again) w = find_directory(comps, true, h, failed_at, where);
+  if (w == Walk::again) w = Walk::missing;  // not even the root could be opened
+  if (w != Walk::found) return not_found_at(t, comps, h, failed_at, w, where);
+
+  // The directory's own name beneath the root, with the links on the way resolved.
+  std::string dir_rel = h.rel;
+  if (h.links) {
+    if (auto r = rel_of_fd(h.fd->get())) {
+      dir_rel = *r;
+    } else {
+      int err;
+      (void)walk_beneath(h.rel, O_PATH | O_DIRECTORY, err, nullptr, &dir_rel);
+    }
+  }
+  const std::string& last = comps.back();
+  const int dfd = h.fd->get();
+  auto handle = [&] { return dfd; };
+  std::optional<DirEntry> e = find_name(h.rel, handle, last);
+  struct stat lst {};
+  bool there = false;
+  for (int tries = 0; e && tries < 2 && !there; ++tries) {
+    there = ::fstatat(dfd, e->name.c_str(), &lst, AT_SYMLINK_NOFOLLOW) == 0;
+    // Gone since it was listed: the directory is read again (once), the name may be another.
+    if (!there && (errno != ENOENT || !refresh_names(h.rel, handle))) break;
+    if (!there) e = find_name(h.rel, handle, last);
+  }
+  if (!there) e.reset();
+  const std::string name = e ? e->name : last;
+  t.entry = name;
+
+  if (comps.size() == 1) {
+    // The drive's own directory.
+    Target r = t;
+    r.dir_key = dir_rel;
+    if (there && S_ISLNK(lst.st_mode)) {
+      follow_last_link(r, dir_rel, name);
+      if (r.error == FileError::outside_root) return r;
+    } else if (there) {
+      r.exists = true;
+      r.st = lst;
+      r.host = host_of_rel(rel_join(dir_rel, name));
+    }
+    if (r.error != FileError::none || !r.exists || !S_ISDIR(r.st.st_mode)) {
+      t.error = FileError::path_not_found;
+      t.dir = s.root + "/" + drive;
+      return t;
+    }
+    t.dir = s.root;
+    t.name = name;
+    t.host = r.host;
+    t.is_root = true;
+    t.exists = true;
+    t.st = r.st;
+    t.dir_fd = h.fd;
+    t.dir_key = h.rel;
+    return t;
+  }
+
+  t.dir_key = h.rel;
+  t.dir_fd = h.fd;
+  t.dir = host_of_rel(dir_rel);
+  t.name = name;
+  t.host = (t.dir == "/" ? std::string() : t.dir) + "/" + name;
+  if (there && S_ISLNK(lst.st_mode)) {
+    follow_last_link(t, dir_rel, name);
+  } else if (there) {
+    t.exists = true;
+    t.st = lst;
+  }
   return t;
 }
 
@@ -257,13 +386,13 @@ Target resolve_ws(std::string_view path) {
 
 Target resolve(std::string_view path) {
   ensure_init();
-  Target t = resolve_ws(path);
-  if (!t.ws.empty() && t.ws[0] != '/') confine(t);
-  return t;
+  return resolve_ws(path);
 }
 
 FileError missing_error(const Target& t) {
   if (t.error != FileError::none) return t.error;
+  // The directory was found by its handle when the path was resolved.
+  if (t.dir_fd) return FileError::not_found;
   struct stat st;
   if (::stat(t.dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return FileError::not_found;
   return FileError::path_not_found;
@@ -326,11 +455,8 @@ std::optional<std::string> workstation_path(std::string_view host) {
     return h.substr(r.size() + 1);
   };
   std::optional<std::string> rest = under(normalize_host(root));
-  if (!rest) {
-    // The root may be reached through a symbolic link (/tmp on some systems).
-    char buf[PATH_MAX];
-    if (::realpath(root.c_str(), buf)) rest = under(normalize_host(buf));
-  }
+  // The root may be reached through a symbolic link (/tmp on some systems).
+  if (!rest && !state().real_root.empty()) rest = under(state().real_root);
   if (!rest) return std::nullopt;
   size_t slash = rest->find('/');
   std::string drive = rest->substr(0, slash);

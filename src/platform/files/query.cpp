@@ -1,11 +1,13 @@
 // Questions about files and directories, the read-only attribute, pattern listings and
 // directory creation.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "platform/files/capture.h"
 #include "platform/files/internal.h"
@@ -116,8 +118,8 @@ bool name_matches(std::string_view pattern, std::string_view name) {
   return false;
 }
 
-// The ordinary files of the host directory `dir` whose names match `pat`, not sorted.
-std::vector<std::string> disk_matches(const std::string& dir, const std::string& pat) {
+// A host directory named on purpose, outside the workstation: read by its name.
+std::vector<std::string> host_matches(const std::string& dir, const std::string& pat) {
   std::vector<std::string> out;
   DIR* d = ::opendir(dir.c_str());
   if (!d) return out;
@@ -126,10 +128,32 @@ std::vector<std::string> disk_matches(const std::string& dir, const std::string&
     if (n == "." || n == ".." || n.substr(0, kTempPrefix.size()) == kTempPrefix) continue;
     if (!name_matches(pat, n)) continue;
     struct stat st;
-    if (::stat((dir + "/" + std::string(n)).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      out.emplace_back(n);
+    if (::stat((dir + "/" + std::string(n)).c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.emplace_back(n);
   }
   ::closedir(d);
+  return out;
+}
+
+// The ordinary files of the directory of `t` whose names match `pat`, not sorted: read afresh
+// (unless this resolution read it), through the handle the resolution found it by.
+std::vector<std::string> disk_matches(const Target& t, const std::string& pat) {
+  std::vector<std::string> out;
+  if (!t.ws.empty() && t.ws[0] == '/') return host_matches(t.dir, pat);
+  std::shared_ptr<const Fd> dir = t.dir_fd;
+  if (!dir) {
+    int err;
+    Fd fd = open_beneath(t.dir_key, O_RDONLY | O_DIRECTORY, err);
+    if (!fd.ok()) return out;
+    dir = std::make_shared<const Fd>(std::move(fd));
+  }
+  const std::vector<DirEntry>* names = list_names(t.dir_key, [&] { return dir->get(); });
+  if (!names) return out;
+  for (const DirEntry& e : *names) {
+    if (!name_matches(pat, e.name)) continue;
+    struct stat st;
+    if (e.type == DT_REG || (e.type != DT_DIR && ::fstatat(dir->get(), e.name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)))
+      out.push_back(e.name);
+  }
   return out;
 }
 
@@ -141,7 +165,7 @@ std::vector<std::string> captured_matches(const capture::View& v, const std::str
   capture::View d = capture::look(v.ws.substr(0, sep == 2 && v.ws[1] == ':' ? 3 : sep));
   const std::string dir_key = d.key;
   if (d.from_disk() && d.error == FileError::none && d.is_directory)
-    for (std::string& n : disk_matches(d.disk.host, pat))
+    for (std::string& n : disk_matches(resolve(v.ws), pat))
       if (!capture::node_at(capture::child_key(dir_key, n))) out.push_back(std::move(n));
   for (const capture::Node* n : capture::files_in(dir_key))
     if (name_matches(pat, n->name)) out.push_back(n->name);
@@ -164,7 +188,7 @@ std::vector<std::string> find_files(std::string_view pattern) {
     if (t.error != FileError::none || t.is_root) return out;
     pat = t.ws.substr(t.ws.find_last_of("\\/") + 1);
     if (pat.empty()) return out;
-    out = disk_matches(t.dir, pat);
+    out = disk_matches(t, pat);
   }
   delay_at("list");
   std::sort(out.begin(), out.end());
@@ -187,6 +211,7 @@ FileError make_directory(std::string_view path) {
     FileError e = from_errno(errno);
     return e == FileError::not_found ? FileError::path_not_found : e;
   }
+  note_made(t, t.name, DT_DIR);
   sync_directory(t.dir);
   if (observing()) tell_change({t.ws, std::nullopt, std::nullopt, {}, true});
   return FileError::none;

@@ -1,6 +1,7 @@
 // Whole-file operations: read, crash-safe write, remove, rename, copy and the backup link.
 // Read-only files (no write bit) are refused by their mode bits, not by the kernel, so the
 // refusal holds for root too; files another process has locked are refused as in use.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -216,6 +217,7 @@ FileError write_file(std::string_view path, std::string_view bytes) {
   bool unread = false;
   if (t.exists && observing()) before = bytes_for_change(t.host, t.ws, lock.get(), unread);
   if (FileError e = replace_contents(t, bytes, ownership_for(t), lock.get()); e != FileError::none) return e;
+  if (!t.exists) note_made(t, t.name, DT_REG);
   if (observing()) tell_change({.path = t.ws, .before = std::move(before), .after = std::string(bytes), .before_unread = unread});
   return FileError::none;
 }
@@ -232,6 +234,7 @@ FileError remove_file(std::string_view path) {
   bool unread = false;
   if (observing()) before = bytes_for_change(t.host, t.ws, lock.get(), unread);
   if (::unlink(t.host.c_str()) != 0) return from_errno(errno);
+  note_gone(t, t.name);
   sync_directory(t.dir);
   if (observing()) tell_change({.path = t.ws, .before = std::move(before), .before_unread = unread});
   return FileError::none;
@@ -269,6 +272,8 @@ FileError rename_file(std::string_view from, std::string_view to) {
     e = rename_noreplace(f.host, dest);
   }
   if (e != FileError::none) return e;
+  note_gone(f, f.name);
+  note_made(g, last_component(g.ws), S_ISDIR(f.st.st_mode) ? DT_DIR : DT_REG);
   sync_directory(g.dir);
   if (f.dir != g.dir) sync_directory(f.dir);
   if (observing() && !same) {
@@ -304,6 +309,7 @@ FileError copy_file(std::string_view from, std::string_view to) {
   bool unread = false;
   if (g.exists && observing()) before = bytes_for_change(g.host, g.ws, lock.get(), unread);
   if (FileError e = replace_contents(g, bytes, ownership_for(g), lock.get()); e != FileError::none) return e;
+  if (!g.exists) note_made(g, g.name, DT_REG);
   if (observing()) tell_change({.path = g.ws, .before = std::move(before), .after = std::move(bytes), .before_unread = unread});
   return FileError::none;
 }

@@ -1,14 +1,14 @@
 // The workstation: its root, boot drive, program file, current directory and environment
 // (the SET statements of the boot drive's CONFIG.SYS, with KORVO_ENV_<NAME> overrides), and
 // the path search. The host's own environment never stands in for the workstation's.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
+#include <memory>
 
 #include "platform/files/capture.h"
 #include "platform/files/internal.h"
@@ -103,7 +103,11 @@ bool init_workstation(std::string* error) {
     }
     s.root = normalize_host(root);
     s.real_root = canonical(s.root).value_or(s.root);
+    Fd dir(::open(s.real_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.ok() && errno == EACCES) dir = Fd(::open(s.real_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (dir.ok()) s.root_dir = std::make_shared<const Fd>(std::move(dir));
   }
+  forget_names();
 
   std::string boot = trim(getenv_str("KORVO_BOOT_DRIVE"));
   if (!boot.empty() && ascii::is_letter(boot[0])) s.boot = ascii::upper(boot[0]);
@@ -124,10 +128,10 @@ bool init_workstation(std::string* error) {
   if (!s.root.empty()) {
     std::string text;
     Target t = resolve(std::string(1, s.boot) + ":\\CONFIG.SYS");
-    if (t.error == FileError::none && t.exists && S_ISREG(t.st.st_mode)) {
-      Fd fd(::open(t.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-      if (fd.ok() && fd_inside_root(fd.get()) && read_all(fd.get(), text) == FileError::none)
-        s.config_text = set_lines(text);
+    if (t.error == FileError::none && t.exists && S_ISREG(t.st.st_mode) && t.dir_fd) {
+      // Opened in the directory found beneath the root, so it lies inside.
+      Fd fd(::openat(t.dir_fd->get(), t.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+      if (fd.ok() && read_all(fd.get(), text) == FileError::none) s.config_text = set_lines(text);
     }
   }
   constexpr std::string_view prefix = "KORVO_ENV_";
@@ -175,46 +179,6 @@ std::optional<std::string> env(std::string_view name) {
   return it->second;
 }
 
-namespace {
-
-// Directory listings of one search, so that each directory is read at most once.
-class ListingCache {
- public:
-  // The stored name of the ordinary file `name` in host directory `dir`, or nothing.
-  std::optional<std::string> find(const std::string& dir, std::string_view name) {
-    std::string exact = dir + "/" + std::string(name);
-    struct stat st;
-    if (::stat(exact.c_str(), &st) == 0) {
-      if (S_ISREG(st.st_mode)) return std::string(name);
-    }
-    auto& list = listing(dir);
-    auto it = list.find(ascii::upper(name));
-    if (it == list.end()) return std::nullopt;
-    if (::stat((dir + "/" + it->second).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-      return std::nullopt;
-    return it->second;
-  }
-
- private:
-  const std::unordered_map<std::string, std::string>& listing(const std::string& dir) {
-    auto it = cache_.find(dir);
-    if (it != cache_.end()) return it->second;
-    auto& m = cache_[dir];
-    if (DIR* d = ::opendir(dir.c_str())) {
-      while (dirent* e = ::readdir(d)) {
-        std::string n = e->d_name;
-        auto [pos, fresh] = m.emplace(ascii::upper(n), n);
-        if (!fresh && n < pos->second) pos->second = n;
-      }
-      ::closedir(d);
-    }
-    return m;
-  }
-  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> cache_;
-};
-
-}  // namespace
-
 std::optional<std::string> search_path(std::string_view name, std::string_view variable) {
   ensure_init();
   if (name.empty()) return std::nullopt;
@@ -223,7 +187,6 @@ std::optional<std::string> search_path(std::string_view name, std::string_view v
     if (is_file(name)) return full_path(name);
     return std::nullopt;
   }
-  ListingCache cache;
   auto look = [&](const std::string& ws_dir, const std::string& shown) -> std::optional<std::string> {
     auto with_name = [&](const std::string& found) {
       std::string r = shown;
@@ -240,11 +203,12 @@ std::optional<std::string> search_path(std::string_view name, std::string_view v
       if (!f.from_disk()) return f.is_file ? std::optional<std::string>(with_name(f.name)) : std::nullopt;
       if (!d.from_disk()) return std::nullopt;
     }
-    Target t = resolve(ws_dir);
-    if (t.error != FileError::none || !t.exists || !S_ISDIR(t.st.st_mode)) return std::nullopt;
-    auto found = cache.find(t.host, name);
-    if (!found) return std::nullopt;
-    return with_name(*found);
+    // The directory's listing is kept between searches (names.cpp), so each is read once.
+    std::string full = full_path(ws_dir);
+    if (full.back() != '\\') full += '\\';
+    Target t = resolve(full + std::string(name));
+    if (t.error != FileError::none || !t.exists || !S_ISREG(t.st.st_mode)) return std::nullopt;
+    return with_name(t.entry);
   };
   std::string cwd = current_directory();
   if (auto r = look(cwd, cwd)) return r;
