@@ -41,10 +41,26 @@ void record(const View& v, bool changed = true) {
   // shows a file it cannot read as empty before; a transaction never commits a change of it.
   if (v.from_disk() && v.is_file) {
     auto held = o.held.find(v.key);
+    // The state and bytes of the file there now, through one descriptor: the path may have
+    // been looked up before another program put a new file in its place.
+    Fd own;
+    int fd = held == o.held.end() ? -1 : held->second.get();
+    if (fd < 0) {
+      own = Fd(::open(v.disk.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+      fd = own.get();
+    }
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+      d.dev = st.st_dev;
+      d.ino = st.st_ino;
+      d.size = st.st_size;
+      d.mtime = st.st_mtim;
+      d.read_only = read_only_mode(st.st_mode);
+    }
     // A run's transaction reads as the run does (a read fault stands for a file it may write
     // but not read); a preview's read is one no real run makes.
     const std::string_view fault_path = transaction_active() ? std::string_view(v.ws) : std::string_view();
-    before = bytes_for_change(v.disk.host, fault_path, held == o.held.end() ? -1 : held->second.get(), d.unread);
+    before = bytes_for_change(v.disk.host, fault_path, fd, d.unread);
   }
   o.before.emplace(v.key, std::move(before));
   o.disk.emplace(v.key, d);
@@ -289,6 +305,7 @@ void set_capture(bool on) {
   if (on) overlay() = Overlay{};
   detail::abort_captured_handles();
   detail::capture::g_on = on;
+  detail::cache_resolutions(on);
 }
 
 bool capturing() { return detail::capture::on(); }

@@ -283,7 +283,10 @@ OpenResult open_captured(std::string_view path, const RewriteOptions& o) {
       FileError e = v.exists ? lock_existing(v.disk, o, h, again, unreadable) : lock_missing(v.disk, h, again);
       if (unreadable) return unreadable_result(e);
       if (e != FileError::none) return {0, e};
-      if (again) continue;
+      if (again) {
+        cache_resolutions(true);  // another file stands at the path now: look again
+        continue;
+      }
     } else if (v.exists) {
       if (v.read_only) return {0, FileError::access_denied};
       h.had_old = h.old_readable = true;

@@ -106,6 +106,10 @@ struct Target {
   std::string entry{};  // the last component as its directory holds it (a link's own name)
 };
 Target resolve(std::string_view path);
+// Resolutions kept (on) or not (off); either way those kept so far are forgotten. Capture keeps
+// them, since the disk does not change through a captured run; whatever changes the disk
+// during capture (a commit, the finishing of an interrupted run) forgets them.
+void cache_resolutions(bool on);
 
 // ---- Names in the workstation's directories (names.cpp) ------------------------
 // Each directory's entries are listed once and kept by upper-case name, so that a name in any

@@ -384,9 +384,37 @@ Target resolve_ws(std::string_view path) {
 
 }  // namespace
 
+namespace {
+
+// While a run captures, nothing it does reaches the disk, so a path resolves as it did the
+// first time: the run's many looks at the same few files cost one lookup each. What another
+// program changes meanwhile the commit finds, as it checks every file against the disk.
+struct ResolveCache {
+  bool enabled = false;
+  std::unordered_map<std::string, Target> by_path;
+};
+
+ResolveCache& resolve_cache() {
+  static ResolveCache c;
+  return c;
+}
+
+}  // namespace
+
+void cache_resolutions(bool on) {
+  resolve_cache().enabled = on;
+  resolve_cache().by_path.clear();
+}
+
 Target resolve(std::string_view path) {
   ensure_init();
-  return resolve_ws(path);
+  ResolveCache& c = resolve_cache();
+  if (!c.enabled) return resolve_ws(path);
+  std::string key = ascii::upper(path);
+  if (auto it = c.by_path.find(key); it != c.by_path.end()) return it->second;
+  Target t = resolve_ws(path);
+  c.by_path.emplace(std::move(key), t);
+  return t;
 }
 
 FileError missing_error(const Target& t) {

@@ -402,6 +402,8 @@ void Commit::rollback() {
 }
 
 TxOutcome Commit::run() {
+  // From here on the disk changes: every path is looked up afresh.
+  cache_resolutions(false);
   std::string failed, why;
   if (FileError e = plan(failed, why); e != FileError::none) return fail(e, failed, why);
   if (steps_.empty() && dirs_made_.empty()) return {};
@@ -611,6 +613,7 @@ FileError settle_intent(const PendingIntent& intent, std::string_view to) {
     e = rename_noreplace(host, dir + "/" + std::string(to));
   }
   sync_directory(dir);
+  cache_resolutions(capture::on());
   return e;
 }
 
@@ -669,6 +672,7 @@ FileError finish_interrupted(const std::vector<TxRecord>& records,
     }
   }
   for (const auto& d : dirs) sync_directory(d);
+  cache_resolutions(capture::on());
   how = forward ? Finished::forward : Finished::back;
   return FileError::none;
 }
