@@ -370,8 +370,12 @@ std::unique_ptr<ReadStream> open_read(win::Window, std::string_view, std::string
   for (const auto& [handle, session] : sessions()) {
     if (session.backup_key != key || !files::is_open_handle(handle)) continue;
     if (session.source == OldLines::nothing) return nullptr;
+    // Inside a run the old content is kept until the commit: the stream reads it in place.
+    std::string_view kept;
+    FileError e = files::read_old_kept(handle, kept, path);
+    if (e == FileError::none) return std::make_unique<ReadStream>(kept);
     std::string bytes;
-    FileError e = files::read_old(handle, bytes, path);
+    if (e == FileError::invalid_handle) e = files::read_old(handle, bytes, path);
     if (e != FileError::none) end_unreadable(handle, session.file, e);
     return std::make_unique<ReadStream>(std::move(bytes));
   }

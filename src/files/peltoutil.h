@@ -55,12 +55,15 @@ int open_write(win::Window owner, std::string_view description, std::string_view
 // length.
 class ReadStream {
  public:
-  explicit ReadStream(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit ReadStream(std::string bytes) : owned_(std::move(bytes)), bytes_(owned_) {}
+  // Bytes that outlive the stream (a rewrite's old content as the run's transaction keeps it).
+  explicit ReadStream(std::string_view kept) : bytes_(kept) {}
   bool read_line(std::string& line);
   bool at_end() const { return next_ >= bytes_.size(); }
 
  private:
-  std::string bytes_;
+  std::string owned_;
+  std::string_view bytes_;
   std::size_t next_ = 0;
 };
 

@@ -163,6 +163,10 @@ bool had_old_content(int handle);
 // marks the rewrite: it cannot be committed any more (commit_handle gives the read's error).
 FileError read_old(int handle, std::string& bytes, std::string_view as_path = {});
 FileError read_old(int handle, TextLines& out, std::string_view as_path = {});
+// The same inside a run's transaction, without a copy: `kept` views the old content as the run
+// keeps it until its commit. invalid_handle when the handle is no rewrite of a transaction
+// (read_old serves then).
+FileError read_old_kept(int handle, std::string_view& kept, std::string_view as_path = {});
 // Renames (or, with an empty target, removes) a file at the commit, before the backup.
 FileError plan_move(int handle, std::string_view from, std::string_view to);
 // The backup of the old content the commit makes. Numbered: `backup` must be free at the commit,

@@ -295,6 +295,8 @@ OpenResult open_captured(std::string_view path, const RewriteOptions& o) {
     }
     if (h.had_old && (o.need_old || o.keep_old))
       if (FileError f = take_fault("read", h.ws); f != FileError::none) return unreadable_result(f);
+    // The new content is about as long as the old: grown in place, not by doubling.
+    if (h.had_old && v.from_disk()) h.mem.reserve(static_cast<size_t>(v.disk.st.st_size) + v.disk.st.st_size / 8 + 64);
     if (h.had_old && o.keep_old) {
       if (h.overlay_old) {
         h.mem = *h.overlay_old;
@@ -397,6 +399,24 @@ FileError read_old(int handle, std::string& bytes, std::string_view as_path) {
     bytes.clear();
   }
   return e;
+}
+
+FileError read_old_kept(int handle, std::string_view& kept, std::string_view as_path) {
+  kept = {};
+  Handle* h = find_handle(handle);
+  if (!h || !h->captured || !transaction_active() || h->overlay_old || !h->old_readable) return FileError::invalid_handle;
+  if (!h->had_old) return FileError::not_found;
+  FileError e = take_fault("read", as_path.empty() ? std::string_view(h->ws) : as_path);
+  if (e == FileError::none) {
+    capture::record_source(capture::look(h->ws));
+    if (capture::overlay().disk[h->key].unread) e = FileError::access_denied;
+  }
+  if (e != FileError::none) {
+    h->spoiled = e;
+    return e;
+  }
+  kept = capture::before_bytes(h->key);
+  return FileError::none;
 }
 
 FileError read_old(int handle, TextLines& out, std::string_view as_path) {
