@@ -54,17 +54,23 @@ void sync_directory(const std::string& dir) {
 
 FileError read_all(int fd, std::string& out) {
   out.clear();
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
+  struct stat st {};
+  size_t want = 65536;
+  // Read straight into the string, as much as the file holds at once (plus one byte, to see
+  // its end without another call in the common case).
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) want = static_cast<size_t>(st.st_size) + 1;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    const size_t have = out.size();
+    out.resize(have + want);
+    ssize_t n = ::read(fd, out.data() + have, want);
     if (n < 0) {
+      out.resize(have);
       if (errno == EINTR) continue;
       return from_errno(errno);
     }
-    if (n == 0) return FileError::none;
-    out.append(buf, static_cast<size_t>(n));
+    out.resize(have + static_cast<size_t>(n));
+    if (n == 0 || (static_cast<size_t>(n) < want && S_ISREG(st.st_mode))) return FileError::none;
+    want = 65536;
   }
 }
 
