@@ -2,7 +2,10 @@
 // entry that reads at all is one the program wrote (or one exactly like it).
 #include "admin/journal_entry.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <cstdio>
 #include <set>
 
@@ -58,38 +61,86 @@ std::string hash_word(const std::optional<std::string>& h, bool unread) {
   return unread ? std::string(kUnread) : h ? *h : std::string(kAbsent);
 }
 
-// The lines of an entry, with the copies' raw bytes between them.
+// The lines of an entry, with the copies' raw bytes between them, pulled from a source in
+// pieces: an entry is never held whole, however large its copies. A line's view is valid until
+// the next call.
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : s_(bytes) {}
+  // Fills `buf` with up to `n` bytes; the number, 0 at the end, or nothing when reading failed.
+  using Source = std::function<std::optional<size_t>(char* buf, size_t n)>;
+  explicit Reader(Source source) : source_(std::move(source)) {}
   int line() const { return line_; }
-  bool at_end() const { return pos_ == s_.size(); }
+  bool failed() const { return failed_; }
+  bool at_end() {
+    if (pos_ < buf_.size()) return false;
+    return !more();
+  }
   // The next line without its CR LF; false at the end or when the line has no CR LF.
   bool next(std::string_view& out) {
     ++line_;
-    size_t end = s_.find("\r\n", pos_);
-    if (end == std::string_view::npos) return false;
-    out = s_.substr(pos_, end - pos_);
+    size_t end = line_end();
+    if (end == std::string::npos) return false;
+    out = std::string_view(buf_).substr(pos_, end - pos_);
     pos_ = end + 2;
     return true;
   }
   // The next line, not taken; empty when it has no CR LF (next() then fails on it).
-  std::string_view peek() const {
-    size_t end = s_.find("\r\n", pos_);
-    return end == std::string_view::npos ? std::string_view() : s_.substr(pos_, end - pos_);
+  std::string_view peek() {
+    size_t end = line_end();
+    return end == std::string::npos ? std::string_view() : std::string_view(buf_).substr(pos_, end - pos_);
   }
-  // `n` raw bytes and the CR LF after them.
-  bool bytes(size_t n, std::string_view& out) {
-    if (s_.size() - pos_ < n + 2 || s_.substr(pos_ + n, 2) != "\r\n") return false;
-    out = s_.substr(pos_, n);
-    pos_ += n + 2;
+  // `n` raw bytes, handed to `sink` in pieces, and the CR LF after them.
+  template <class Sink>
+  bool bytes(size_t n, Sink&& sink) {
+    while (n > 0) {
+      if (pos_ == buf_.size() && !more()) return false;
+      size_t take = std::min(n, buf_.size() - pos_);
+      sink(std::string_view(buf_).substr(pos_, take));
+      pos_ += take;
+      n -= take;
+    }
+    while (buf_.size() - pos_ < 2)
+      if (!more()) return false;
+    if (buf_.compare(pos_, 2, "\r\n") != 0) return false;
+    pos_ += 2;
     return true;
   }
 
  private:
-  std::string_view s_;
+  static constexpr size_t kPiece = 64 * 1024;
+  static constexpr size_t kLongestLine = 1 << 20;  // far beyond any path or argument
+
+  // Reads the next piece, dropping what is used up; false at the end or on failure.
+  bool more() {
+    if (failed_ || done_) return false;
+    buf_.erase(0, pos_);
+    pos_ = 0;
+    const size_t have = buf_.size();
+    buf_.resize(have + kPiece);
+    std::optional<size_t> got = source_(buf_.data() + have, kPiece);
+    buf_.resize(have + got.value_or(0));
+    if (!got) failed_ = true;
+    if (!got || *got == 0) done_ = true;
+    return got && *got > 0;
+  }
+  size_t line_end() {
+    size_t from = pos_;
+    for (;;) {
+      size_t end = buf_.find("\r\n", from);
+      if (end != std::string::npos) return end;
+      if (buf_.size() - pos_ > kLongestLine) return std::string::npos;
+      from = buf_.size() > pos_ ? buf_.size() - 1 : pos_;
+      const size_t before = pos_;
+      if (!more()) return std::string::npos;
+      from -= before - pos_;  // more() moved the unread part to the start
+    }
+  }
+
+  Source source_;
+  std::string buf_;
   size_t pos_ = 0;
   int line_ = 0;
+  bool failed_ = false, done_ = false;
 };
 
 // The value after "KEYWORD " when the line starts so.
@@ -106,12 +157,13 @@ bool starts_with_keyword(std::string_view line, std::string_view word) {
 
 class Parser {
  public:
-  Parser(std::string_view bytes, JournalEntry& e, std::string* error) : r_(bytes), e_(e), error_(error) {}
+  Parser(Reader::Source source, JournalEntry& e, std::string* error, bool with_copies)
+      : r_(std::move(source)), e_(e), error_(error), with_copies_(with_copies) {}
 
   bool run() {
     std::string_view line, v;
     if (!r_.next(line) || (line != kHeader && line != kHeader1))
-      return fail("not a journal entry (no \"DEVADODU JOURNAL 2\")");
+      return fail(r_.failed() ? "the entry cannot be read to its end" : "not a journal entry (no \"DEVADODU JOURNAL 2\")");
     v1_ = line == kHeader1;
     if (!r_.next(line) || !keyword(line, "TIME", v) || !is_time(v)) return fail("TIME YYYY-MM-DDTHH:MM:SSZ expected");
     e_.time = std::string(v);
@@ -138,14 +190,15 @@ class Parser {
       if (!file()) return false;
     while (starts_with_keyword(r_.peek(), "COPY"))
       if (!copy()) return false;
-    if (!r_.next(line) || !keyword(line, "END", v)) return fail("END expected");
+    if (!r_.next(line) || !keyword(line, "END", v))
+      return fail(r_.failed() ? "the entry cannot be read to its end" : "END expected");
     auto n = number(v, e_.files.size());
     if (!n || *n != e_.files.size()) return fail("END does not count the FILE records");
     if (!r_.at_end()) return fail("bytes after END");
     for (const JournalFile& f : e_.files)
-      if (f.before_hash && !e_.copies.count(*f.before_hash) && (v1_ || !afters_.count(*f.before_hash)))
+      if (f.before_hash && !copied_.count(*f.before_hash) && (v1_ || !afters_.count(*f.before_hash)))
         return fail("the old content of " + f.path + " is in no COPY and no file of the entry");
-    for (const auto& [hash, bytes] : e_.copies)
+    for (const std::string& hash : copied_)
       if (!used_.count(hash)) return fail("COPY " + hash + " belongs to no FILE");
     return true;
   }
@@ -192,12 +245,14 @@ class Parser {
     if (!hash(v, f.before_hash, f.before_unread)) return false;
     if (!r_.next(line) || !keyword(line, "AFTER", v)) return fail("AFTER expected");
     if (!hash(v, f.after_hash, f.after_unread)) return false;
-    if (!v1_ && keyword(r_.peek(), "STAGED", v)) {
+    if (!v1_ && starts_with_keyword(r_.peek(), "STAGED")) {
       r_.next(line);
+      keyword(line, "STAGED", v);
       if (!text(v, f.staged, false)) return false;
     }
-    if (!v1_ && keyword(r_.peek(), "KEPT", v)) {
+    if (!v1_ && starts_with_keyword(r_.peek(), "KEPT")) {
       r_.next(line);
+      keyword(line, "KEPT", v);
       if (!text(v, f.kept, false)) return false;
     }
     for (const std::string* p : {&f.path, &f.backup, &f.staged, &f.kept})
@@ -220,10 +275,17 @@ class Parser {
     std::string h(rest.substr(0, blank));
     auto size = number(rest.substr(blank + 1), size_t(1) << 40);
     if (!size) return fail("COPY <sha-256> <size> expected");
-    std::string_view bytes;
-    if (!r_.bytes(*size, bytes)) return fail("the copy is cut short");
-    if (sha256_hex(bytes) != h) return fail("the copy's bytes do not have its SHA-256");
-    if (!e_.copies.emplace(h, std::string(bytes)).second) return fail("a second COPY " + h);
+    if (!copied_.insert(h).second) return fail("a second COPY " + h);
+    Sha256 hasher;
+    std::string kept;
+    if (with_copies_) kept.reserve(*size);
+    if (!r_.bytes(*size, [&](std::string_view piece) {
+          hasher.update(piece);
+          if (with_copies_) kept.append(piece);
+        }))
+      return fail("the copy is cut short");
+    if (hasher.hex() != h) return fail("the copy's bytes do not have its SHA-256");
+    if (with_copies_) e_.copies.emplace(h, std::move(kept));
     return true;
   }
 
@@ -233,6 +295,8 @@ class Parser {
   std::set<std::string> seen_;  // FILE paths, upper case
   std::set<std::string> used_;  // hashes of old contents
   std::set<std::string> afters_;  // hashes of new contents
+  std::set<std::string> copied_;  // hashes of the copies read
+  bool with_copies_ = true;       // the copies' bytes are kept (else only checked)
   bool v1_ = false;
 };
 
@@ -320,9 +384,36 @@ std::string format_entry(const JournalEntry& e) {
 
 bool parse_entry(std::string_view bytes, JournalEntry& entry, std::string* error) {
   entry = JournalEntry{};
-  if (Parser(bytes, entry, error).run()) return true;
+  auto source = [bytes](char* buf, size_t n) mutable -> std::optional<size_t> {
+    size_t take = std::min(n, bytes.size());
+    std::memcpy(buf, bytes.data(), take);
+    bytes.remove_prefix(take);
+    return take;
+  };
+  if (Parser(source, entry, error, true).run()) return true;
   entry = JournalEntry{};
   return false;
+}
+
+bool read_entry(std::string_view path, JournalEntry& entry, std::string* error, bool with_copies,
+                files::FileError* read_error) {
+  entry = JournalEntry{};
+  if (read_error) *read_error = files::FileError::none;
+  files::FileReader reader;
+  if (files::FileError e = reader.open(path); e != files::FileError::none) {
+    if (read_error) *read_error = e;
+    return false;
+  }
+  files::FileError failure = files::FileError::none;
+  auto source = [&](char* buf, size_t n) -> std::optional<size_t> {
+    size_t got = 0;
+    if ((failure = reader.read(buf, n, got)) != files::FileError::none) return std::nullopt;
+    return got;
+  };
+  const bool ok = Parser(source, entry, error, with_copies).run();
+  if (failure != files::FileError::none && read_error) *read_error = failure;
+  if (!ok) entry = JournalEntry{};
+  return ok;
 }
 
 std::string utc_now() {

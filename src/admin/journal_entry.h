@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/files.h"
+
 namespace dv::admin {
 
 struct JournalFile {
@@ -64,6 +66,11 @@ std::string format_entry(const JournalEntry& entry);
 // are not one whole, sound entry: a copy whose bytes do not have its hash, an old content
 // found nowhere, a path that is not a workstation path, a missing END, anything after it.
 bool parse_entry(std::string_view bytes, JournalEntry& entry, std::string* error);
+// The same from a file, read in pieces; without `with_copies` the copies are checked against
+// their hashes but not kept (entry.copies stays empty), so that an entry with large copies
+// costs no more memory than its lines. `read_error`: why the file could not be read, if so.
+bool read_entry(std::string_view path, JournalEntry& entry, std::string* error, bool with_copies,
+                files::FileError* read_error = nullptr);
 
 // Where the old content of `f` is: its copy, or the path of the entry's file that holds it
 // after the run (nullptr and empty when the entry has neither).

@@ -62,11 +62,9 @@ std::vector<StoredEntry> read_journal(std::string_view dir) {
     StoredEntry s;
     s.number = number;
     s.path = std::string(dir) + "\\" + name;
-    std::string bytes;
-    if (files::FileError e = files::read_file(s.path, bytes); e != files::FileError::none)
-      s.error = why("it cannot be read", e);
-    else
-      s.readable = parse_entry(bytes, s.entry, &s.error);
+    files::FileError e = files::FileError::none;
+    s.readable = read_entry(s.path, s.entry, &s.error, false, &e);
+    if (e != files::FileError::none) s.error = why("it cannot be read", e);
     entries.push_back(std::move(s));
   }
   return entries;

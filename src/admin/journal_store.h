@@ -27,6 +27,7 @@ struct StoredEntry {
 
 // The entries, oldest first. None when the directory does not exist; files whose names are not
 // entry names are not looked at.
+// Their copies are checked, not kept (read_entry with the copies for the entry to use them).
 std::vector<StoredEntry> read_journal(std::string_view dir);
 
 // The numbers of the entries a later --undo entry names.

@@ -7,11 +7,9 @@
 
 namespace dv::admin {
 
-std::string sha256_hex(std::string_view bytes) {
-  sha256_ctx ctx;
-  sha256_init(&ctx);
-  // nettle takes a size_t length, so a whole file goes in one call.
-  sha256_update(&ctx, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+namespace {
+
+std::string hex_of(sha256_ctx& ctx) {
   std::uint8_t digest[SHA256_DIGEST_SIZE];
   sha256_digest(&ctx, sizeof digest, digest);
   static constexpr char kHex[] = "0123456789abcdef";
@@ -23,5 +21,25 @@ std::string sha256_hex(std::string_view bytes) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string sha256_hex(std::string_view bytes) {
+  sha256_ctx ctx;
+  sha256_init(&ctx);
+  // nettle takes a size_t length, so a whole file goes in one call.
+  sha256_update(&ctx, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  return hex_of(ctx);
+}
+
+static_assert(sizeof(sha256_ctx) <= 128, "Sha256 keeps nettle's context in place");
+
+Sha256::Sha256() { sha256_init(reinterpret_cast<sha256_ctx*>(ctx_)); }
+
+void Sha256::update(std::string_view bytes) {
+  sha256_update(reinterpret_cast<sha256_ctx*>(ctx_), bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+}
+
+std::string Sha256::hex() { return hex_of(*reinterpret_cast<sha256_ctx*>(ctx_)); }
 
 }  // namespace dv::admin

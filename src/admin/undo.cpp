@@ -76,7 +76,13 @@ UndoOutcome undo_last_run(std::string_view program_directory, const std::vector<
     o.err += "devadodu: the journal " + dir + " holds no run to undo; nothing was changed.\n";
     return give_up(2);
   }
-  const JournalEntry& e = target->entry;
+  // Only the entry to undo is read with its copies.
+  JournalEntry e;
+  std::string error;
+  if (!read_entry(target->path, e, &error, true)) {
+    o.err += "devadodu: " + target->path + " is not a whole journal entry (" + error + "); nothing was changed.\n";
+    return give_up(1);
+  }
 
   // Every file first: what it holds now, where its old content is, and whether it can be put
   // back. Nothing is changed before all of them pass.

@@ -27,7 +27,13 @@ class JournalWorkstation : public testsupport::WorkstationTest {
   void run(const std::vector<std::string>& args, const std::function<void()>& body) const;
   // --undo (with --force) as the command line gives it.
   dv::admin::UndoOutcome undo(bool force = false) const;
-  std::vector<dv::admin::StoredEntry> journal() const { return dv::admin::read_journal(kJournalDir); }
+  // The entries, each with its copies.
+  std::vector<dv::admin::StoredEntry> journal() const {
+    auto entries = dv::admin::read_journal(kJournalDir);
+    for (auto& s : entries)
+      if (s.readable) s.readable = dv::admin::read_entry(s.path, s.entry, &s.error, true);
+    return entries;
+  }
   // The whole tree but the journal (paths relative to the root: "C/CONFIG.SYS").
   std::map<std::string, std::string> tree() const;
 };

@@ -111,6 +111,22 @@ FileError move_files(const std::vector<Move>& moves, std::string* failed = nullp
 // for later shows where the step is planned.
 FileError changeable(std::string_view path, std::string_view op = {});
 
+// A file read in pieces, so that a large one is never held whole (the journal's entries). It
+// reads the disk under the sharing rules of read_file; a run's overlay is not consulted.
+class FileReader {
+ public:
+  FileReader() = default;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader();
+  FileError open(std::string_view path);
+  // Up to `n` bytes into `buf`; `got` 0 at the end.
+  FileError read(char* buf, size_t n, size_t& got);
+
+ private:
+  int fd_ = -1;
+};
+
 // ---- Text reading ------------------------------------------------------------------
 // Lines of a text file: CR LF and bare LF both end a line; the returned lines hold no line end.
 // NUL and non-ASCII bytes are kept. `final_newline` tells whether the last line had its end.

@@ -201,6 +201,34 @@ FileError read_file(std::string_view path, std::string& bytes) {
   return e;
 }
 
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileError FileReader::open(std::string_view path) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  Target t = resolve(path);
+  if (t.error != FileError::none) return t.error;
+  if (FileError f = take_fault("read", t.ws); f != FileError::none) return f;
+  Fd fd;
+  if (FileError e = open_for_read(t, fd); e != FileError::none) return e;
+  fd_ = ::dup(fd.get());  // the shared lock stays with the open file
+  return fd_ < 0 ? from_errno(errno) : FileError::none;
+}
+
+FileError FileReader::read(char* buf, size_t n, size_t& got) {
+  got = 0;
+  if (fd_ < 0) return FileError::invalid_handle;
+  for (;;) {
+    ssize_t r = ::read(fd_, buf, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return from_errno(errno);
+    got = static_cast<size_t>(r);
+    return FileError::none;
+  }
+}
+
 FileError write_file(std::string_view path, std::string_view bytes) {
   if (capture::on()) return write_captured(path, bytes);
   Target t = resolve(path);
