@@ -21,22 +21,47 @@ if(TARGET test_blackbox)
     DEVADODU_QT_MODULE_RELDIR="${DEVADODU_QT_MODULE_RELDIR}" DEVADODU_VERSION="${PROJECT_VERSION}")
 endif()
 
-# The manual page, from its scdoc source into <build dir>/devadodu.1.
+# The manual pages, from their scdoc sources into <build dir>/<name>.<section>: devadodu(1)
+# and devadodu-journal(5) are written by hand in docs/man/; devadodu-response(5) is printed by
+# tools/response_manual.cpp from the reader's and the field tables, so it lists what the
+# program reads.
 find_program(DEVADODU_SCDOC scdoc)
-set(DEVADODU_MAN_SOURCE ${CMAKE_SOURCE_DIR}/docs/man/devadodu.1.scd)
-set(DEVADODU_MAN_PAGE ${CMAKE_BINARY_DIR}/devadodu.1)
+set(DEVADODU_RESPONSE_SCD ${CMAKE_BINARY_DIR}/devadodu-response.5.scd)
+add_custom_command(
+  OUTPUT ${DEVADODU_RESPONSE_SCD}
+  COMMAND sh -c "\"$0\" >\"$1.tmp\" && mv \"$1.tmp\" \"$1\"" $<TARGET_FILE:response_manual> ${DEVADODU_RESPONSE_SCD}
+  DEPENDS response_manual
+  COMMENT "Writing the source of the manual page devadodu-response.5 from the program's tables"
+  VERBATIM)
+add_custom_target(devadodu_response_scd ALL DEPENDS ${DEVADODU_RESPONSE_SCD})
+set(DEVADODU_MAN_PAGES)
 if(DEVADODU_SCDOC)
-  add_custom_command(
-    OUTPUT ${DEVADODU_MAN_PAGE}
-    COMMAND sh -c "\"$0\" <\"$1\" >\"$2.tmp\" && mv \"$2.tmp\" \"$2\""
-            ${DEVADODU_SCDOC} ${DEVADODU_MAN_SOURCE} ${DEVADODU_MAN_PAGE}
-    DEPENDS ${DEVADODU_MAN_SOURCE}
-    COMMENT "Building the manual page devadodu.1"
-    VERBATIM)
-  add_custom_target(devadodu_man ALL DEPENDS ${DEVADODU_MAN_PAGE})
-  install(FILES ${DEVADODU_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  foreach(page IN ITEMS docs/man/devadodu.1.scd docs/man/devadodu-journal.5.scd ${DEVADODU_RESPONSE_SCD})
+    get_filename_component(name ${page} NAME_WLE)   # devadodu.1
+    string(REGEX REPLACE "^.*\\.([0-9])$" "\\1" section ${name})
+    get_filename_component(source ${page} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+    add_custom_command(
+      OUTPUT ${CMAKE_BINARY_DIR}/${name}
+      COMMAND sh -c "\"$0\" <\"$1\" >\"$2.tmp\" && mv \"$2.tmp\" \"$2\"" ${DEVADODU_SCDOC} ${source}
+              ${CMAKE_BINARY_DIR}/${name}
+      DEPENDS ${source}
+      COMMENT "Building the manual page ${name}"
+      VERBATIM)
+    list(APPEND DEVADODU_MAN_PAGES ${CMAKE_BINARY_DIR}/${name})
+    install(FILES ${CMAKE_BINARY_DIR}/${name} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  endforeach()
+  add_custom_target(devadodu_man ALL DEPENDS ${DEVADODU_MAN_PAGES})
 else()
-  message(STATUS "scdoc not found: no manual page (scripts/deps installs it)")
+  message(STATUS "scdoc not found: no manual pages (scripts/deps installs it)")
+endif()
+
+# The format pages' tests read what the build made of them.
+if(TARGET test_blackbox)
+  add_dependencies(test_blackbox devadodu_response_scd)
+  if(DEVADODU_SCDOC)
+    add_dependencies(test_blackbox devadodu_man)
+    target_compile_definitions(test_blackbox PRIVATE DEVADODU_SCDOC_FOUND=1)
+  endif()
 endif()
 
 # The targets an installed program needs; the package builds only these.
@@ -56,7 +81,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/examples/workstation/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/workstation)
 install(FILES ${CMAKE_BINARY_DIR}/DEVADODU.HLP DESTINATION ${DEVADODU_DATA_DIR}/workstation/C/VELTRO)
 install(CODE "file(CREATE_LINK workstation/C/VELTRO/DEVADODU.HLP
-  \"\$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${DEVADODU_DATA_DIR}/DEVADODU.HLP\" SYMBOLIC)")
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DEVADODU_DATA_DIR}/DEVADODU.HLP\" SYMBOLIC)")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/responses/ DESTINATION ${DEVADODU_DATA_DIR}/responses)
 # The Ansible collection veltro.devadodu where Ansible looks for collections without being told
 # (its default collections path), and its example playbooks (see contrib/ansible/README.md).

@@ -264,4 +264,6 @@ std::string diagnostic_text(const Diagnostic& d) {
   return d.file + ":" + std::to_string(d.line) + ": " + d.keyword + ": " + d.message;
 }
 
+std::span<const std::string_view> installer_keywords() { return kInstallerKeywords; }
+
 }  // namespace dv::admin

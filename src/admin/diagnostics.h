@@ -3,6 +3,7 @@
 // a file that cannot be read), and what a look over the file's own lines finds (text the reader
 // drops, lines of another component, keywords that are close to one but not one).
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ void look_over_response_file(std::string_view component, std::string_view file, 
 // The same, all of them.
 std::vector<Diagnostic> look_over_response_file(std::string_view component, std::string_view file,
                                                 std::string_view bytes);
+
+// The installation procedure's keywords, which every response file carries and the look over
+// a file passes by without a word.
+std::span<const std::string_view> installer_keywords();
 
 // "file:line: keyword: message", "file: message" for the whole file, "devadodu: message" for
 // the run.

@@ -99,6 +99,7 @@ only, 2 no unattended switch or the switch without its FILE.
 Every file rewritten keeps a backup: CONFIG.SYS the next of CONFIG.BK1 to .BK9.
 A demo workstation and example response files: )" DEVADODU_DATA_DIR R"(
 More in the manual: man devadodu
+Response files: man 5 devadodu-response; the journal: man 5 devadodu-journal
 )";
 }
 
