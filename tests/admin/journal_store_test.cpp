@@ -180,3 +180,34 @@ TEST_F(JournalStore, AJournalThatCannotBeWrittenKeepsTheRunFromBeingMade) {
 
 }  // namespace
 }  // namespace admintest
+
+namespace admintest {
+namespace {
+
+TEST_F(JournalStore, EntriesAreCheckedWholeButTheirCopiesAreNotHeld) {
+  // An entry whose copy is far larger than the pieces it is read in.
+  const std::string big(5 * 1024 * 1024 + 17, 'x');
+  dv::admin::JournalEntry e;
+  e.time = "2027-01-02T03:04:05Z";
+  e.files = {{"C:\\VELTRO\\TARBO.INI", "", dv::admin::sha256_hex(big), std::nullopt}};
+  e.copies = {{dv::admin::sha256_hex(big), big}};
+  ws().make_dir(kJournalDir);
+  put(std::string(kJournalDir) + "\\00000001.JNL", dv::admin::format_entry(e));
+  std::string torn = dv::admin::format_entry(e);
+  torn[torn.size() / 2] = 'y';  // one byte of the copy changed
+  put(std::string(kJournalDir) + "\\00000002.JNL", torn);
+
+  auto j = dv::admin::read_journal(kJournalDir);
+  ASSERT_EQ(j.size(), 2u);
+  EXPECT_TRUE(j[0].readable) << j[0].error;
+  EXPECT_TRUE(j[0].entry.copies.empty());
+  EXPECT_FALSE(j[1].readable);
+  EXPECT_NE(j[1].error.find("the copy's bytes do not have its SHA-256"), std::string::npos) << j[1].error;
+  dv::admin::JournalEntry with;
+  std::string error;
+  ASSERT_TRUE(dv::admin::read_entry(j[0].path, with, &error, true)) << error;
+  EXPECT_EQ(with, e);
+}
+
+}  // namespace
+}  // namespace admintest
