@@ -1,6 +1,7 @@
 #include "journal_fixture.h"
 
 #include "admin/run_transaction.h"
+#include "files/peltoutil.h"
 #include "platform/files/files.h"
 #include "support/tree.h"
 
@@ -42,6 +43,14 @@ void rewrite_with_backup(const std::string& path, const std::string& bytes, cons
   ASSERT_EQ(files::plan_backup(r.handle, backup, replace), files::FileError::none) << backup;
   ASSERT_EQ(files::write_raw(r.handle, bytes), files::FileError::none);
   ASSERT_EQ(files::commit_handle(r.handle), files::FileError::none) << path;
+}
+
+void rewrite_config_sys(const std::string& text) {
+  std::string pattern = "C:\\CONFIG.BK*";
+  int h = dv::open_write(0, "configuration data", "C:\\CONFIG.SYS", &pattern, true);
+  ASSERT_GT(h, 0);
+  dv::mywrite(h, text);
+  ASSERT_EQ(dv::close_write(h), 0);
 }
 
 }  // namespace admintest

@@ -43,4 +43,8 @@ class JournalWorkstation : public testsupport::WorkstationTest {
 void rewrite_with_backup(const std::string& path, const std::string& bytes, const std::string& backup,
                          bool replace = false);
 
+// The statement writers' rewrite of CONFIG.SYS: the next numbered backup CONFIG.BKn, rotated
+// past 9.
+void rewrite_config_sys(const std::string& text);
+
 }  // namespace admintest

@@ -48,14 +48,6 @@ TEST(RunEntry, HashesEachSideAndCopiesOnlyWhatNoFileHoldsAfterTheRun) {
   EXPECT_EQ(back, e);
 }
 
-void rewrite_config_sys(const std::string& text) {
-  std::string pattern = "C:\\CONFIG.BK*";
-  int h = dv::open_write(0, "configuration data", "C:\\CONFIG.SYS", &pattern, true);
-  ASSERT_GT(h, 0);
-  dv::mywrite(h, text);
-  ASSERT_EQ(dv::close_write(h), 0);
-}
-
 class Transaction : public JournalWorkstation {
  protected:
   void SetUp() override {

@@ -18,15 +18,6 @@ namespace {
 
 using testsupport::tree_difference;
 
-// The statement writers' rewrite: the next numbered backup CONFIG.BKn, rotated past 9.
-void rewrite_config_sys(const std::string& text) {
-  std::string pattern = "C:\\CONFIG.BK*";
-  int h = dv::open_write(0, "configuration data", "C:\\CONFIG.SYS", &pattern, true);
-  ASSERT_GT(h, 0);
-  dv::mywrite(h, text);
-  ASSERT_EQ(dv::close_write(h), 0);
-}
-
 class Undo : public JournalWorkstation {
  protected:
   void SetUp() override {
