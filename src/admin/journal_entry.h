@@ -42,8 +42,8 @@ struct JournalFile {
   std::optional<std::string> after_hash;   // nullopt: the run removed it
   bool before_unread = false;              // it was there, but could not be read (no hash, no copy)
   bool after_unread = false;               // the run left it, but it could not be read (no hash)
-  std::string staged;                      // the intent's temporary with the new content
-  std::string kept;                        // the intent's second name of the old content
+  std::string staged{};                    // the intent's temporary with the new content
+  std::string kept{};                      // the intent's second name of the old content
 
   bool operator==(const JournalFile&) const = default;
 };

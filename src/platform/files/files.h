@@ -271,33 +271,33 @@ std::vector<CapturedBackup> captured_backups();
 //   3. finish_interrupted completes or takes back the transaction of a run that was killed
 //      between its intent and its completion, from the records of its intent.
 struct TxStep {
-  std::string path;                          // workstation path
-  std::optional<std::string_view> before;    // its bytes before; nullopt: it was not there
-  std::optional<std::string_view> after;     // after; nullopt: the run removes it
+  std::string path{};                          // workstation path
+  std::optional<std::string_view> before{};    // its bytes before; nullopt: it was not there
+  std::optional<std::string_view> after{};     // after; nullopt: the run removes it
   bool before_unread = false;                // it was there, but its bytes could not be read
   bool after_unread = false;                 // a second name of a file whose bytes could not be read
-  std::string backup;                        // the backup the run made of it, if any
-  std::string staged;                        // workstation path of the temporary with `after`
-  std::string kept;                          // workstation path of the second name of the old file
+  std::string backup{};                        // the backup the run made of it, if any
+  std::string staged{};                        // workstation path of the temporary with `after`
+  std::string kept{};                          // workstation path of the second name of the old file
 };
 struct TxPlan {
-  std::vector<std::string> directories;  // made by the run, parents first
-  std::vector<TxStep> steps;             // in the order the run first touched them
+  std::vector<std::string> directories{};  // made by the run, parents first
+  std::vector<TxStep> steps{};           // in the order the run first touched them
 };
 struct TxJournal {
   // Workstation path of the journal directory; empty: the workstation keeps no journal, and the
   // intent lives in a file of the root only while the commit runs.
-  std::string directory;
-  std::string pending_name;                                   // the intent's name in it
-  std::function<std::string(const TxPlan&)> format;           // the intent's bytes
-  std::function<std::string()> final_name;                    // the name of the completed entry
+  std::string directory{};
+  std::string pending_name{};                                   // the intent's name in it
+  std::function<std::string(const TxPlan&)> format{};           // the intent's bytes
+  std::function<std::string()> final_name{};                    // the name of the completed entry
 };
 struct TxOutcome {
   FileError error = FileError::none;
-  std::string failed;        // the workstation path the error concerns
-  std::string why;           // what went wrong, for a message
+  std::string failed{};        // the workstation path the error concerns
+  std::string why{};           // what went wrong, for a message
   bool changed = false;      // something was committed
-  std::string entry;         // workstation path of the completed entry, if any
+  std::string entry{};         // workstation path of the completed entry, if any
 };
 // When the workstation's lock is taken: now (a run that may write), now and shared with other
 // readers (a check, which never commits), or only at the commit (an interactive run, whose user
@@ -314,14 +314,14 @@ void abort_transaction();
 // The intent of an interrupted run: the intents found (the journal directory's pending file and
 // the root's), as paths and bytes.
 struct PendingIntent {
-  std::string path;  // workstation path, or host path for the root's
-  std::string bytes;
+  std::string path{};  // workstation path, or host path for the root's
+  std::string bytes{};
 };
 std::vector<PendingIntent> pending_intents(std::string_view journal_directory, std::string_view pending_name);
 struct TxRecord {
-  std::string path, staged, kept;          // workstation paths
-  std::optional<std::string> before_hash;  // nullopt: the file was not there
-  std::optional<std::string> after_hash;   // nullopt: the run removes it
+  std::string path{}, staged{}, kept{};    // workstation paths
+  std::optional<std::string> before_hash{};  // nullopt: the file was not there
+  std::optional<std::string> after_hash{};   // nullopt: the run removes it
 };
 enum class Finished { forward, back };
 // Completes (every staged content whole) or takes back the records' changes; the paths must all
