@@ -68,7 +68,10 @@ std::vector<std::string> paths_touched(const DemoCopy& ws, const std::vector<std
   const std::string log = ws.root() + ".strace";  // beside the workstation, not in it
   std::vector<std::string> traced = {"-f", "-qq", "-e", "trace=file", "-o", log, testsupport::program_path()};
   traced.insert(traced.end(), args.begin(), args.end());
-  *exit_code = bbshell::run_program_at("/usr/bin/strace", traced, env).exit_code;
+  // The leak checker of a sanitizer build cannot work under a tracer: it is not the test here.
+  Env traced_env = env;
+  traced_env["ASAN_OPTIONS"] = "detect_leaks=0";
+  *exit_code = bbshell::run_program_at("/usr/bin/strace", traced, traced_env).exit_code;
   std::set<std::string> touched;
   std::istringstream lines(slurp(log));
   const std::string beneath = "\"" + ws.root() + "/";
