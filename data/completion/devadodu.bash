@@ -1,7 +1,7 @@
 # bash completion for devadodu, the configuration program of the Veltro components.
 # Switches are completed in the case they are begun in (upper case for a bare "/"), long
 # options, the components of --export, and files: the response file after an unattended
-# switch, the file --export writes.
+# switch, the file --export writes, the workstation's directory after --root.
 
 _devadodu() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
@@ -10,7 +10,7 @@ _devadodu() {
         /CIDLFW /CIDSGWBK /CIDQLTBK /CIDSIPBK /CIDMRVBK /CIDTRBBK
         /CIDSGWPS /CIDQLTPS /CIDSIPPS /CIDMRVPS /CIDTRBPS
         /XCIDQLT /XCIDSGW /XCIDSIP /XCIDMRV /XCIDTRB /XTRBDEL /X"
-    local options="--help --version --check --json --export --history --undo --force"
+    local options="--help --version --root --strict --check --json --export --history --undo --force"
 
     # What follows a word that takes an argument.
     case ${prev^^} in
@@ -20,6 +20,10 @@ _devadodu() {
             return ;;
         --EXPORT)
             mapfile -t COMPREPLY < <(compgen -W "qlt sgw sip mrv" -- "${cur,,}")
+            return ;;
+        --ROOT)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$cur")
             return ;;
     esac
     if ((COMP_CWORD >= 3)) && [[ ${COMP_WORDS[COMP_CWORD-2]} == --export ]]; then

@@ -121,6 +121,37 @@ void abandon_check() {
   files::abort_transaction();
 }
 
+namespace {
+struct RealRun {
+  size_t findings = 0;
+  bool ended_early = false;
+};
+RealRun& real_run() {
+  static RealRun r;
+  return r;
+}
+}  // namespace
+
+void tell_response_file_findings() {
+  real_run() = RealRun{};
+  std::optional<std::string> component = component_of_run();
+  if (!component) return;
+  std::string bytes;
+  // A file that cannot be read is told by the run itself.
+  if (files::read_file(files::full_path(CIDFilename), bytes) != files::FileError::none) return;
+  look_over_response_file(*component, CIDFilename, bytes, [](Diagnostic d) {
+    std::fprintf(stderr, "%s\n", diagnostic_text(d).c_str());
+    ++real_run().findings;
+  });
+}
+
+void note_early_end() { real_run().ended_early = true; }
+
+bool run_has_diagnostics() {
+  const RealRun& r = real_run();
+  return r.findings > 0 || r.ended_early || WriteFailed || !unattended_notes().empty();
+}
+
 int end_check() {
   const std::optional<int> exit_code = print(report(std::nullopt), session().request.json);
   if (!exit_code) {

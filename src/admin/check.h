@@ -35,4 +35,14 @@ void abandon_check();
 // The run is over: capture ends, the report goes to standard output; the exit code.
 int end_check();
 
+// A real unattended run tells the same on standard error: once its transaction has begun, what
+// the look over the response file of its action finds, each finding as a check prints it (the
+// run tells its own notes as it goes). Nothing for a run that reads no response file.
+void tell_response_file_findings();
+// The program is ending the run early (the exit handler of a run under --strict).
+void note_early_end();
+// Whether the real run has so far anything a check of it would list: a finding of that look,
+// a note of the run, a write that failed, an early end. --strict ends such a run unwritten.
+bool run_has_diagnostics();
+
 }  // namespace dv::admin

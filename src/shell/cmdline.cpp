@@ -1,11 +1,16 @@
 // The command-line scan: every argument, upper-cased, is compared with the switch table;
 // the first stopping switch ends the scan.
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "admin/diagnostics.h"
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
+#include "resources/message.h"
 #include "text/ascii.h"
 
 namespace dv {
@@ -105,7 +110,7 @@ std::vector<std::string> known_switches() {
 LongOption find_long_option(const std::vector<std::string>& args) {
   bool exporting = false;
   for (const std::string& a : args) {
-    if (a == "--help") return LongOption::help;
+    if (a == "--help" || a == "-h") return LongOption::help;
     if (a == "--version") return LongOption::version;
     if (a == "--export") exporting = true;
   }
@@ -119,9 +124,73 @@ CheckOptions take_check_options(std::vector<std::string>& args) {
   std::erase_if(args, [&](const std::string& a) {
     if (a == "--check") return o.check = true;
     if (a == "--json") return o.json = true;
+    if (a == "--strict") return o.strict = true;
     return false;
   });
   return o;
+}
+
+namespace {
+// Every option of ours. A mistyped one must not fall through to the scan, which would ignore
+// it and make a real run of what was meant as a check.
+const res::Message<std::string_view> kUnknown{4450};  // "%s is not an option of devadodu; ..."
+const res::Message<std::string_view, std::string_view> kUnknownMeant{4451};  // "... (did you mean %s?) ..."
+
+constexpr std::array<std::string_view, 10> kOptions = {"--help",   "--version", "--root",  "--strict", "--check",
+                                                       "--json",   "--export",  "--history", "--undo", "--force"};
+}  // namespace
+
+std::optional<std::string> unknown_option(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--root") {
+      ++i;  // its directory may be named anything
+      continue;
+    }
+    if (!a.starts_with("--")) continue;
+    if (std::find(kOptions.begin(), kOptions.end(), a) == kOptions.end()) return a;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> option_meant(std::string_view unknown) {
+  // "--root=/srv/ws" and the like: the option before the "=".
+  if (size_t eq = unknown.find('='); eq != std::string_view::npos) {
+    std::string_view name = unknown.substr(0, eq);
+    for (std::string_view o : kOptions)
+      if (o == name) return std::string(o);
+  }
+  std::optional<std::string> best;
+  size_t best_distance = 3;  // two slips at most
+  for (std::string_view o : kOptions) {
+    const size_t d = admin::word_distance(unknown, o);
+    if (d < best_distance) best = std::string(o), best_distance = d;
+  }
+  return best;
+}
+
+std::string unknown_option_text(const std::string& option) {
+  if (std::optional<std::string> meant = option_meant(option)) return kUnknownMeant.format(option, *meant);
+  return kUnknown.format(option);
+}
+
+RootOption take_root_option(std::vector<std::string>& args) {
+  RootOption r;
+  for (size_t i = 0; i < args.size();) {
+    if (args[i] != "--root") {
+      ++i;
+      continue;
+    }
+    r.given = true;
+    if (i + 1 >= args.size()) {
+      r.missing_directory = true;
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+    r.directory = args[i + 1];  // the last one given wins
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+  }
+  return r;
 }
 
 std::string unattended_switch(const std::vector<std::string>& args) {

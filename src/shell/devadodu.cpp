@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -41,6 +42,9 @@ int usage_failure(const std::string& what) {
 }
 constexpr int kCheckWithoutSwitch = 4420;
 constexpr int kJsonWithoutCheck = 4421;
+constexpr int kRootWithoutDirectory = 4452;
+constexpr int kStrictWithoutSwitch = 4454;
+constexpr int kStrictEnds = 4455;
 const res::Message<std::string_view> kNeedsFileName{4422};  // "%s needs the name of a response file ..."
 
 bool quit_after_show() {
@@ -90,22 +94,38 @@ bool commit_run(const std::vector<std::string>& args) {
   }
 }
 
+bool g_strict = false;
+
+// Under --strict a run with anything to tell writes nothing: the transaction is dropped.
+bool strict_ends_run() {
+  if (!g_strict || !admin::run_has_diagnostics()) return false;
+  files::abort_transaction();
+  std::fprintf(stderr, "devadodu: %s\n", res::load_string(kStrictEnds).c_str());
+  return true;
+}
+
 // A run the program ends early (a write it cannot retry) keeps what it decided until then, as
-// every earlier file of it would have been written.
+// every earlier file of it would have been written; under --strict that end is itself a thing
+// to tell, and nothing is kept.
 void commit_at_exit() {
-  if (files::in_transaction() && !admin::checking()) (void)commit_run(run_arguments());
+  if (!files::in_transaction() || admin::checking()) return;
+  if (g_strict) {
+    admin::note_early_end();
+    if (strict_ends_run()) return;
+  }
+  (void)commit_run(run_arguments());
 }
 
 // "--export COMPONENT [FILE]": the workstation is read as the run without switches reads it,
 // headless, and nothing of it is changed.
-int export_run(int argc, char** argv) {
-  auto parsed = admin::parse_export_arguments(arguments_of(argc, argv));
+int export_run(const std::vector<std::string>& args) {
+  auto parsed = admin::parse_export_arguments(args);
   if (const std::string* usage = std::get_if<std::string>(&parsed)) {
     std::fprintf(stderr, "devadodu: %s\n", usage->c_str());
     return admin::kExportUsage;
   }
   std::string why;
-  if (!files::init_workstation(&why)) return host_failure(why);
+  if (!files::init_workstation(&why)) return host_failure(root_problem(why));
   finish_interrupted(program_directory(files::program_path()));
   // Read under the workstation's lock, shared with other readers: never a run's half-made state.
   if (!files::lock_workstation(false, &why)) {
@@ -167,22 +187,28 @@ int devadodu_main(int argc, char** argv) {
 
   // The long options answer before anything else is looked at: they need no workstation and
   // no display.
-  LongOption option = find_long_option(argc, argv);
-  if (option == LongOption::export_configuration) return export_run(argc, argv);
-  if (option != LongOption::none) {
+  std::vector<std::string> args = arguments_of(argc, argv);
+  LongOption option = find_long_option(args);
+  if (option == LongOption::help || option == LongOption::version) {
     std::string text = option == LongOption::help ? usage_text() : version_text();
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
       return host_failure("standard output cannot be written.");
     return 0;
   }
+  // A mistyped option of ours would otherwise be ignored by the scan, and the run made for real.
+  if (std::optional<std::string> unknown = unknown_option(args)) return usage_failure(unknown_option_text(*unknown));
+  if (const RootOption root = take_root_option(args); root.given) {
+    if (root.missing_directory) return usage_failure(res::load_string(kRootWithoutDirectory));
+    use_root_directory(root.directory, true);
+  }
+  if (option == LongOption::export_configuration) return export_run(args);
 
-  std::vector<std::string> args = arguments_of(argc, argv);
   // --undo and --history need the workstation, but neither the scan nor a display.
   if (admin::JournalRequest journal = admin::find_journal_command(args);
       journal.command != admin::JournalCommand::none) {
     std::string why;
     if (journal.command != admin::JournalCommand::usage_error) {
-      if (!files::init_workstation(&why)) return host_failure(why);
+      if (!files::init_workstation(&why)) return host_failure(root_problem(why));
       finish_interrupted(program_directory(files::program_path()));
     }
     admin::CommandOutcome o = admin::run_journal_command(journal, program_directory(files::program_path()), args);
@@ -202,10 +228,29 @@ int devadodu_main(int argc, char** argv) {
     return check.check ? admin::kCheckUsage : 1;
   }
   if (check.check && Interactive) return usage_failure(res::load_string(kCheckWithoutSwitch));
+  if (check.strict && Interactive) return usage_failure(res::load_string(kStrictWithoutSwitch));
   if (!Interactive && !shell::unattended_action_applies()) return nothing_to_do_run(args, check);
 
   std::string why;
-  if (!files::init_workstation(&why)) return host_failure(why);
+  // An interactive start that names no workstation (from the desktop, say) lets the user
+  // choose one; unattended runs never ask.
+  if (Interactive && !root_named()) {
+    if (!win::display_available(&why)) {
+      // Nobody can choose one here: both are missing.
+      std::string none;
+      (void)files::root_usable(&none);
+      std::fprintf(stderr, "devadodu: %s\n", root_problem(none).c_str());
+      return host_failure(why);
+    }
+    if (!choose_workstation_root(argc, argv, &why)) {
+      win::terminate();
+      return host_failure(why);
+    }
+  }
+  if (!files::init_workstation(&why)) {
+    win::terminate();
+    return host_failure(root_problem(why));
+  }
   if (Interactive && !win::display_available(&why)) return host_failure(why);
   finish_interrupted(program_directory(files::program_path()));
 
@@ -246,8 +291,12 @@ int devadodu_main(int argc, char** argv) {
       return 1;
     }
     run_arguments() = args;
+    g_strict = check.strict;
+    (void)res::load_string(kStrictEnds);  // for the exit handler
     static const bool registered = std::atexit(commit_at_exit) == 0;
     (void)registered;
+    // What a check would say about the response file, told before the run begins.
+    if (!Interactive) admin::tell_response_file_findings();
   }
   if (!open_main_window()) {
     files::abort_transaction();
@@ -261,6 +310,11 @@ int devadodu_main(int argc, char** argv) {
   win::run_message_loop();
 
   close_main_window();
+  if (!check.check && strict_ends_run()) {
+    win::destroy_message_queue();
+    win::terminate();
+    return 1;
+  }
   const bool committed = check.check || commit_run(args);
   win::destroy_message_queue();
   win::terminate();

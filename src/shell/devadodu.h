@@ -2,6 +2,7 @@
 // The application shell: process entry, command line and run modes, the installed checks,
 // the notebook controller (ClientWndProc), the close dialog and the small window utilities
 // every page uses.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,13 +42,43 @@ enum class LongOption { none, help, version, export_configuration };
 LongOption find_long_option(const std::vector<std::string>& args);
 LongOption find_long_option(int argc, char** argv);
 
-// --check and --json, anywhere on the line: taken out of `args` (so that the scan and the
-// response-file name never see them).
+// --check, --json and --strict, anywhere on the line: taken out of `args` (so that the scan and
+// the response-file name never see them).
 struct CheckOptions {
   bool check = false;
   bool json = false;
+  bool strict = false;  // with an unattended switch: anything to tell ends the run before it writes
 };
 CheckOptions take_check_options(std::vector<std::string>& args);
+
+// Arguments that begin with "--" are ours: the first one that is no option of the program (the
+// directory after --root is never taken for one), or nothing. The text that tells it names the
+// option meant when one is close (two slips at most, or the name before a "=").
+std::optional<std::string> unknown_option(const std::vector<std::string>& args);
+std::optional<std::string> option_meant(std::string_view unknown);
+std::string unknown_option_text(const std::string& option);
+
+// "--root DIR", wherever it stands, taken out of `args`; the last one given wins.
+struct RootOption {
+  bool given = false;
+  bool missing_directory = false;  // --root was the last argument
+  std::string directory;
+};
+RootOption take_root_option(std::vector<std::string>& args);
+
+// ---- The workstation's root (root.cpp) ----------------------------------------------
+// The root a run uses: --root DIR wins over KORVO_ROOT, which the file layer reads.
+void use_root_directory(const std::string& host_dir, bool from_option);
+// Whether a root is named at all: by --root, or by a KORVO_ROOT that is not empty.
+bool root_named();
+// What standard error says when the file layer finds the root unusable (`why` its reason): said
+// of --root when the root came from there, with the hint of --root when none was named.
+std::string root_problem(const std::string& why);
+// An interactive start that names no root: the window system is started, and the workstation
+// the user chose last time is taken (it is remembered in the user's configuration), else the
+// user chooses one in a directory dialog, which is then remembered. false when none was chosen
+// (`why` says so) or the window system could not be started.
+bool choose_workstation_root(int argc, char** argv, std::string* why);
 // The unattended switch whose action the scan of `args` leads to, upper case ("/XCIDQLT", or
 // "/XTRBDEL" when it comes first in the action order, or "/X"); empty when the run is
 // interactive.

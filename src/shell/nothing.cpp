@@ -12,7 +12,7 @@ namespace dv {
 int nothing_to_do_run(const std::vector<std::string>& args, const CheckOptions& check) {
   std::string why;
   if (!files::root_usable(&why)) {
-    std::fprintf(stderr, "devadodu: %s\n", why.c_str());
+    std::fprintf(stderr, "devadodu: %s\n", root_problem(why).c_str());
     return 2;
   }
   if (!check.check) return 0;

@@ -82,6 +82,8 @@ TEST(Completion, OffersFilesWhereAFileIsWanted) {
   EXPECT_EQ(offered({"devadodu", "/XCIDSIP", ""}, dir), all);
   EXPECT_EQ(offered({"devadodu", "--check", "/xcidqlt", "Q"}, dir), std::vector<std::string>{"QLT.RSP"});
   EXPECT_EQ(offered({"devadodu", "--export", "sip", "S"}, dir), std::vector<std::string>{"SIP.RSP"});
+  // A workstation is a directory.
+  EXPECT_EQ(offered({"devadodu", "--root", ""}, dir), std::vector<std::string>{"CID"});
   // Not after a switch that takes no file.
   EXPECT_EQ(offered({"devadodu", "/SIP", "S"}, dir), std::vector<std::string>{});
   fs::remove_all(dir);

@@ -53,7 +53,7 @@ TEST_P(LongOptionRuns, PrintAndEndWithZeroBeforeAnythingElse) {
   EXPECT_EQ(o.err, "") << c.what;
   if (c.help) {
     EXPECT_EQ(o.out, dv::usage_text()) << c.what;
-    EXPECT_EQ(first_line(o.out), "Usage: devadodu [SWITCH [FILE]]") << c.what;
+    EXPECT_EQ(first_line(o.out), "Usage: devadodu [--root DIR] [SWITCH [FILE]]") << c.what;
   } else {
     EXPECT_EQ(o.out, "devadodu " DEVADODU_VERSION "\n") << c.what;
   }

@@ -143,6 +143,7 @@ TEST_F(QuilletUnattended, ExampleResponseFileConfiguresTheDemo) {
 struct SeparatorCase {
   const char* name;
   std::string line;
+  std::string err = "";  // what the run tells of the line (as a check would)
 };
 
 class QuilletSeparators : public QuilletUnattended, public ::testing::WithParamInterface<SeparatorCase> {};
@@ -150,7 +151,7 @@ class QuilletSeparators : public QuilletUnattended, public ::testing::WithParamI
 TEST_P(QuilletSeparators, EveryFormReadsTheSameValue) {
   Outcome o = run_rsp("FILE = C:\\SOCKSNA\r\n" + GetParam().line + "\r\n");
   EXPECT_EQ(o.exit_code, 0);
-  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.err, GetParam().err);
   EXPECT_EQ(start_line(), "start quillet sessions 42");
 }
 
@@ -164,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SeparatorCase{"TabsAndRuns", "\t  QuilletMaxSessions \t=\t 42 \t"},
                       SeparatorCase{"LowerCase", "quilletmaxsessions=42"},
                       SeparatorCase{"BareLineFeed", "QuilletMaxSessions = 42\n"},
-                      SeparatorCase{"MoreWordsAfter", "QuilletMaxSessions = 42 sessions"}),
+                      SeparatorCase{"MoreWordsAfter", "QuilletMaxSessions = 42 sessions",
+                                    "C:\\CID\\TEST.RSP:2: QuilletMaxSessions: \"sessions\" after the value is not used.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuilletUnattended, EveryKeywordLowerCaseWithBackslashesAndPortModes) {

@@ -28,6 +28,22 @@ inline Outcome run_program(const std::vector<std::string>& args, const testsuppo
   return run_program_at("", args, env);
 }
 
+// What --check finds for the run of `args`: the lines its report prints before its diffs.
+inline std::string check_findings(const std::vector<std::string>& args, const testsupport::Env& env) {
+  std::vector<std::string> checked = {"--check"};
+  checked.insert(checked.end(), args.begin(), args.end());
+  const std::string out = run_program(checked, env).out;
+  std::string findings;
+  for (size_t at = 0; at < out.size();) {
+    size_t end = out.find('\n', at);
+    end = end == std::string::npos ? out.size() : end + 1;
+    if (out.compare(at, 4, "--- ") == 0) break;
+    findings += out.substr(at, end - at);
+    at = end;
+  }
+  return findings;
+}
+
 // Every file and directory under `host_dir` with its bytes, permission bits and change time.
 std::map<std::string, std::string> snapshot(const std::string& host_dir);
 

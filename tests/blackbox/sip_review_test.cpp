@@ -44,6 +44,12 @@ class SipReview : public ::testing::Test {
   }
   std::string file(const std::string& ws) const { return demo_.get(ws); }
   std::string config() const { return file("C:\\CONFIG.SYS"); }
+  // What a check of the run finds in C:\CID\R.RSP: a real run tells the same.
+  std::string check_findings() const {
+    return bbshell::check_findings({"/XCIDSIP", "C:\\CID\\R.RSP"},
+                                   {{"KORVO_ROOT", demo_.root()}, {"KORVO_ANSWERS", std::nullopt},
+                                    {"KORVO_FAULTS", std::nullopt}, {"KORVO_CWD", std::nullopt}});
+  }
 
   DemoCopy demo_;
 };
@@ -111,7 +117,7 @@ TEST_F(SipReview, EveryDuplicateAskedWithItsOwnTextAndEachAnswerHonoured) {
   }
   Outcome o = run(old + seconds, "DevarCriticalWS = Yes please\n", "yes,no,yes,no,yes,no,yes,no,yes");
   EXPECT_EQ(o.exit_code, 0);
-  EXPECT_EQ(o.err, err);
+  EXPECT_EQ(o.err, "C:\\CID\\R.RSP:1: DevarCriticalWS: \"please\" after the value is not used.\n" + err);
   EXPECT_EQ(config(), appended("VELTRO.NET", "YES") + kept);
   EXPECT_EQ(file("C:\\CONFIG.BK1"), old + seconds);
 }
@@ -187,7 +193,7 @@ class SipCritical : public SipReview, public ::testing::WithParamInterface<Criti
 TEST_P(SipCritical, YFirstGivesYes) {
   Outcome o = run("REM\r\n", GetParam().line + "\n");
   EXPECT_EQ(o.exit_code, 0);
-  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.err, check_findings());
   EXPECT_EQ(config(), "REM\r\n" + appended("VELTRO.NET", GetParam().stored));
 }
 
@@ -215,7 +221,7 @@ class SipLines : public SipReview, public ::testing::WithParamInterface<LineCase
 TEST_P(SipLines, ConnectionWaitAsTheLineSyntaxReadsIt) {
   Outcome o = run("", GetParam().rsp);
   EXPECT_EQ(o.exit_code, 0);
-  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.err, check_findings());
   EXPECT_EQ(config(), appended("VELTRO.NET", "NO", GetParam().connwait));
 }
 

@@ -35,6 +35,13 @@ class SipUnattended : public ::testing::Test {
     demo_.put("C:\\CID\\TEST.RSP", text);
     return run({"/XCIDSIP", "C:\\CID\\TEST.RSP"});
   }
+  // What a check of the run on C:\CID\TEST.RSP, holding `text`, finds.
+  std::string check_findings(const std::string& text) {
+    demo_.put("C:\\CID\\TEST.RSP", text);
+    return bbshell::check_findings({"/XCIDSIP", "C:\\CID\\TEST.RSP"},
+                                   {{"KORVO_ROOT", demo_.root()}, {"KORVO_ANSWERS", std::nullopt},
+                                    {"KORVO_FAULTS", std::nullopt}, {"KORVO_CWD", std::nullopt}});
+  }
   std::string config() const { return demo_.get("C:\\CONFIG.SYS"); }
   // The SNA over TCP/IP block of the rewritten CONFIG.SYS: its statements, in place, then the
   // appended ones; everything before it must be the demo's lines, untouched.
@@ -77,6 +84,7 @@ TEST_F(SipUnattended, ExampleResponseFileConfiguresTheDemo) {
 struct SeparatorCase {
   const char* name;
   std::string line;
+  std::string err = "";  // what the run tells of the line (as a check would)
 };
 
 class SipSeparators : public SipUnattended, public ::testing::WithParamInterface<SeparatorCase> {};
@@ -84,7 +92,7 @@ class SipSeparators : public SipUnattended, public ::testing::WithParamInterface
 TEST_P(SipSeparators, EveryFormReadsTheSameValue) {
   Outcome o = run_rsp("FILE = C:\\VELTRO\r\n" + GetParam().line + "\r\n");
   EXPECT_EQ(o.exit_code, 0);
-  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.err, GetParam().err);
   EXPECT_NE(config().find("\r\nSET TCPWAIT_MINS=42\r\n"), std::string::npos) << config();
 }
 
@@ -99,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SeparatorCase{"LowerCase", "devartcpwaitmins=42"},
                       SeparatorCase{"MixedCase", "DEVARtcpWAITmins = 42"},
                       SeparatorCase{"BareLineFeed", "DevarTCPWaitMins = 42\n"},
-                      SeparatorCase{"MoreWordsAfter", "DevarTCPWaitMins = 42 minutes"}),
+                      SeparatorCase{"MoreWordsAfter", "DevarTCPWaitMins = 42 minutes",
+                                    "C:\\CID\\TEST.RSP:2: DevarTCPWaitMins: \"minutes\" after the value is not used.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SipUnattended, EveryKeywordLowerCaseAndValuesUpperCased) {
@@ -115,7 +124,10 @@ TEST_F(SipUnattended, EveryKeywordLowerCaseAndValuesUpperCased) {
       "devarunsentsecs=9\n"
       "devarinacttimer=10\n");
   EXPECT_EQ(o.exit_code, 0);
-  EXPECT_EQ(o.err, "");
+  // The misspelt keyword is told, and not read.
+  EXPECT_EQ(o.err,
+            "C:\\CID\\TEST.RSP:1: devarsnananetname: devarsnananetname is not a keyword of SNA over TCP/IP response "
+            "files, so the line is not read. Did you mean DevarSNANetname?\n");
   EXPECT_EQ(block(), expected_block("SNA.HALL3.EXAMPLE", "YES", "6", "2001", "5", "10", "7", "8", "9"));
 }
 
@@ -138,7 +150,9 @@ TEST_F(SipUnattended, JunkLinesAreIgnored) {
   junk += "\r\n \t \r\n";
   Outcome o = run_rsp(junk);
   EXPECT_EQ(o.exit_code, 0);
-  EXPECT_EQ(o.err, "");
+  // None is read; the ones a slip could have made are told, as a check tells them.
+  EXPECT_EQ(o.err, check_findings(junk));
+  EXPECT_NE(o.err.find("QuilletAutostart: This is a line of Sockets over SNA response files"), std::string::npos);
   EXPECT_EQ(block(), defaults_block());
 }
 

@@ -128,6 +128,7 @@ struct RootCase {
   const char* what;
   std::optional<std::string> root;
   std::vector<std::string> args;
+  const char* platform = "offscreen";
 };
 
 void PrintTo(const RootCase& c, std::ostream* os) { *os << c.what; }
@@ -136,13 +137,15 @@ class BadRoot : public Startup, public ::testing::WithParamInterface<RootCase> {
 
 TEST_P(BadRoot, EndsWithCodeTwoAndSaysWhy) {
   const RootCase& c = GetParam();
-  Outcome o = run_program(c.args, env({{"KORVO_ROOT", c.root}, {"QT_QPA_PLATFORM", "offscreen"}}));
+  Outcome o = run_program(c.args, env({{"KORVO_ROOT", c.root}, {"QT_QPA_PLATFORM", c.platform}}));
   EXPECT_EQ(o.exit_code, 2) << c.what;
   EXPECT_NE(o.err.find("KORVO_ROOT"), std::string::npos) << c.what << ": " << o.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roots, BadRoot,
-                         ::testing::Values(RootCase{"unset, interactive", std::nullopt, {}},
+                         // With a display an interactive start without a root lets the user
+                         // choose one (tests/shell/root_choice_test.cpp); without one it cannot.
+                         ::testing::Values(RootCase{"unset, interactive, no display", std::nullopt, {}, "xcb"},
                                            RootCase{"unset, unattended", std::nullopt, {"/XCIDSIP", "S.RSP"}},
                                            RootCase{"missing", "/nonexistent/korvo-root", {"/X"}},
                                            RootCase{"a file", "/etc/hostname", {}}));

@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"/SIP"}, LongOption::none},
         OptionCase{{"--help"}, LongOption::help},
         OptionCase{{"--version"}, LongOption::version},
+        OptionCase{{"-h"}, LongOption::help},
+        OptionCase{{"/XCIDSIP", "-h"}, LongOption::help},
         // Also after a switch that stops the scan, and where the scan would take a file name.
         OptionCase{{"/X", "--version"}, LongOption::version},
         OptionCase{{"/XCIDSIP", "--help"}, LongOption::help},
@@ -57,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"--export", "qlt", "--help"}, LongOption::help},
         OptionCase{{"--export", "--version"}, LongOption::version},
         OptionCase{{"--EXPORT", "-export", "--export=qlt"}, LongOption::none},
-        // Spelled otherwise they are arguments like any unknown one.
-        OptionCase{{"--HELP", "--Version", "-help", "-h", "/HELP", "/?", "--helpme", "--version=1", "--"},
+        // Spelled otherwise they are not these (the shell refuses the ones that begin with "--").
+        OptionCase{{"--HELP", "--Version", "-help", "-H", "/HELP", "/?", "--helpme", "--version=1", "--"},
                    LongOption::none},
         // The options the program does not have yet are not these two.
         OptionCase{{"--check", "--json", "--history", "--undo"}, LongOption::none}));

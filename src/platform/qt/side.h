@@ -45,6 +45,7 @@ class QtSide final : public WidgetSide {
   Answer message_box(Window owner, const std::string& text, const std::string& title, unsigned style) override;
   std::optional<std::string> file_dialog(Window owner, const std::string& title, const std::string& host_dir,
                                          const std::string& name, bool pattern) override;
+  std::optional<std::string> directory_dialog(const std::string& title, const std::string& host_dir) override;
   void help_show(Window owner, const std::string& window_title, const std::string& html, const std::string& panel_title,
                  bool make) override;
   bool help_visible() override;

@@ -2,6 +2,7 @@
 // connect, so the program asks first and explains instead.
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -11,9 +12,14 @@
 namespace win {
 namespace {
 
-const char* kHowTo =
-    " Run the program on a desktop session, set DISPLAY to a running X server, run it under"
-    " Xvfb (xvfb-run build/devadodu ...), or set QT_QPA_PLATFORM=offscreen for a display-less run.";
+// Names the program as it was started ("devadodu" from the PATH, "build/devadodu" in a build
+// tree), so that the advice can be followed as it stands.
+std::string how_to() {
+  std::string name = program_invocation_name != nullptr && *program_invocation_name != '\0' ? program_invocation_name
+                                                                                            : "devadodu";
+  return " Run the program on a desktop session, set DISPLAY to a running X server, run it under Xvfb (xvfb-run " +
+         name + " ...), or set QT_QPA_PLATFORM=offscreen for a display-less run.";
+}
 
 std::string env(const char* name) {
   const char* v = std::getenv(name);
@@ -94,7 +100,7 @@ bool display_available(std::string* why) {
     if (platform_works(platform, detail)) return true;
     if (first_detail.empty()) first_detail = detail;
   }
-  if (why) *why = "No display is available: " + first_detail + "." + kHowTo;
+  if (why) *why = "No display is available: " + first_detail + "." + how_to();
   return false;
 }
 

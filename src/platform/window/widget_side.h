@@ -46,6 +46,8 @@ class WidgetSide {
   // The file dialog on a host directory; the host path chosen, or nothing when cancelled.
   virtual std::optional<std::string> file_dialog(Window owner, const std::string& title, const std::string& host_dir,
                                                  const std::string& name, bool pattern) = 0;
+  // The same for choosing a host directory (no owner: nothing else is open yet).
+  virtual std::optional<std::string> directory_dialog(const std::string& title, const std::string& host_dir) = 0;
   // The help window: one at a time, made (when `make`) on the first panel shown; it opens
   // beside or over `owner`'s window.
   virtual void help_show(Window owner, const std::string& window_title, const std::string& html,

@@ -13,6 +13,7 @@
 //
 // Only this layer includes Qt headers (tests may use platform/window/records.h to reach widgets).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -245,6 +246,23 @@ struct ShownFileDialog {
 };
 const std::vector<ShownFileDialog>& file_dialog_log();
 void clear_file_dialog_log();
+
+// Choose-directory dialog on the host's directories (not the workstation's: it is how an
+// interactive start without a root finds its workstation), centred on the screen and opened at
+// `host_dir`. The host path chosen, or nothing when cancelled or without a display. Tests script
+// it with script_file_choices too ("" = cancelled); it is logged with the file dialogs.
+std::optional<std::string> directory_dialog(std::string_view title, const std::string& host_dir);
+
+// The workstation directory the user last chose in that dialog, kept for the next start in the
+// user's configuration, $XDG_CONFIG_HOME/devadodu/devadodu.conf (~/.config/devadodu/devadodu.conf
+// when XDG_CONFIG_HOME is unset or not an absolute path): a line "root=<host path>". Nothing
+// when none is kept or the file cannot be read.
+std::optional<std::string> remembered_workstation();
+// Keeps `host_dir` there (the file replaced whole, its other lines kept); false with the reason
+// in `why` when it cannot be written (no HOME, a directory that cannot be made, ...).
+bool remember_workstation(const std::string& host_dir, std::string* why);
+// The host path of that file, or empty when neither XDG_CONFIG_HOME nor HOME gives one.
+std::string user_config_file();
 
 // F1 (help) in any window of the program calls this hook with the window that has the focus.
 using HelpHook = void (*)(Window focus);
