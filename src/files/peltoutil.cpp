@@ -476,7 +476,7 @@ int BackupFile(std::string_view path, std::string_view sibling) {
   std::string target(bs == std::string_view::npos ? std::string_view{} : path.substr(0, bs + 1));
   target += sibling;
   if (!files::exists(path)) return 0;  // nothing to back up (the file or its directory is missing)
-  FileError e = files::copy_file(path, target);
+  FileError e = files::copy_file(path, target, true);
   return (e == FileError::none || missing(e)) ? 0 : 1;
 }
 

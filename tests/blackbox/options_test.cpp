@@ -232,9 +232,11 @@ TEST_F(Options, StrictEndsARunThatEndsEarlyUnwrittenToo) {
 
 TEST_F(Options, ARepeatedRunIsNothingToDoForACheck) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"/XCIDSIP", "C:\\CID\\SIP.RSP"},
-                                               {"/XCIDQLT", "C:\\CID\\QLT.RSP"}}) {
+                                               {"/XCIDQLT", "C:\\CID\\QLT.RSP"},
+                                               {"/XCIDMRV", "C:\\CID\\MRV.RSP"}}) {
     SCOPED_TRACE(args[0]);
     DemoCopy demo;
+    if (args[0] == "/XCIDMRV") demo.put(args[1], slurp(DEVADODU_SOURCE_DIR "/examples/responses/MRV.RSP"));
     const Env e = env({{"KORVO_ROOT", demo.root()}});
     ASSERT_EQ(run_program(args, e).exit_code, 0);
     const auto after_first = snapshot(demo.root());

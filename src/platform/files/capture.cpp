@@ -242,6 +242,7 @@ void put_file(const View& v, std::string bytes, bool read_only, std::string orig
   n.read_only = read_only;
   n.origin = std::move(origin);
   n.shared = false;
+  n.sibling_backup = false;
 }
 
 void put_shared(const View& v, const std::string& origin, bool read_only) {
@@ -250,6 +251,7 @@ void put_shared(const View& v, const std::string& origin, bool read_only) {
   n.read_only = read_only;
   n.origin = origin;
   n.shared = true;
+  n.sibling_backup = false;
 }
 
 const std::string& before_bytes(const std::string& key) {
@@ -266,6 +268,11 @@ void put_gone(const View& v) {
   n.read_only = false;
   n.origin.clear();
   n.shared = false;
+  n.sibling_backup = false;
+}
+
+void mark_sibling_backup(const std::string& key, bool backup) {
+  if (auto it = overlay().nodes.find(key); it != overlay().nodes.end()) it->second.sibling_backup = backup;
 }
 
 void record_source(const View& v) {
@@ -298,6 +305,40 @@ std::vector<const Node*> files_in(const std::string& dir_key) {
   return out;
 }
 
+std::vector<std::string> changed_keys() {
+  const Overlay& o = overlay();
+  std::vector<std::string> keys;
+  std::set<std::string> changed;
+  for (const std::string& key : o.order) {
+    auto n = o.nodes.find(key);
+    if (n == o.nodes.end()) continue;
+    const Node& node = n->second;
+    const DiskState& disk = o.disk.at(key);
+    const std::optional<std::string>& before = o.before.at(key);
+    const bool was_file = disk.exists && disk.is_file;
+    switch (node.kind) {
+      case Node::Kind::directory:
+        if (disk.exists) continue;
+        break;
+      case Node::Kind::gone:
+        if (!was_file) continue;
+        break;
+      case Node::Kind::file:
+        if (was_file && !disk.unread && before && *before == content(node) && node.read_only == disk.read_only)
+          continue;
+        break;
+    }
+    keys.push_back(key);
+    changed.insert(key);
+  }
+  std::erase_if(keys, [&](const std::string& key) {
+    const Node& node = o.nodes.at(key);
+    return node.kind == Node::Kind::file && node.sibling_backup && !node.origin.empty() &&
+           !changed.count(node.origin) && o.disk.count(node.origin) && o.disk.at(node.origin).exists;
+  });
+  return keys;
+}
+
 }  // namespace detail::capture
 
 void set_capture(bool on) {
@@ -314,18 +355,16 @@ std::vector<Change> captured_changes() {
   using namespace detail::capture;
   const Overlay& o = overlay();
   std::vector<Change> out;
-  for (const std::string& key : o.order) {
-    auto n = o.nodes.find(key);
-    if (n == o.nodes.end()) continue;
-    const Node& node = n->second;
+  for (const std::string& key : changed_keys()) {
+    const Node& node = o.nodes.at(key);
     const std::optional<std::string>& before = o.before.at(key);
     if (node.kind == Node::Kind::directory) {
-      if (!before) out.push_back({node.ws, std::nullopt, std::nullopt, {}, true});
+      out.push_back({node.ws, std::nullopt, std::nullopt, {}, true});
       continue;
     }
     std::optional<std::string> after;
     if (node.kind == Node::Kind::file) after = content(node);
-    if (after == before) continue;
+    if (after == before) continue;  // a file it could not read, made again with nothing
     auto b = o.backups.find(key);
     out.push_back({node.ws, before, std::move(after), b == o.backups.end() ? std::string() : b->second});
   }

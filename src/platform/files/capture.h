@@ -30,6 +30,7 @@ struct Node {
   // copy of it), so that a commit makes them a second name of that file instead of a copy.
   std::string origin;
   bool shared = false;  // `bytes` stay empty: they are the origin's bytes before the run
+  bool sibling_backup = false;  // a sibling backup copy of the origin
 };
 
 // What stood at a path on the disk when the overlay first touched it.
@@ -124,6 +125,13 @@ const std::string& before_bytes(const std::string& key);
 void record_source(const View& v);
 // The origin a copy of `v`'s bytes carries: its own key when the disk answers, else its node's.
 std::string origin_of(const View& v);
+// Marks the file node of `key` as the sibling backup copy of its origin (or not).
+void mark_sibling_backup(const std::string& key, bool backup);
+// The keys whose overlay word changes the disk, in first-changed order: a directory made, a
+// file made, changed or removed. A file that ends with the bytes it began with is no change,
+// and neither is a sibling backup of a file that ends as it began (it would only push out the
+// older backup).
+std::vector<std::string> changed_keys();
 // A read of an existing file failed while a transaction runs.
 void note_failed_read(const std::string& key, FileError e);
 // The run sets out to change `key` (a rewrite, write, removal, rename or copy onto it). A run

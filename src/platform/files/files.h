@@ -95,7 +95,9 @@ FileError write_file(std::string_view path, std::string_view bytes);
 FileError remove_file(std::string_view path);  // refuses read-only and locked files
 FileError rename_file(std::string_view from, std::string_view to);
 // Copies `from` over `to` (replacing it) crash-safe.
-FileError copy_file(std::string_view from, std::string_view to);
+// `as_backup`: the copy is the sibling backup of `from` (CONFIG.TRB of CONFIG.SYS), which a
+// run that leaves `from` as it found it does not make.
+FileError copy_file(std::string_view from, std::string_view to, bool as_backup = false);
 // Renames each pair in order, as one step: a pair with an empty target removes its file.
 // Every source must be an ordinary file that may be changed and every target free (or freed by
 // an earlier pair); missing sources are passed over. When one pair fails, those already done

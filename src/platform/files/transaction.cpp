@@ -168,47 +168,29 @@ FileError Commit::plan(std::string& failed, std::string& why) {
       why = std::string("cannot be read (") + error_name(e) + "), so what the run would write to it rests on nothing";
       return e;
     }
-  for (const std::string& key : o.order) {
-    auto n = o.nodes.find(key);
-    if (n == o.nodes.end()) continue;
-    const capture::Node& node = n->second;
+  for (const std::string& key : capture::changed_keys()) {
+    const capture::Node& node = o.nodes.at(key);
     const capture::DiskState& disk = o.disk.at(key);
     if (node.kind == capture::Node::Kind::directory) {
-      if (!disk.exists) dirs_made_.push_back(node.ws);
+      dirs_made_.push_back(node.ws);
       continue;
     }
-    const std::optional<std::string>& before = o.before.at(key);
-    const bool was_file = disk.exists && disk.is_file;
     if (disk.exists && !disk.is_file) {
       // The overlay never puts a file over a directory of the disk.
       failed = node.ws;
       why = "is a directory";
       return FileError::is_directory;
     }
-    if (node.kind == capture::Node::Kind::gone && !was_file) continue;
-    if (node.kind == capture::Node::Kind::file && was_file && !disk.unread && before && *before == capture::content(node) &&
-        node.read_only == disk.read_only)
-      continue;  // the same bytes: not rewritten, no backup
     Planned p;
     p.key = key;
     p.ws = node.ws;
     p.node = &node;
     p.disk = &disk;
-    p.before = &before;
-    p.existed = was_file;
+    p.before = &o.before.at(key);
+    p.existed = disk.exists;
     p.removal = node.kind == capture::Node::Kind::gone;
     steps_.push_back(std::move(p));
   }
-  // A sibling backup of a file the run leaves as it found it is no backup: it would only push
-  // out the older one.
-  std::set<std::string> changed;
-  for (const Planned& p : steps_) changed.insert(p.key);
-  std::erase_if(steps_, [&](const Planned& p) {
-    const std::string& origin = p.node->origin;
-    if (p.removal || origin.empty() || changed.count(origin)) return false;
-    auto d = o.disk.find(origin);
-    return d != o.disk.end() && d->second.exists && p.existed;
-  });
   return FileError::none;
 }
 

@@ -138,7 +138,7 @@ FileError rename_captured(std::string_view from, std::string_view to) {
   return FileError::none;
 }
 
-FileError copy_captured(std::string_view from, std::string_view to) {
+FileError copy_captured(std::string_view from, std::string_view to, bool as_backup) {
   capture::View f = capture::look(from);
   if (f.error != FileError::none) return f.error;
   capture::View g = capture::look(to);
@@ -167,6 +167,7 @@ FileError copy_captured(std::string_view from, std::string_view to) {
   capture::record_source(f);
   if (f.from_disk() && f.is_file) capture::put_shared(g, f.key, false);
   else capture::put_file(g, std::move(bytes), false, capture::origin_of(f));
+  capture::mark_sibling_backup(g.key, as_backup);
   return FileError::none;
 }
 
@@ -315,8 +316,8 @@ FileError rename_file(std::string_view from, std::string_view to) {
   return FileError::none;
 }
 
-FileError copy_file(std::string_view from, std::string_view to) {
-  if (capture::on()) return copy_captured(from, to);
+FileError copy_file(std::string_view from, std::string_view to, bool as_backup) {
+  if (capture::on()) return copy_captured(from, to, as_backup);
   Target f = resolve(from);
   if (f.error != FileError::none) return f.error;
   Target g = resolve(to);
