@@ -87,14 +87,17 @@ void devar_unattended_run() {
     const SipField& row = sip_field_row(st.var);
     std::string& value = sip_field(*sip_data, st.var);
     std::optional<std::string> problem;
-    if (note.cut) {
+    if (note.runs_on) {
+      problem = cid_runs_on_reason();
+    } else if (note.cut) {
       problem = kTooLong.format(static_cast<int>(row.max_chars));
     } else {
       problem = sip_value_problem(st.var, value);
     }
     if (!problem) continue;
     std::string text =
-        kValueNotUsed.format(devar_cid_path(), note.line_no, note.keyword, note.word, *problem, row.default_value);
+        kValueNotUsed.format(devar_cid_path(), note.line_no, note.keyword, cid_quoted(note.word), *problem,
+                             row.default_value);
     told.emplace_back(note.line_no, std::move(text));
     value = row.default_value;
   }
