@@ -157,13 +157,16 @@ void morvel_cid_begin(std::string_view path) {
 }
 
 void morvel_cid_finish() {
+  // The pages hold the name to these rules only when an adapter runs NetBEUI over SNA; with
+  // none the name is not examined, and is kept as the file gives it.
   if (g_lu_line == 0 || How_Many_Adapters(morvel, kAssignMorvel) == 0) return;
-  if (!morvel.central_services_lu_name.empty()) return;
-  // An adapter runs NetBEUI over SNA, and the pages would not close without a name.
+  const std::string name = morvel.central_services_lu_name;
+  const int problem = name.empty() ? 2202 : name.back() == '.' ? 3772 : 0;
+  if (problem == 0) return;
   std::string keyword(mrv_field_row(mrv_lu_name).keyword);
   morvel.central_services_lu_name = g_lu_before;
   g_notes.emplace_back(g_lu_line, res::format(res::load_string(kNotUsed), g_path.c_str(), g_lu_line, keyword.c_str(),
-                                              "", res::load_string(2202).c_str(), g_lu_before.c_str()));
+                                              name.c_str(), res::load_string(problem).c_str(), g_lu_before.c_str()));
 }
 
 std::vector<std::pair<unsigned long, std::string>> morvel_cid_notes() {

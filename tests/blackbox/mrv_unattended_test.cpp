@@ -113,6 +113,26 @@ TEST_F(MrvUnattended, RefusedValuesKeepTheWorkstationsAndAreTold) {
   EXPECT_TRUE(has("C:\\VELTRO\\TARBO.INI", "\r\nSessionLimit=300\r\n"));
 }
 
+// With no adapter on NetBEUI over SNA the name is not examined: a period at its end stays, in
+// TARBO.INI and in the NameServer's name derived from it.
+TEST_F(MrvUnattended, ACentralServicesNameEndingWithAPeriodIsKeptWhereNoAdapterRunsIt) {
+  Outcome o = run_rsp("TarboAdapter1 = 2\r\nTarboLUName = NETA.\r\n");
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(o.err.find("period"), std::string::npos) << o.err;
+  EXPECT_TRUE(has("C:\\VELTRO\\TARBO.INI", "\r\nManagerLUName=NETA.\r\nNameServerLUName=NETA.\r\n"))
+      << file("C:\\VELTRO\\TARBO.INI");
+
+  // Where an adapter runs it, the name is refused as the pages refuse it, and the name the
+  // workstation had is kept.
+  o = run_rsp("TarboLUName = NETB.\r\nTarboAdapter1 = 0\r\n");
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.err.find("line 1: TarboLUName \"NETB.\" is not used. The Central Services name cannot end with a "
+                       "period. The value \"NETA.\" is kept."),
+            std::string::npos)
+      << o.err;
+  EXPECT_TRUE(has("C:\\VELTRO\\TARBO.INI", "\r\nManagerLUName=NETA.\r\n"));
+}
+
 TEST_F(MrvUnattended, AMissingResponseFileStillWritesTheWorkstationsConfiguration) {
   Outcome o = run({"/XCIDMRV", "C:\\CID\\NONE.RSP"});
   EXPECT_EQ(o.exit_code, 0);
