@@ -35,7 +35,10 @@ MrvIniFile::MrvIniFile(std::string_view file_name, bool create) : name_(file_nam
     // The bytes as they are, to tell at commit whether the edits change anything.
     if (files::FileError e = files::read_file(path_, original_); e != files::FileError::none) {
       open_rc_ = ini_rc::cannot_open;
-      if (e != files::FileError::not_found && e != files::FileError::path_not_found) note_unread_file(path_, e);
+      if (e != files::FileError::not_found && e != files::FileError::path_not_found) {
+        read_error_ = e;
+        note_unread_file(path_, e);
+      }
       return;
     }
     open_rc_ = OpenProtocolIniBytes(path_, original_, &handle_, &lines_);

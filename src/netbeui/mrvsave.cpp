@@ -45,6 +45,23 @@ void Read_MORVEL_Configuration_Data(win::Window owner, Morvel_Data& d, bool crea
   d.quick_configuration = How_Many_Adapters(d, kAssignMorvel) > 0 ? 1 : 0;
 }
 
+std::vector<UnreadFile> morvel_unreadable_files;
+
+std::vector<UnreadFile> MORVEL_Files_Not_Readable(win::Window owner) {
+  std::vector<UnreadFile> found;
+  DpathSearchScope search_once;
+  for (const char* name : {"TARBO.INI", "PROTOCOL.INI", "ZEKLAN.INI"}) {
+    MrvIniFile f(name, false);
+    if (f.syntax_error()) {
+      tell_ini_syntax_error(owner, f, false);
+      found.push_back({f.path(), files::FileError::none, f.error_line()});
+    } else if (f.read_error() != files::FileError::none) {
+      found.push_back({f.path(), f.read_error(), 0});
+    }
+  }
+  return found;
+}
+
 int Is_Central_Services_Present() {
   return files::is_file(res::format("%s\\CS\\TARBOCS.EXE", morvel_directory().c_str())) ? 1 : 0;
 }
