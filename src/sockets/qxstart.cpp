@@ -281,12 +281,17 @@ bool write_qxstart_cmd_file(win::Window owner) {
     MessageString = kNotWrittenUnsafe.format(kStartFileSubject, *bad);
     win::beep(1000, 70);
     win::message_box(owner, MessageString, res::load_string(100), win::mb_ok | win::mb_icon_error);
+    WriteFailed = true;
     return false;
   }
   std::string path = qlt_join(quillet_bin_directory, kStartFileName);
   std::string backup = qlt_join(quillet_bin_directory, kStartBackupName);
   int h = open_write(owner, kStartFileSubject, path, &backup, true);
-  if (h < 0) return h == kOpenCancelled;
+  if (h < 0) {
+    // Given up (read-only, held by another program): an unattended run ends with exit code 1.
+    WriteFailed = true;
+    return h == kOpenCancelled;
+  }
   if (h == kOpenNoFile) return false;
   mywrite(h, qxstart_text(*quillet));
   close_write(h);

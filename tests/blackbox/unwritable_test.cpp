@@ -1,0 +1,76 @@
+// One rule for every unattended run: a file the run must rewrite but may not (read-only, held
+// by another program) is left as it was, and the run ends with exit code 1 so that the
+// installation procedure learns it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "blackbox/run_program.h"
+#include "support/workstation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bbshell::DemoCopy;
+using bbshell::Outcome;
+
+struct Unwritable {
+  const char* what;
+  const char* option;
+  const char* rsp;   // the response file's text
+  const char* file;  // the file that may not be written
+  bool held;         // held by another program; else read-only
+};
+
+void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.what; }
+
+class UnwritableFile : public ::testing::TestWithParam<Unwritable> {
+ protected:
+  Outcome run(const Unwritable& c) {
+    demo_.put("C:\\CID\\TEST.RSP", c.rsp);
+    std::map<std::string, std::optional<std::string>> env = {
+        {"KORVO_ROOT", demo_.root()},    {"DISPLAY", std::nullopt},       {"WAYLAND_DISPLAY", std::nullopt},
+        {"KORVO_ANSWERS", std::nullopt}, {"KORVO_FAULTS", std::nullopt},  {"KORVO_CWD", std::nullopt},
+        {"KORVO_LOCK_WAIT", "0"},        {"KORVO_RETRY_PAUSE", "0"}};
+    return bbshell::run_program({c.option, "C:\\CID\\TEST.RSP"}, env);
+  }
+  DemoCopy demo_;
+};
+
+TEST_P(UnwritableFile, IsLeftAsItWasAndTheRunEndsWithCodeOne) {
+  const Unwritable& c = GetParam();
+  const std::string before = demo_.get(c.file);
+  ASSERT_NE(before, "<missing>");
+  std::optional<testsupport::ForeignLock> lock;
+  if (c.held) {
+    lock.emplace(demo_.host(c.file));
+    ASSERT_TRUE(lock->held());
+  } else {
+    fs::permissions(demo_.host(c.file), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  Outcome o = run(c);
+  EXPECT_EQ(o.exit_code, 1) << o.err;
+  EXPECT_EQ(demo_.get(c.file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, UnwritableFile,
+    ::testing::Values(
+        Unwritable{"SipReadOnlyConfigSys", "/XCIDSIP", "DevarConwaitSecs = 77\r\n", "C:\\CONFIG.SYS", false},
+        Unwritable{"SipConfigSysInUse", "/XCIDSIP", "DevarConwaitSecs = 77\r\n", "C:\\CONFIG.SYS", true},
+        Unwritable{"QltReadOnlyStartFile", "/XCIDQLT", "QuilletMaxSessions = 12\r\n", "C:\\SOCKSNA\\QXSTART.CMD",
+                   false},
+        Unwritable{"QltStartFileInUse", "/XCIDQLT", "QuilletMaxSessions = 12\r\n", "C:\\SOCKSNA\\QXSTART.CMD", true},
+        Unwritable{"QltReadOnlyConfigSys", "/XCIDQLT", "QuilletPortMode = 24.#BATCH\r\n", "C:\\CONFIG.SYS", false},
+        Unwritable{"SgwReadOnlyConfigSys", "/XCIDSGW", "QuilletPortMode = 24.#BATCH\r\n", "C:\\CONFIG.SYS", false},
+        Unwritable{"MrvReadOnlyConfigSys", "/XCIDMRV", "TarboAdapter1 = 2\r\n", "C:\\CONFIG.SYS", false},
+        Unwritable{"MrvReadOnlyProtocolIni", "/XCIDMRV", "TarboAdapter1 = 2\r\n", "C:\\ZEKCOM\\PROTOCOL.INI",
+                   false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
