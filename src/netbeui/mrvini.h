@@ -73,7 +73,11 @@ win::Answer mrv_message(win::Window owner, unsigned style, int id, A... args) {
   return mrv_show(owner, style, res::format(res::load_string(id), args...));
 }
 
-// Message 3767: "Unable to write to your %s file ..." with `target` in both places.
+// Message 3767: "Unable to write to your %s file ..." with `target` in both places, and the
+// file the failure concerns with why, as the file layer noted it (file_failure_text).
 void tell_write_failure(win::Window owner, std::string_view target);
+// `text` with the file layer's last failure added (and told on standard error in an interactive
+// run, where the box is not).
+std::string with_failure_detail(std::string text);
 
 }  // namespace dv

@@ -76,11 +76,16 @@ void Write_VAVEVI_INI(win::Window owner) {
                      res::format("          directory( %s\\CS );\r\n", dir.c_str()) +
                      "   set_trace\r\n"
                      "          level( 0 );\r\n";
-  if (files::write_file(path, text) != files::FileError::none) tell_write_failure(owner, path);
+  forget_file_failure();
+  if (files::FileError e = files::write_file(path, text); e != files::FileError::none) {
+    note_file_failure(path, e);
+    tell_write_failure(owner, path);
+  }
 }
 
 // The file is the one the writers will change: looked for as the INI calls look for it.
 int BackupINIFile(win::Window owner, std::string_view file_name, std::string_view backup_name) {
+  forget_file_failure();
   std::string path;
   if (find_general_ini_file(file_name, path, false) != 0) {
     if (!files::exists(path)) return 0;  // nothing to keep
@@ -89,8 +94,8 @@ int BackupINIFile(win::Window owner, std::string_view file_name, std::string_vie
     return 0;
   }
   std::string name(file_name);
-  win::Answer a = mrv_message(owner, win::mb_yesno | win::mb_icon_question | win::mb_moveable, 3748, name.c_str(),
-                              name.c_str());
+  win::Answer a = mrv_show(owner, win::mb_yesno | win::mb_icon_question | win::mb_moveable,
+                           with_failure_detail(res::format(res::load_string(3748), name.c_str(), name.c_str())));
   if (a == win::answer_yes) return 0;
   WriteFailed = true;
   mrv_message(owner, kMrvErrorBox, 3749);
@@ -106,7 +111,7 @@ int CreateFileCopy(win::Window owner, std::string_view file_name, std::string_vi
   if (failed == 0) return 0;
   std::string copy(copy_name);
   WriteFailed = true;
-  mrv_message(owner, kMrvErrorBox, 3779, copy.c_str());
+  mrv_show(owner, kMrvErrorBox, with_failure_detail(res::format(res::load_string(3779), copy.c_str())));
   return 1;
 }
 

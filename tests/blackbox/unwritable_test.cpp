@@ -30,12 +30,13 @@ void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.what; }
 
 class UnwritableFile : public ::testing::TestWithParam<Unwritable> {
  protected:
-  Outcome run(const Unwritable& c) {
+  Outcome run(const Unwritable& c, const char* fault = nullptr) {
     demo_.put("C:\\CID\\TEST.RSP", c.rsp);
     std::map<std::string, std::optional<std::string>> env = {
         {"KORVO_ROOT", demo_.root()},    {"DISPLAY", std::nullopt},       {"WAYLAND_DISPLAY", std::nullopt},
         {"KORVO_ANSWERS", std::nullopt}, {"KORVO_FAULTS", std::nullopt},  {"KORVO_CWD", std::nullopt},
         {"KORVO_LOCK_WAIT", "0"},        {"KORVO_RETRY_PAUSE", "0"}};
+    if (fault) env["KORVO_FAULTS"] = fault;
     return bbshell::run_program({c.option, "C:\\CID\\TEST.RSP"}, env);
   }
   DemoCopy demo_;
@@ -56,6 +57,7 @@ TEST_P(UnwritableFile, IsLeftAsItWasAndTheRunEndsWithCodeOne) {
   Outcome o = run(c);
   EXPECT_EQ(o.exit_code, 1) << o.err;
   EXPECT_EQ(demo_.get(c.file), before);
+  EXPECT_NE(o.err.find(std::string(c.file)), std::string::npos) << "standard error names the file\n" << o.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,5 +74,40 @@ INSTANTIATE_TEST_SUITE_P(
         Unwritable{"MrvReadOnlyProtocolIni", "/XCIDMRV", "TarboAdapter1 = 2\r\n", "C:\\ZEKCOM\\PROTOCOL.INI",
                    false}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A write that fails is told with the Part's text, and then with the file and why, which the
+// Part's texts do not say.
+struct FailedWrite {
+  const char* what;
+  const char* option;
+  const char* rsp;
+  const char* fault;  // KORVO_FAULTS
+  const char* text;   // the Part's text, then the file and why, as standard error shows the box
+};
+
+void PrintTo(const FailedWrite& c, std::ostream* os) { *os << c.what; }
+
+class FailedWriteTest : public UnwritableFile {};
+
+TEST_F(FailedWriteTest, NamesTheFileAndWhyAfterThePartsText) {
+  const FailedWrite cases[] = {
+      {"a full disk under CONFIG.SYS", "/XCIDSIP", "DevarConwaitSecs = 77\r\n", "write:C:\\CONFIG.SYS:disk_full:0",
+       "If you press Cancel, you must reenter your data.\n\nThe file C:\\CONFIG.SYS could not be written: the disk "
+       "is full. [Retry/Cancel] -> Cancel"},
+      {"a write error of the start file", "/XCIDQLT", "QuilletMaxSessions = 12\r\n",
+       "write:C:\\SOCKSNA\\QXSTART.CMD:other:0",
+       "You must restart the configuration tool and reenter your data.\n\nThe file C:\\SOCKSNA\\QXSTART.CMD could "
+       "not be written: the file system reported an error. [OK]"},
+      {"the backup step of CONFIG.SYS", "/XCIDMRV", "TarboAdapter1 = 2\r\n", "commit:C:\\CONFIG.TRB:disk_full:0",
+       "Unable to write to your CONFIG.SYS file.  WARNING!  Your CONFIG.SYS will not be updated.\n\nThe file "
+       "C:\\CONFIG.SYS, or its backup C:\\CONFIG.TRB, could not be written: the disk is full. [OK]"},
+  };
+  for (const FailedWrite& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outcome o = run({c.what, c.option, c.rsp, "", false}, c.fault);
+    EXPECT_EQ(o.exit_code, 1) << o.err;
+    EXPECT_NE(o.err.find(c.text), std::string::npos) << o.err;
+  }
+}
 
 }  // namespace
