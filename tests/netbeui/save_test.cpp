@@ -275,6 +275,50 @@ TEST_F(DemoSave, WriteFailuresNameTheFileAndWhy) {
             std::string::npos);
 }
 
+// A list written with blanks before its commas ("A ,B"): the item kept after an edit is written
+// as the next read sees it, so the save after it changes no file.
+TEST_F(DemoSave, ASaveAfterAListEditIsStable) {
+  for (const bool removal : {false, true}) {
+    SCOPED_TRACE(removal ? "removal" : "save");
+    for (const char* f : kSaved)
+      if (before_[f] != "<missing>") put(f, before_[f]);
+    std::string protocol = before_["C:\\ZEKCOM\\PROTOCOL.INI"];
+    protocol.replace(protocol.find("Bindings = LANDRV_nif\r\n"), 22, "Bindings = LANDRV_nif ,LANDRV_nif\r\n");
+    put("C:\\ZEKCOM\\PROTOCOL.INI", protocol);
+    std::string zeklan = before_["C:\\ZEKLAN\\ZEKLAN.INI"];
+    zeklan.replace(zeklan.find("wrknets = net1, net2"), 20, "wrknets = net1 ,net2");
+    put("C:\\ZEKLAN\\ZEKLAN.INI", zeklan);
+    std::map<std::string, std::string> after;
+    for (int round = 0; round < 3; ++round) {
+      dv::DeletingMorvelCID = removal;
+      if (removal) {
+        dv::morvel_model_setup();
+        dv::morvel_removal_run();
+      } else {
+        read();
+        dv::morvel.adapter = {1, 2, 2, 2};  // adapter 1 leaves NetBEUI over SNA, adapter 0 stays native
+        dv::morvel.lan_requester_mode = dv::kLanLocalOnly;
+        save();
+      }
+      dv::DeletingMorvelCID = false;
+      if (round == 0) {
+        // The removal keeps both native adapters; the save moved adapter 1 to neither.
+        const char* bindings = removal ? "Bindings=LANDRV_nif,LANDRV_nif\r\n" : "Bindings=LANDRV_nif\r\n";
+        EXPECT_NE(get("C:\\ZEKCOM\\PROTOCOL.INI").find(bindings), std::string::npos)
+            << get("C:\\ZEKCOM\\PROTOCOL.INI");
+        if (removal) {
+          EXPECT_NE(get("C:\\ZEKLAN\\ZEKLAN.INI").find("wrknets=net1\r\n"), std::string::npos)
+              << get("C:\\ZEKLAN\\ZEKLAN.INI");
+        }
+      }
+      for (const char* f : {"C:\\ZEKCOM\\PROTOCOL.INI", "C:\\ZEKLAN\\ZEKLAN.INI"}) {
+        if (round > 0) EXPECT_EQ(get(f), after[f]) << f << " rewritten by save " << round + 1;
+        after[f] = get(f);
+      }
+    }
+  }
+}
+
 TEST_F(DemoSave, AnIniFileWithASyntaxErrorIsLeftAsItIsAndNamed) {
   const std::string broken = "; hand-edited\r\n[TARBO]\r\nConnectTimeout=200\r\n[broken\r\nRUSize=1\r\n";
   put("C:\\VELTRO\\TARBO.INI", broken);
