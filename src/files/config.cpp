@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "files/fileproblem.h"
 #include "files/peltoutil.h"
 #include "platform/files/files.h"
 
@@ -43,19 +44,28 @@ int Write_System_File(File_Description& fd, const std::string& path, std::string
     Change_File_Extension(fd, "UPD");
     return Write_File(fd);
   }
+  forget_file_failure();
   // The sibling backup and the new content under one lock: the backup holds exactly what the
   // new content replaces, whoever else changes the file before or after.
   files::RewriteOptions o;
   o.need_old = true;
   files::OpenResult r = files::open_rewrite(path, o);
-  if (r.handle <= 0) return 1;
+  if (r.handle <= 0) {
+    note_file_failure(path, r.error);
+    return 1;
+  }
+  auto fail = [&](const std::string& which, files::FileError e) {
+    files::abort_handle(r.handle);
+    note_file_failure(which, e);
+    return 1;
+  };
+  std::string sibling;  // planned
   if (files::had_old_content(r.handle)) {
     std::size_t bs = path.rfind('\\');
-    std::string sibling = (bs == std::string::npos ? std::string() : path.substr(0, bs + 1)) + std::string(sibling_backup);
-    if (files::plan_backup(r.handle, sibling, true) != files::FileError::none) {
-      files::abort_handle(r.handle);
-      return 1;
-    }
+    sibling = (bs == std::string::npos ? std::string() : path.substr(0, bs + 1)) + std::string(sibling_backup);
+    std::string failed;
+    if (files::FileError e = files::plan_backup(r.handle, sibling, true, &failed); e != files::FileError::none)
+      return fail(failed.empty() ? sibling : failed, e);
   }
   std::string bytes;
   try {
@@ -64,11 +74,13 @@ int Write_System_File(File_Description& fd, const std::string& path, std::string
     files::abort_handle(r.handle);
     return 1;
   }
-  if (files::write_raw(r.handle, bytes) != files::FileError::none) {
-    files::abort_handle(r.handle);
+  if (files::FileError e = files::write_raw(r.handle, bytes); e != files::FileError::none) return fail(path, e);
+  if (files::FileError e = files::close_handle(r.handle); e != files::FileError::none) {
+    // The commit puts the backup and the new content in together and does not say which failed.
+    note_file_failure(path, e, sibling);
     return 1;
   }
-  return files::close_handle(r.handle) == files::FileError::none ? 0 : 1;
+  return 0;
 }
 
 int Write_CONFIG_SYS(File_Description& fd, bool replace) {

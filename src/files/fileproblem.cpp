@@ -1,5 +1,6 @@
 #include "files/fileproblem.h"
 
+#include "resources/message.h"
 #include "resources/strings.h"
 
 namespace dv {
@@ -9,6 +10,15 @@ std::vector<UnreadFile>& unread() {
   static std::vector<UnreadFile> list;
   return list;
 }
+
+FileFailure& last_failure() {
+  static FileFailure f;
+  return f;
+}
+
+const res::Message<std::string_view, std::string_view> kCouldNotWrite{3693};  // "The file %s could not be written: %s."
+// "The file %s, or its backup %s, could not be written: %s."
+const res::Message<std::string_view, std::string_view, std::string_view> kCouldNotWriteEither{3694};
 
 }  // namespace
 
@@ -34,5 +44,23 @@ void note_unread_file(std::string_view path, files::FileError error, unsigned lo
 const std::vector<UnreadFile>& unread_files() { return unread(); }
 
 void forget_unread_files() { unread().clear(); }
+
+void note_file_failure(std::string_view path, files::FileError error, std::string_view or_backup) {
+  last_failure() = FileFailure{std::string(path), error, std::string(or_backup)};
+}
+
+void forget_file_failure() { last_failure() = FileFailure{}; }
+
+FileFailure take_file_failure() {
+  FileFailure f = std::move(last_failure());
+  forget_file_failure();
+  return f;
+}
+
+std::string file_failure_text(const FileFailure& f) {
+  if (f.path.empty()) return {};
+  if (!f.or_backup.empty()) return kCouldNotWriteEither.format(f.path, f.or_backup, file_error_reason(f.error));
+  return kCouldNotWrite.format(f.path, file_error_reason(f.error));
+}
 
 }  // namespace dv

@@ -26,4 +26,23 @@ void note_unread_file(std::string_view path, files::FileError error, unsigned lo
 const std::vector<UnreadFile>& unread_files();
 void forget_unread_files();
 
+// The failure a writer of this layer (a rewrite, a whole-file write, a sibling backup, an INI
+// file's rewrite) met last: the file it concerns, which need not be the one the caller wrote
+// (a backup CONFIG.TRB of CONFIG.SYS), and why. Each writer forgets the one before when it
+// starts, so a caller that asks right after a failed call gets that call's.
+struct FileFailure {
+  std::string path;                                  // workstation path
+  files::FileError error = files::FileError::none;
+  // A commit that puts a file and its backup in together does not say which of the two failed:
+  // then the backup is named as well.
+  std::string or_backup;
+};
+void note_file_failure(std::string_view path, files::FileError error, std::string_view or_backup = {});
+void forget_file_failure();
+// The failure noted (and forgets it), or an empty path when none was.
+FileFailure take_file_failure();
+// "The file C:\CONFIG.TRB could not be written: access to it is denied." for the messages whose
+// own text names no file; empty for an empty failure.
+std::string file_failure_text(const FileFailure& f);
+
 }  // namespace dv

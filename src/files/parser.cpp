@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "files/fileproblem.h"
 #include "platform/files/files.h"
 #include "text/ascii.h"
 
@@ -72,7 +73,12 @@ int Write_File(File_Description& fd) {
   } catch (const std::bad_alloc&) {
     return 1;
   }
-  return files::write_file(fd.file_name, bytes) == files::FileError::none ? 0 : 1;
+  forget_file_failure();
+  if (files::FileError e = files::write_file(fd.file_name, bytes); e != files::FileError::none) {
+    note_file_failure(fd.file_name, e);
+    return 1;
+  }
+  return 0;
 }
 
 int Add_New_Line(File_Description& fd, std::string_view text) {

@@ -62,8 +62,15 @@ std::map<int, Session>& sessions() {
   return s;
 }
 
+// The file of every handle open_write gave out, for the messages of a failed write.
+std::map<int, std::string>& handle_files() {
+  static std::map<int, std::string> f;
+  return f;
+}
+
 void forget_finished_sessions() {
   std::erase_if(sessions(), [](const auto& kv) { return !files::is_open_handle(kv.first); });
+  std::erase_if(handle_files(), [](const auto& kv) { return !files::is_open_handle(kv.first); });
 }
 
 std::string name_with(const std::string& pattern, std::size_t pos, char c) {
@@ -271,6 +278,7 @@ int open_write(win::Window owner, std::string_view description, std::string_view
   const bool with_backup = backup && !backup->empty() && key_of(*backup) != key_of(file);
 
   int h = lock_file(owner, file, desc, with_backup, create);
+  if (h > 0) handle_files()[h] = file;
   if (h <= 0 || !backup) return h;
   if (!with_backup) return h;
 
@@ -393,17 +401,28 @@ std::unique_ptr<ReadStream> open2_read(win::Window owner, std::string_view descr
 
 namespace {
 
+// The Part's text of a failed write with the file and why: the box says which file it was, and
+// an interactive run tells it on standard error as well (an unattended one writes the box there).
+std::string failure_text(int message, int handle, FileError e) {
+  std::string text = res::load_string(message);
+  auto f = handle_files().find(handle);
+  if (f == handle_files().end()) return text;
+  const std::string detail = file_failure_text({f->second, e});
+  if (Interactive) tell(detail);
+  return text + "\n\n" + detail;
+}
+
 // Tells a failed write and, unless the user frees disk space and retries, ends the program.
 // Returns only for a retry.
-void write_failed(FileError e) {
+void write_failed(int handle, FileError e) {
   warning_beep();
   const unsigned style = win::mb_icon_error | win::mb_moveable;
   if (e == FileError::invalid_handle) {
-    win::message_box(hwndMainWindow, res::load_string(kMsgCannotOpen), message_title(), win::mb_ok | style);
+    win::message_box(hwndMainWindow, failure_text(kMsgCannotOpen, handle, e), message_title(), win::mb_ok | style);
     win::end_program(1);
   }
   if (e == FileError::disk_full) {
-    win::Answer a = win::message_box(hwndMainWindow, res::load_string(kMsgDiskFull), message_title(),
+    win::Answer a = win::message_box(hwndMainWindow, failure_text(kMsgDiskFull, handle, e), message_title(),
                                      win::mb_retrycancel | style);
     if (a == win::answer_retry) {
       files::pause_before_retry();
@@ -411,7 +430,7 @@ void write_failed(FileError e) {
     }
     win::end_program(1);
   }
-  win::message_box(hwndMainWindow, res::load_string(kMsgSystemError), message_title(), win::mb_ok | style);
+  win::message_box(hwndMainWindow, failure_text(kMsgSystemError, handle, e), message_title(), win::mb_ok | style);
   win::end_program(1);
 }
 
@@ -440,7 +459,7 @@ std::size_t mywrite(int handle, std::string_view text, std::size_t length) {
     if (e == FileError::none) return text.size();
     // Only what did not reach the file is written again after a retry.
     rest.remove_prefix(std::min(written, rest.size()));
-    write_failed(e);
+    write_failed(handle, e);
   }
 }
 
@@ -450,8 +469,8 @@ int close_write(int handle) {
   for (;;) {
     FileError e = files::commit_handle(handle);
     if (e == FileError::none) return 0;
-    if (!files::is_open_handle(handle)) write_failed(FileError::invalid_handle);
-    write_failed(e);
+    if (!files::is_open_handle(handle)) write_failed(handle, FileError::invalid_handle);
+    write_failed(handle, e);
   }
 }
 
@@ -475,9 +494,14 @@ int BackupFile(std::string_view path, std::string_view sibling) {
   std::size_t bs = path.rfind('\\');
   std::string target(bs == std::string_view::npos ? std::string_view{} : path.substr(0, bs + 1));
   target += sibling;
+  forget_file_failure();
   if (!files::exists(path)) return 0;  // nothing to back up (the file or its directory is missing)
   FileError e = files::copy_file(path, target, true);
-  return (e == FileError::none || missing(e)) ? 0 : 1;
+  if (e == FileError::none || missing(e)) return 0;
+  // The copy's own failure is mostly the backup's (read-only, in use); a source that cannot be
+  // read is told as such by its readers.
+  note_file_failure(target, e);
+  return 1;
 }
 
 }  // namespace dv

@@ -76,6 +76,15 @@ bool value_writable(std::string_view value, bool written_quoted) {
   return seen.empty() || seen.front() != '"' || seen.find('"', 1) != std::string_view::npos;
 }
 
+// An unquoted value as a rewrite stores it: without the blanks at its edges, which the next
+// read drops anyway, so that writing what was read back changes no byte of the file.
+std::string_view stored_value(std::string_view value, bool written_quoted) {
+  if (written_quoted) return value;
+  while (!value.empty() && ascii::is_space(value.front())) value.remove_prefix(1);
+  while (!value.empty() && ascii::is_space(value.back())) value.remove_suffix(1);
+  return value;
+}
+
 bool key_writable(std::string_view key) {
   if (key.empty() || has_line_break(key) || key.find('=') != std::string_view::npos) return false;
   return !ascii::is_space(key.front()) && !ascii::is_space(key.back()) && key.front() != ';' && key.front() != '[';
@@ -213,7 +222,7 @@ IniResult update(ProtocolIniFile& model, std::string_view section, std::string_v
       auto it = find_line(*s, key);
       if (it != s->lines.end()) {
         if (!value_writable(value, it->quoted)) return ini_rc::syntax_error;
-        std::string copy(value);
+        std::string copy(stored_value(value, it->quoted));
         it->value = std::move(copy);
         it->no_value = false;
         model.modified = true;
@@ -229,7 +238,7 @@ IniResult update(ProtocolIniFile& model, std::string_view section, std::string_v
     // allocation leaves the model as it was.
     std::list<ProtocolIniLine> line(1);
     line.front().key = std::string(key);
-    line.front().value = std::string(value);
+    line.front().value = std::string(stored_value(value, false));
     if (s && !s->lines.empty() && s->lines.back().indent) line.front().indent = s->lines.back().indent;
     if (!s) {
       std::list<ProtocolIniSection> fresh(1);

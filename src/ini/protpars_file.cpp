@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "files/fileproblem.h"
 #include "ini/protpars.h"
 #include "platform/files/files.h"
 
@@ -97,8 +98,11 @@ IniResult CloseProtocolIni(ProtocolIniFile* handle) {
   if (!file->modified) return ini_rc::ok;
   try {
     std::string bytes = ini_model::serialize(*file);
-    if (files::write_file(file->file_name, bytes) != files::FileError::none)
+    forget_file_failure();
+    if (files::FileError e = files::write_file(file->file_name, bytes); e != files::FileError::none) {
+      note_file_failure(file->file_name, e);
       return ini_rc::cannot_open;
+    }
     return ini_rc::ok;
   } catch (const std::bad_alloc&) {
     return ini_rc::out_of_memory;

@@ -73,10 +73,14 @@ void reset_state() {
 void morvel_model_setup() {
   undo_morvel_data = Morvel_Data{};
   Init_Morvel_Data(undo_morvel_data);
+  morvel_unreadable_files.clear();
   if (!DeletingMorvelCID) return;
   mrv_title();
   Init_Morvel_Data(morvel);
   Init_Morvel_Data(original_morvel_data);
+  // A file whose settings cannot be read is not read as having none: the removal is not made.
+  morvel_unreadable_files = MORVEL_Files_Not_Readable(win::kDesktop);
+  if (!morvel_unreadable_files.empty()) return;
   Read_MORVEL_Configuration_Data(win::kDesktop, morvel);
   Copy_Morvel_Data(original_morvel_data, morvel);
   Apply_Removal_Rule(morvel);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/fileproblem.h"
 #include "netbeui/mrvdata.h"
 #include "platform/files/files.h"
 #include "platform/window/window.h"
@@ -23,6 +24,14 @@ struct File_Description;
 // `owner`), then the quick configuration flag. Without `create_tarbo` a missing TARBO.INI is
 // read as empty and not created (a read that must change nothing).
 void Read_MORVEL_Configuration_Data(win::Window owner, Morvel_Data& d, bool create_tarbo = true);
+// The component's INI files (TARBO.INI, PROTOCOL.INI, ZEKLAN.INI) that are there but cannot
+// be read as what they are: one with a line that is no INI line (told with message 3790, owned
+// by `owner`) or one that cannot be read at all. Read anyway, their settings would be taken for
+// none (no adapter on NetBEUI over SNA, the requester's defaults), so an unattended run that
+// finds one changes nothing. Nothing is created or changed here.
+std::vector<UnreadFile> MORVEL_Files_Not_Readable(win::Window owner);
+// What the set-up of an unattended removal found so; the removal is then not made.
+extern std::vector<UnreadFile> morvel_unreadable_files;
 // The save of `morvel`: the system-file question (interactive), CONFIG.SYS, STARTUP.CMD, then
 // the INI files. Returns 0. A run that creates a response file saves through
 // morvel_response_writer instead; 1 when that did not write the file.

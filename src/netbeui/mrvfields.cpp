@@ -151,10 +151,7 @@ const std::array<MrvField, mrv_var_count + 2> kFields{{
 std::span<const MrvField> mrv_fields() { return kFields; }
 const MrvField& mrv_field_row(MrvVar v) { return kFields[static_cast<std::size_t>(v)]; }
 
-int lu_name_outside_problem(std::string_view text) {
-  if (int m = Valid_LU_Name_Prefix(text)) return m;
-  return !text.empty() && text.back() == '.' ? 3772 : 0;
-}
+int lu_name_outside_problem(std::string_view text) { return Valid_LU_Name_Prefix(text); }
 
 unsigned char path_outside_character(std::string_view text) {
   for (char c : text)

@@ -73,8 +73,9 @@ using MrvField = notebook::Field<Morvel_Data>;
 std::span<const MrvField> mrv_fields();
 const MrvField& mrv_field_row(MrvVar v);
 
-// What a response file's Central Services LU name breaks of the rules the LU name filter and
-// the close check hold typed names to (message number), or 0.
+// What a response file's Central Services LU name breaks of the rules the LU name filter holds
+// typed names to (message number), or 0. The close check's rules (a name, and no period at its
+// end) hold only where an adapter runs NetBEUI over SNA, which is known after the whole file.
 int lu_name_outside_problem(std::string_view text);
 // The first character the path filter refuses in `text`, or 0.
 unsigned char path_outside_character(std::string_view text);

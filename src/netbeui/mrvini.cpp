@@ -1,5 +1,6 @@
 #include "netbeui/mrvini.h"
 
+#include <cstdio>
 #include <new>
 
 #include "files/fileproblem.h"
@@ -27,6 +28,7 @@ std::uint16_t get_code(IniResult rc) {
 }  // namespace
 
 MrvIniFile::MrvIniFile(std::string_view file_name, bool create) : name_(file_name) {
+  forget_file_failure();
   try {
     if (find_general_ini_file(file_name, path_, create) != 0) {
       open_rc_ = ini_rc::file_missing;
@@ -35,7 +37,11 @@ MrvIniFile::MrvIniFile(std::string_view file_name, bool create) : name_(file_nam
     // The bytes as they are, to tell at commit whether the edits change anything.
     if (files::FileError e = files::read_file(path_, original_); e != files::FileError::none) {
       open_rc_ = ini_rc::cannot_open;
-      if (e != files::FileError::not_found && e != files::FileError::path_not_found) note_unread_file(path_, e);
+      if (e != files::FileError::not_found && e != files::FileError::path_not_found) {
+        read_error_ = e;
+        note_unread_file(path_, e);
+        note_file_failure(path_, e);
+      }
       return;
     }
     open_rc_ = OpenProtocolIniBytes(path_, original_, &handle_, &lines_);
@@ -104,7 +110,11 @@ std::vector<std::string> MrvIniFile::keys(std::string_view section) const {
 }
 
 std::uint16_t MrvIniFile::commit() {
-  if (handle_ == nullptr) return inihelp_rc::failed;
+  forget_file_failure();
+  if (handle_ == nullptr) {
+    if (read_error_ != files::FileError::none) note_file_failure(path_, read_error_);
+    return inihelp_rc::failed;
+  }
   ProtocolIniFile* h = handle_;
   handle_ = nullptr;
   try {
@@ -133,10 +143,19 @@ win::Answer mrv_show(win::Window owner, unsigned style, const std::string& text)
   return win::message_box(owner, text, mrv_title(), style);
 }
 
+std::string with_failure_detail(std::string text) {
+  const std::string detail = file_failure_text(take_file_failure());
+  if (detail.empty()) return text;
+  // An unattended run writes the box itself to standard error; an interactive one the line.
+  if (Interactive) std::fprintf(stderr, "devadodu: %s\n", detail.c_str());
+  return text + "\n\n" + detail;
+}
+
 void tell_write_failure(win::Window owner, std::string_view target) {
   std::string t(target);
   WriteFailed = true;
-  mrv_message(owner, kMrvErrorBox, kMsgWriteFailed, t.c_str(), t.c_str());
+  mrv_show(owner, kMrvErrorBox,
+           with_failure_detail(res::format(res::load_string(kMsgWriteFailed), t.c_str(), t.c_str())));
 }
 
 }  // namespace dv

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ini/protpars.h"
+#include "platform/files/files.h"
 #include "platform/window/window.h"
 #include "resources/strings.h"
 
@@ -30,6 +31,8 @@ class MrvIniFile {
   const std::string& path() const { return path_; }  // where it was found (or would be)
   bool open() const { return handle_ != nullptr; }
   bool syntax_error() const { return open_rc_ == ini_rc::syntax_error; }
+  // Why a file that is there could not be read (none when it was read, or is not there).
+  files::FileError read_error() const { return read_error_; }
   unsigned long error_line() const { return lines_; }  // the offending line of a syntax error
 
   std::uint16_t get(std::string_view section, std::string_view key, std::string& out,
@@ -52,6 +55,7 @@ class MrvIniFile {
   ProtocolIniFile* handle_ = nullptr;
   IniResult open_rc_ = ini_rc::ok;
   unsigned long lines_ = 0;
+  files::FileError read_error_ = files::FileError::none;
 };
 
 // Tells the user (standard error in an unattended run) that `file` cannot be parsed and in
@@ -69,7 +73,11 @@ win::Answer mrv_message(win::Window owner, unsigned style, int id, A... args) {
   return mrv_show(owner, style, res::format(res::load_string(id), args...));
 }
 
-// Message 3767: "Unable to write to your %s file ..." with `target` in both places.
+// Message 3767: "Unable to write to your %s file ..." with `target` in both places, and the
+// file the failure concerns with why, as the file layer noted it (file_failure_text).
 void tell_write_failure(win::Window owner, std::string_view target);
+// `text` with the file layer's last failure added (and told on standard error in an interactive
+// run, where the box is not).
+std::string with_failure_detail(std::string text);
 
 }  // namespace dv

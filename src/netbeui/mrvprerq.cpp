@@ -41,6 +41,13 @@ bool begins_with_upper(std::string_view text, std::string_view prefix) {
   return t == prefix;
 }
 
+// An item without the blanks the tokenizer leaves at its end ("A " of "A ,B"): a name of a
+// section or an entry, never its blanks.
+std::string trimmed(std::string item) {
+  while (!item.empty() && Is_Whitespace(item.back())) item.pop_back();
+  return item;
+}
+
 std::string first_item(std::string_view list) {
   std::vector<std::string> items = items_of(list);
   return items.empty() ? std::string() : items.front();
@@ -96,7 +103,7 @@ void forget_morvel_networks(MrvIniFile& f) {
       for (const std::string& g : gone) named = named || ini_model::same_name(item, g);
       if (named || item.empty()) continue;
       if (!kept.empty()) kept += ", ";
-      kept += item;
+      kept += trimmed(item);
     }
     f.write(section, key, kept);
   }
@@ -168,8 +175,8 @@ void WritePROTOCOL(win::Window owner, const Morvel_Data& d, std::string_view fil
   std::string list;
   if (f.get("NETBEUI_nif", "Bindings", list) == 0) {
     for (const std::string& item : items_of(list)) {
-      if (item.empty()) continue;
-      native_name = item;
+      if (trimmed(item).empty()) continue;
+      native_name = trimmed(item);
       break;
     }
   }

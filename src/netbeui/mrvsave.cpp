@@ -45,6 +45,23 @@ void Read_MORVEL_Configuration_Data(win::Window owner, Morvel_Data& d, bool crea
   d.quick_configuration = How_Many_Adapters(d, kAssignMorvel) > 0 ? 1 : 0;
 }
 
+std::vector<UnreadFile> morvel_unreadable_files;
+
+std::vector<UnreadFile> MORVEL_Files_Not_Readable(win::Window owner) {
+  std::vector<UnreadFile> found;
+  DpathSearchScope search_once;
+  for (const char* name : {"TARBO.INI", "PROTOCOL.INI", "ZEKLAN.INI"}) {
+    MrvIniFile f(name, false);
+    if (f.syntax_error()) {
+      tell_ini_syntax_error(owner, f, false);
+      found.push_back({f.path(), files::FileError::none, f.error_line()});
+    } else if (f.read_error() != files::FileError::none) {
+      found.push_back({f.path(), f.read_error(), 0});
+    }
+  }
+  return found;
+}
+
 int Is_Central_Services_Present() {
   return files::is_file(res::format("%s\\CS\\TARBOCS.EXE", morvel_directory().c_str())) ? 1 : 0;
 }
@@ -59,11 +76,16 @@ void Write_VAVEVI_INI(win::Window owner) {
                      res::format("          directory( %s\\CS );\r\n", dir.c_str()) +
                      "   set_trace\r\n"
                      "          level( 0 );\r\n";
-  if (files::write_file(path, text) != files::FileError::none) tell_write_failure(owner, path);
+  forget_file_failure();
+  if (files::FileError e = files::write_file(path, text); e != files::FileError::none) {
+    note_file_failure(path, e);
+    tell_write_failure(owner, path);
+  }
 }
 
 // The file is the one the writers will change: looked for as the INI calls look for it.
 int BackupINIFile(win::Window owner, std::string_view file_name, std::string_view backup_name) {
+  forget_file_failure();
   std::string path;
   if (find_general_ini_file(file_name, path, false) != 0) {
     if (!files::exists(path)) return 0;  // nothing to keep
@@ -72,8 +94,8 @@ int BackupINIFile(win::Window owner, std::string_view file_name, std::string_vie
     return 0;
   }
   std::string name(file_name);
-  win::Answer a = mrv_message(owner, win::mb_yesno | win::mb_icon_question | win::mb_moveable, 3748, name.c_str(),
-                              name.c_str());
+  win::Answer a = mrv_show(owner, win::mb_yesno | win::mb_icon_question | win::mb_moveable,
+                           with_failure_detail(res::format(res::load_string(3748), name.c_str(), name.c_str())));
   if (a == win::answer_yes) return 0;
   WriteFailed = true;
   mrv_message(owner, kMrvErrorBox, 3749);
@@ -89,7 +111,7 @@ int CreateFileCopy(win::Window owner, std::string_view file_name, std::string_vi
   if (failed == 0) return 0;
   std::string copy(copy_name);
   WriteFailed = true;
-  mrv_message(owner, kMrvErrorBox, 3779, copy.c_str());
+  mrv_show(owner, kMrvErrorBox, with_failure_detail(res::format(res::load_string(3779), copy.c_str())));
   return 1;
 }
 

@@ -15,7 +15,7 @@ void store(const CidValue& v) {
   const SipField* row = notebook::field_by_keyword(sip_fields(), v.row->keyword);
   if (row == nullptr || !sip_data) return;
   row->set(*sip_data, v.text);
-  g_notes[static_cast<size_t>(row->var)] = DevarNote{v.line_no, v.cut, v.whole, v.row->keyword};
+  g_notes[static_cast<size_t>(row->var)] = DevarNote{v.line_no, v.cut, v.runs_on, v.whole, v.row->keyword};
 }
 
 const std::vector<CidKeyword>& rows() {

@@ -19,6 +19,7 @@ void devar_cid_begin(std::string_view path);
 struct DevarNote {
   unsigned long line_no = 0;
   bool cut = false;             // the word was longer than the field and was cut
+  bool runs_on = false;         // the line goes on past the piece the word ended, so it is not whole
   std::string word;             // the word as the line had it (upper case), before any cut
   std::string_view keyword;     // as the writer spells it
 };

@@ -51,7 +51,7 @@ unsigned long g_lu_line = 0;
 std::string field_text(const MrvField& f) { return f.get(morvel); }
 
 void not_used(const CidValue& v, std::string_view shown, const std::string& reason, const MrvField& f) {
-  std::string keyword(v.row->keyword), value(shown);
+  std::string keyword(v.row->keyword), value = cid_quoted(shown);
   g_notes.emplace_back(v.line_no, res::format(res::load_string(kNotUsed), g_path.c_str(), v.line_no, keyword.c_str(),
                                               value.c_str(), reason.c_str(), field_text(f).c_str()));
 }
@@ -90,10 +90,10 @@ void store_token(const CidValue& v, const MrvField& f) {
 }
 
 void read_as(const CidValue& v, std::string_view value, unsigned used, const std::vector<std::string>& rest) {
-  std::string keyword(v.row->keyword), shown(value), parts;
+  std::string keyword(v.row->keyword), shown = cid_quoted(value), parts;
   for (const std::string& r : rest) {
     if (!parts.empty()) parts += ", ";
-    parts += "\"" + r + "\"";
+    parts += "\"" + cid_quoted(r) + "\"";
   }
   g_notes.emplace_back(v.line_no, res::format(res::load_string(kReadAs), g_path.c_str(), v.line_no, keyword.c_str(),
                                               shown.c_str(), std::to_string(used).c_str(), parts.c_str()));
@@ -138,9 +138,10 @@ void store(const CidValue& v) {
   const MrvField* row = field_of(v);
   if (row == nullptr) return;
   const MrvField& f = *row;
-  if (v.row->rule == CidRule::token) return store_token(v, f);
-  std::string_view value = v.text;
+  std::string_view value = v.row->rule == CidRule::token ? std::string_view(v.whole) : std::string_view(v.text);
   while (!value.empty() && value.back() == ' ') value.remove_suffix(1);  // the line end's blank
+  if (v.runs_on) return not_used(v, value, cid_runs_on_reason(), f);
+  if (v.row->rule == CidRule::token) return store_token(v, f);
   store_number(v, f, value);
 }
 
@@ -156,13 +157,16 @@ void morvel_cid_begin(std::string_view path) {
 }
 
 void morvel_cid_finish() {
+  // The pages hold the name to these rules only when an adapter runs NetBEUI over SNA; with
+  // none the name is not examined, and is kept as the file gives it.
   if (g_lu_line == 0 || How_Many_Adapters(morvel, kAssignMorvel) == 0) return;
-  if (!morvel.central_services_lu_name.empty()) return;
-  // An adapter runs NetBEUI over SNA, and the pages would not close without a name.
+  const std::string name = morvel.central_services_lu_name;
+  const int problem = name.empty() ? 2202 : name.back() == '.' ? 3772 : 0;
+  if (problem == 0) return;
   std::string keyword(mrv_field_row(mrv_lu_name).keyword);
   morvel.central_services_lu_name = g_lu_before;
   g_notes.emplace_back(g_lu_line, res::format(res::load_string(kNotUsed), g_path.c_str(), g_lu_line, keyword.c_str(),
-                                              "", res::load_string(2202).c_str(), g_lu_before.c_str()));
+                                              name.c_str(), res::load_string(problem).c_str(), g_lu_before.c_str()));
 }
 
 std::vector<std::pair<unsigned long, std::string>> morvel_cid_notes() {

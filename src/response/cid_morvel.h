@@ -17,8 +17,8 @@ std::span<const CidKeyword> morvel_cid_keywords();
 void morvel_cid_begin(std::string_view path);
 
 // After the lines are applied: a Central Services LU name that the record cannot run with
-// (empty while an adapter is assigned to NetBEUI over SNA) goes back to what it was before
-// the line that set it, with a note.
+// (empty or ending with a period while an adapter is assigned to NetBEUI over SNA) goes back
+// to what it was before the line that set it, with a note.
 void morvel_cid_finish();
 
 // What the last "Morvel" read has to tell, each with its line: values not used, and numbers

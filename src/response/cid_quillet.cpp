@@ -111,8 +111,23 @@ std::optional<std::string> node_word_reason(std::size_t i, const std::string& w,
   return word_reason(w, kNodeWordChars[i]);
 }
 
+// The words of a node line as the note shows them.
+std::string shown_words(std::string_view rest) {
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  return std::string(rest);
+}
+
 void store_local_node(const CidValue& v) {
   if (!quillet) return;
+  if (v.runs_on) {
+    // The last word is not whole: none of the line is taken.
+    note(v, shown_words(v.text), cid_runs_on_reason(), text(kStaysEmpty));
+    quillet->ip_address.clear();
+    quillet->address_mask.clear();
+    quillet->lu_template.clear();
+    quillet->network_name.clear();
+    return;
+  }
   std::array<std::string, 4> w = node_words(v.text);
   std::string* fields[4] = {&quillet->ip_address, &quillet->address_mask, &quillet->lu_template,
                             &quillet->network_name};
@@ -128,6 +143,10 @@ void store_local_node(const CidValue& v) {
 
 void store_remote_node(const CidValue& v) {
   if (!quillet) return;
+  if (v.runs_on) {
+    note(v, shown_words(v.text), cid_runs_on_reason(), text(kNothingAdded));
+    return;
+  }
   std::array<std::string, 4> w = node_words(v.text);
   if (w[0].empty() && w[1].empty() && w[2].empty() && w[3].empty()) {
     note(v, "", text(kNoValues), text(kNothingAdded));
@@ -153,7 +172,9 @@ void store_field(const CidValue& v) {
   if (row == nullptr || !quillet) return;
   const std::string start = row->get(starting());
   std::optional<std::string> r;
-  if (v.cut) {
+  if (v.runs_on) {
+    r = cid_runs_on_reason();
+  } else if (v.cut) {
     r = kTooLong.format(static_cast<int>(row->max_chars));
   } else if (v.present && row->check.kind == notebook::Check::number && !all_digits(v.text)) {
     r = text(kNotWholeNumber);
@@ -184,9 +205,12 @@ void store_trace_option(const CidValue& v) {
     for (std::uint32_t value : TraceFlagValues) quillet->trace_flags |= value;
     return;
   }
-  int bit = v.cut ? -1 : trace_bit_of(v.text);
+  int bit = v.cut || v.runs_on ? -1 : trace_bit_of(v.text);
   if (bit < 0) {
-    note(v, v.whole, v.cut ? kTooLong.format(static_cast<int>(v.row->max_chars)) : text(kNotTraceOption),
+    note(v, v.whole,
+         v.runs_on ? cid_runs_on_reason()
+         : v.cut   ? kTooLong.format(static_cast<int>(v.row->max_chars))
+                   : text(kNotTraceOption),
          text(kNothingAdded));
     return;
   }
@@ -207,7 +231,9 @@ void store_port_mode(const CidValue& v) {
   }
   std::string shown = mode.empty() ? port_text : port_text + "." + mode;
   std::optional<std::string> r;
-  if (port_text.size() > kPortChars || mode.size() > kPortModeChars)
+  if (v.runs_on)
+    r = cid_runs_on_reason();
+  else if (port_text.size() > kPortChars || mode.size() > kPortModeChars)
     r = kTooLong.format(static_cast<int>(port_text.size() > kPortChars ? kPortChars : kPortModeChars));
   else if (auto pr = number_reason(port_text, 1, 32767, 1456))  // 1456/1457, as the Add Mode dialog says
     r = pr;
@@ -259,7 +285,7 @@ void quillet_cid_begin(std::string_view path) {
 const std::vector<QuilletNote>& quillet_notes() { return g_notes; }
 
 std::string quillet_note_text(const QuilletNote& n) {
-  return kNoteText.format(g_path, n.line_no, n.keyword, n.word, n.reason, n.outcome);
+  return kNoteText.format(g_path, n.line_no, n.keyword, cid_quoted(n.word), n.reason, n.outcome);
 }
 
 }  // namespace dv

@@ -169,6 +169,8 @@ std::string cid_command_text(const CidPageData& page, CidKind kind, string_view 
            res::load_string(kPullAnswer),
            kIfYes.format(q, q),
            kInstallCall.format(q, directory, name, name, name, name, page.action, q, q, q),
+           res::load_string(kExitWithInstallRc),
+           res::load_string(kExitNothingRun),
        }) {
     t += line;
     t += kLineEnd;

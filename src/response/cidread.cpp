@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/files/files.h"
+#include "resources/message.h"
 #include "response/cid_devar.h"
 #include "response/cid_morvel.h"
 #include "response/cid_quillet.h"
@@ -27,7 +28,17 @@ const std::array<CidTable, 4>& tables() {
 
 files::FileError g_last_read_error = files::FileError::none;
 
+const res::Message<unsigned long> kRunsOn{2182};  // "The line goes on past %lu characters, ..."
+
 }  // namespace
+
+std::string cid_quoted(std::string_view value) {
+  constexpr size_t kShown = 300;  // above the longest field (263)
+  if (value.size() <= kShown) return std::string(value);
+  return std::string(value.substr(0, kShown)) + "...";
+}
+
+std::string cid_runs_on_reason() { return kRunsOn.format(static_cast<unsigned long>(kCidPieceChars)); }
 
 const CidTable* find_cid_table(std::string_view component) {
   for (const auto& t : tables()) {
@@ -54,7 +65,7 @@ std::string cid_normalize(std::string_view piece) {
   return out;
 }
 
-bool cid_apply_line(const CidTable& table, std::string_view piece, unsigned long line_no) {
+bool cid_apply_line(const CidTable& table, std::string_view piece, unsigned long line_no, bool continued) {
   // Values are read in upper case, ASCII letters only: a byte above 127 is the same on every
   // workstation, whatever its locale.
   const std::string line = ascii::upper(cid_normalize(piece));
@@ -82,6 +93,7 @@ bool cid_apply_line(const CidTable& table, std::string_view piece, unsigned long
         size_t n = e - b;
         v.whole = std::string(rest.substr(b, n));
         v.cut = n > row.max_chars;
+        v.runs_on = continued && e == rest.size();  // also a value still to come
         v.text = v.cut ? v.whole.substr(0, row.max_chars) : v.whole;
         break;
       }
@@ -89,16 +101,20 @@ bool cid_apply_line(const CidTable& table, std::string_view piece, unsigned long
         size_t e = 0;
         while (e < rest.size() && rest[e] != ' ') ++e;
         v.whole = std::string(rest.substr(0, e));
-        // Only the first letter counts, so a long word ("YESSIR") is no fault.
+        // Only the first letter counts, so a long word ("YESSIR") is no fault; but a value that
+        // is still to come in the next piece is not missing.
         v.text = !v.whole.empty() && v.whole.front() == 'Y' ? "YES" : "NO";
+        v.runs_on = continued && rest.empty();
         break;
       }
       case CidRule::digit:
         if (v.present) v.digit = static_cast<unsigned char>(rest.front()) - '0';
+        v.runs_on = continued && rest.empty();
         v.text = std::string(rest.substr(0, v.present ? 1 : 0));
         break;
       case CidRule::rest:
         v.text = std::string(rest);
+        v.runs_on = continued && (rest.empty() || rest.back() != ' ');
         break;
     }
     if (row.store) row.store(v);
@@ -110,7 +126,9 @@ bool cid_apply_line(const CidTable& table, std::string_view piece, unsigned long
 void cid_apply_text(const CidTable& table, std::string_view bytes) {
   // Editors that save UTF-8 may put a byte-order mark in front; it is no part of the first line.
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  cid_for_each_piece(bytes, [&](std::string_view piece, unsigned long line) { cid_apply_line(table, piece, line); });
+  cid_for_each_piece(bytes, [&](std::string_view piece, unsigned long line, bool continued) {
+    cid_apply_line(table, piece, line, continued);
+  });
 }
 
 int ReadCidFile(std::string_view component, std::string_view path) {

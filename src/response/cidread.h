@@ -4,6 +4,7 @@
 // separator, value rules) lives here once; each component adds a table of keyword rows.
 #include <cstddef>
 #include <span>
+#include <type_traits>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,13 @@
 
 namespace dv {
 
-// Longest piece read as one line; a longer line is read as several pieces, each a line.
-inline constexpr size_t kCidPieceChars = 258;
+// Longest piece read as one line (its line end not counted); a longer line is read as several
+// pieces, each a line. It is the line model's longest line, well above what the longest legal
+// value needs (a NetBEUI over SNA path of 259 characters after "TarboNativeNetBIOSPath = ", a
+// log file name of 263 after "QuilletLogfileName = "), so that such a value comes back whole
+// also from a hand-edited line with blanks around it. Every table's rows are held to it by a
+// test; a value that runs into the next piece is not taken (CidValue::runs_on).
+inline constexpr size_t kCidPieceChars = 1023;
 
 struct CidKeyword;
 
@@ -23,6 +29,8 @@ struct CidValue {
   std::string text;            // the value by the row's rule, upper case (empty when missing)
   std::string whole;           // word or token rule: the value before it was cut
   bool cut = false;            // word or token rule: the value was longer than max_chars
+  bool runs_on = false;        // the value ran to the end of a piece that the line goes on
+                               // after: what was read of it is not the whole value
   bool present = false;        // something followed the separator
   int digit = 0;               // digit rule: character code minus '0' (when present)
   unsigned long line_no = 0;   // 1-based line of the file the piece came from
@@ -49,13 +57,22 @@ const CidTable* find_cid_table(std::string_view component);
 // ---- The line syntax, exposed for tests and for the writer's round trip ---------------
 // Leading white space removed, every run of blank, tab, CR and LF made one blank.
 std::string cid_normalize(std::string_view piece);
-// Splits a file's bytes into the pieces the reader sees (each with its 1-based line).
+// Splits a file's bytes into the pieces the reader sees (each with its 1-based line). `f` is
+// called with (piece, line) or, when it takes a third argument, with (piece, line, continued):
+// continued is true when the line goes on in the next piece.
 template <class F>
 void cid_for_each_piece(std::string_view bytes, F f);
-// Applies one piece to `table`: true when a keyword matched.
-bool cid_apply_line(const CidTable& table, std::string_view piece, unsigned long line_no);
+// Applies one piece to `table`: true when a keyword matched. `continued`: the line goes on in
+// the next piece, so a value that runs to the piece's end is not whole.
+bool cid_apply_line(const CidTable& table, std::string_view piece, unsigned long line_no, bool continued = false);
 // Applies the whole text of a response file.
 void cid_apply_text(const CidTable& table, std::string_view bytes);
+
+// Why a value with runs_on set is not used, as the runs tell it.
+std::string cid_runs_on_reason();
+// A value as a note quotes it: one far longer than any field is shown by its start and "...",
+// so that the note still fits in a message with its reason.
+std::string cid_quoted(std::string_view value);
 
 // Opens `path` (a workstation path, or a host path beginning with "/"), applies every line
 // with the component's table and returns 0 in every case; a file that cannot be opened reads
@@ -72,17 +89,35 @@ void dv::cid_for_each_piece(std::string_view bytes, F f) {
   unsigned long line = 1;
   std::string piece;
   size_t i = 0;
+  auto at_line_end = [&] {
+    return i < bytes.size() && (bytes[i] == '\n' || (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'));
+  };
   while (i < bytes.size()) {
     piece.clear();
     unsigned long this_line = line;
+    bool ended = false;
     while (i < bytes.size() && piece.size() < kCidPieceChars) {
       char c = bytes[i];
       if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') { ++i; continue; }
       piece += c;
       ++i;
-      if (c == '\n') { ++line; break; }
+      if (c == '\n') { ++line; ended = true; break; }
+    }
+    // A full piece whose line ends right after it: the line end belongs to it, not to a
+    // piece of its own, so a line of exactly the longest length is one piece.
+    if (!ended && at_line_end()) {
+      if (bytes[i] == '\r') ++i;
+      piece += bytes[i++];
+      ++line;
+      ended = true;
     }
     size_t nul = piece.find('\0');
-    f(nul == std::string::npos ? std::string_view(piece) : std::string_view(piece).substr(0, nul), this_line);
+    // After a NUL nothing of the piece is shown, so nothing shown runs on.
+    const bool continued = !ended && i < bytes.size() && nul == std::string::npos;
+    std::string_view shown = nul == std::string::npos ? std::string_view(piece) : std::string_view(piece).substr(0, nul);
+    if constexpr (std::is_invocable_v<F&, std::string_view, unsigned long, bool>)
+      f(shown, this_line, continued);
+    else
+      f(shown, this_line);
   }
 }

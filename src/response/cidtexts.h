@@ -19,6 +19,8 @@ inline constexpr int kPullAnswer = 3808;                                        
 extern const res::Message<char, char> kIfYes;                                    // 3809
 // Quote, directory, name four times, action letter, then three quotes.
 extern const res::Message<char, sv, sv, sv, sv, sv, char, char, char, char> kInstallCall;  // 3600
+inline constexpr int kExitWithInstallRc = 3817;  // "if symbol('RC') = 'VAR' then exit rc"
+inline constexpr int kExitNothingRun = 3818;     // "exit 0"
 // Action word, product name, response-file name.
 extern const res::Message<sv, sv, sv> kObjectTitle;  // 3676
 inline constexpr int kFolderTitle = 3675;            // "Veltro Response Files"

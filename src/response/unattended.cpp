@@ -33,6 +33,11 @@ const res::Message<int> kTooLong{2142};  // "The value is longer than %i charact
 // "NetBEUI over SNA is not removed: %s cannot be removed (%s). No file was changed."
 const res::Message<string_view, string_view> kNotRemovable{3768};
 constexpr int kUnreadable = 2161;    // "%s: the response file could not be read (%s). ..."
+// "NetBEUI over SNA is not configured: %s cannot be read (%s), ... No file was changed." and
+// the same for the removal; why, for a line that is no INI line.
+const res::Message<string_view, string_view> kNotConfiguredUnread{3798};
+const res::Message<string_view, string_view> kNotRemovedUnread{3799};
+const res::Message<unsigned long> kNoIniLine{3789};  // "line %lu is not a valid line of ..."
 
 int reason_of(files::FileError e) {
   switch (e) {
@@ -51,6 +56,20 @@ std::vector<RunNote> g_notes;
 void tell(unsigned long line, std::string text) {
   std::fprintf(stderr, "devadodu: %s\n", text.c_str());
   g_notes.push_back({line, std::move(text)});
+}
+
+// Tells each file the run cannot read its settings from and ends the run with exit code 1.
+// True when there was one: the run then writes nothing.
+bool refuse_unreadable(const std::vector<UnreadFile>& unread,
+                       const res::Message<string_view, string_view>& text) {
+  if (unread.empty()) return false;
+  for (const UnreadFile& f : unread) {
+    const std::string why =
+        f.error == files::FileError::none ? kNoIniLine.format(f.syntax_line) : file_error_reason(f.error);
+    tell(0, text.format(f.path, why));
+  }
+  WriteFailed = true;
+  return true;
 }
 
 }  // namespace
@@ -87,14 +106,17 @@ void devar_unattended_run() {
     const SipField& row = sip_field_row(st.var);
     std::string& value = sip_field(*sip_data, st.var);
     std::optional<std::string> problem;
-    if (note.cut) {
+    if (note.runs_on) {
+      problem = cid_runs_on_reason();
+    } else if (note.cut) {
       problem = kTooLong.format(static_cast<int>(row.max_chars));
     } else {
       problem = sip_value_problem(st.var, value);
     }
     if (!problem) continue;
     std::string text =
-        kValueNotUsed.format(devar_cid_path(), note.line_no, note.keyword, note.word, *problem, row.default_value);
+        kValueNotUsed.format(devar_cid_path(), note.line_no, note.keyword, cid_quoted(note.word), *problem,
+                             row.default_value);
     told.emplace_back(note.line_no, std::move(text));
     value = row.default_value;
   }
@@ -108,6 +130,8 @@ void morvel_unattended_run() {
   g_notes.clear();
   mrv_title();
   Init_Morvel_Data(morvel);
+  // Before anything is read (the read may create TARBO.INI), so that such a run stages nothing.
+  if (refuse_unreadable(MORVEL_Files_Not_Readable(win::kDesktop), kNotConfiguredUnread)) return;
   Read_MORVEL_Configuration_Data(win::kDesktop, morvel);
   global_central_services_present = Is_Central_Services_Present() != 0;
   ReadCidFile("Morvel", CIDFilename);
@@ -137,6 +161,7 @@ void morvel_removal_run() {
     WriteFailed = true;
     return;
   }
+  if (refuse_unreadable(morvel_unreadable_files, kNotRemovedUnread)) return;
   Write_MORVEL_Configuration(win::kDesktop);
 }
 

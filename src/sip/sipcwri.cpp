@@ -70,7 +70,11 @@ bool write_config_sys_file(win::Window owner, const SipSettings& s) {
   std::string backup = res::format("%c:\\CONFIG.BK*", chBootDrive);
   int h = open_write(owner, kWriteDescription, target, &backup, true);
   BackupWritten = true;
-  if (h < 0) return h == kOpenCancelled;
+  if (h < 0) {
+    // Given up (read-only, held by another program): an unattended run ends with exit code 1.
+    WriteFailed = true;
+    return h == kOpenCancelled;
+  }
   if (h == kOpenNoFile) return false;
 
   std::array<bool, sip_var_count> seen{};

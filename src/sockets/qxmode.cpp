@@ -137,13 +137,18 @@ bool write_quillet_config_info(win::Window owner) {
     MessageString = text;
     win::beep(1000, 70);
     win::message_box(owner, MessageString, res::load_string(100), win::mb_ok | win::mb_icon_error);
+    WriteFailed = true;
     return false;
   };
   if (auto bad = qlt_unsafe_field(*quillet, QltFile::mode_statements))
     return refuse(kNotWrittenUnsafe.format(kModeStatements, *bad));
 
   int h = open_write(owner, kWriteSubject, path, &backup, true);
-  if (h < 0) return h == kOpenCancelled;
+  if (h < 0) {
+    // Given up (read-only, held by another program): an unattended run ends with exit code 1.
+    WriteFailed = true;
+    return h == kOpenCancelled;
+  }
   if (h == kOpenNoFile) return false;
 
   constexpr std::size_t kBlock = 64 * 1024;

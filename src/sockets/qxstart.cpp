@@ -142,29 +142,43 @@ void read_mapping_words(win::Window owner, std::string_view line, std::size_t po
   store_word(owner, target.lu_template, tmpl, kQltNameChars, "qxmap");
 }
 
-// The options of the start line, upper case, split at blanks. "log" is always the first
-// option the writer puts there, and a "LOG" anywhere else is the trace keyword: the log file
-// is switched on by that keyword alone.
+bool is_value_option(const std::string& k) {
+  return k == "LOGFILE" || k == "SESSIONS" || k == "DGTIMEOUT" || k == "SENDBUF";
+}
+
+// The options of the start line, upper case, split at blanks. "LOG" is the log option where it
+// can be one: before "-F" and its file, before another option, or as the first option (where
+// the writer puts it). Anywhere else (before a trace keyword, or last) it cannot be the option,
+// which says nothing without a file, and it is the trace keyword that switches the log on. So
+// a hand-edited line keeps its log file wherever "log -f" stands, and what the writer writes
+// reads back the same.
 void scan_start_options(win::Window owner, qlt_config& c, const std::vector<std::string>& tokens) {
   std::size_t i = 0;
   auto next = [&]() -> const std::string* { return i < tokens.size() ? &tokens[i++] : nullptr; };
+  auto peek = [&]() -> const std::string* { return i < tokens.size() ? &tokens[i] : nullptr; };
   const std::string* t = next();
   bool first = true;
   while (t != nullptr) {
-    if (first && *t == "LOG") {
-      t = next();
-      if (t == nullptr) break;
-      if (*t == "-F") {
-        // A value keyword at the end of the line has no value: it sets nothing.
-        if (const std::string* file = next()) store_word(owner, c.log_file, *file, kQltLogFileChars, "start quillet");
+    if (*t == "LOG") {
+      const std::string* after = peek();
+      const bool option =
+          first || (after != nullptr && (*after == "-F" || *after == "LLCHAIN" || is_value_option(*after)));
+      if (option) {
         first = false;
         t = next();
-        continue;
+        if (t == nullptr) break;
+        if (*t == "-F") {
+          // A value keyword at the end of the line has no value: it sets nothing.
+          if (const std::string* file = next()) store_word(owner, c.log_file, *file, kQltLogFileChars, "start quillet");
+          t = next();
+          continue;
+        }
+        continue;  // not "-F": this token is read as an option of its own
       }
     }
     first = false;
     const std::string& k = *t;
-    if (k == "LOGFILE" || k == "SESSIONS" || k == "DGTIMEOUT" || k == "SENDBUF") {
+    if (is_value_option(k)) {
       if (const std::string* v = next()) {
         // The size is a whole number of bytes: a fraction would not survive the next write.
         if (k == "LOGFILE") c.log_size = std::trunc(leading_number(*v));
@@ -267,12 +281,17 @@ bool write_qxstart_cmd_file(win::Window owner) {
     MessageString = kNotWrittenUnsafe.format(kStartFileSubject, *bad);
     win::beep(1000, 70);
     win::message_box(owner, MessageString, res::load_string(100), win::mb_ok | win::mb_icon_error);
+    WriteFailed = true;
     return false;
   }
   std::string path = qlt_join(quillet_bin_directory, kStartFileName);
   std::string backup = qlt_join(quillet_bin_directory, kStartBackupName);
   int h = open_write(owner, kStartFileSubject, path, &backup, true);
-  if (h < 0) return h == kOpenCancelled;
+  if (h < 0) {
+    // Given up (read-only, held by another program): an unattended run ends with exit code 1.
+    WriteFailed = true;
+    return h == kOpenCancelled;
+  }
   if (h == kOpenNoFile) return false;
   mywrite(h, qxstart_text(*quillet));
   close_write(h);

@@ -135,6 +135,29 @@ std::vector<Edit> morvel_branch() {
                          "StartNetBEUIOverSNAAutomatically=Yes\nNameServerOnHost=Yes\nVeltroAdapters=1\n")}};
 }
 
+// The longest values the fields hold: a log file name of 263 characters, paths of 259.
+std::string longest_path(std::size_t n, char letter) {
+  std::string p = "C:\\";
+  while (p.size() < n) p += p.size() % 9 == 0 ? '\\' : letter;
+  return p;
+}
+
+std::vector<Edit> quillet_longest(const std::string& dir) {
+  std::vector<Edit> e = quillet_in(
+      dir, start_file("start quillet log -f " + longest_path(263, 'L') + " sessions 12 LOG TCP",
+                      "qxmap -w add 10.1.0.0 255.255.0.0 CORE LUC", "",
+                      "ifconfig sna0 10.1.4.9 netmask 255.255.0.0\n"));
+  e.push_back({"C:\\CONFIG.SYS", demo_config({"SET QXMODE"})});
+  return e;
+}
+
+std::vector<Edit> morvel_longest() {
+  // The NetBEUI over SNA library path is the one SUNDOFILEDIR gives, whatever the export says.
+  return {{kTarbo, tarbo("NativeNetBIOS=" + longest_path(259, 'N') + "\nVeltroNetBIOS=C:\\VELTRO\\VELTROB.DLL\n" +
+                         "CentralServicesBackupDirectory=" + longest_path(259, 'B') +
+                         "\nManagerLUName=NORDNET.CSLU03\nStartNetBEUIOverSNAAutomatically=Yes\nVeltroAdapters=1\n")}};
+}
+
 std::vector<Edit> morvel_sparse() { return {{kTarbo, tarbo("ManagerLUName=NORDNET.CSLU03\nStartNetBEUIOverSNAAutomatically=Yes\nVeltroAdapters=1\n")}}; }
 
 // ---- What the component's files carry ------------------------------------------------------
@@ -306,13 +329,16 @@ INSTANTIATE_TEST_SUITE_P(
                            at_home<quillet_fresh>},
                       Case{"SgwAtHomeTunedToGateway", ExportComponent::sgw, at_home<quillet_tuned>,
                            at_home<quillet_gateway>},
+                      Case{"QltLongestToFresh", ExportComponent::qlt, in_sockets<quillet_longest>,
+                           in_sockets<quillet_fresh>},
                       Case{"SipDemoToFresh", ExportComponent::sip, none, sip_fresh},
                       Case{"SipAllNineToFresh", ExportComponent::sip, sip_all_nine, sip_fresh},
                       Case{"SipDefaultsToAllNine", ExportComponent::sip, sip_fresh, sip_all_nine},
                       Case{"MrvDemoToFresh", ExportComponent::mrv, none, morvel_fresh},
                       Case{"MrvBranchToFresh", ExportComponent::mrv, morvel_branch, morvel_fresh},
                       Case{"MrvBranchToSparse", ExportComponent::mrv, morvel_branch, morvel_sparse},
-                      Case{"MrvSparseToFresh", ExportComponent::mrv, morvel_sparse, morvel_fresh}),
+                      Case{"MrvSparseToFresh", ExportComponent::mrv, morvel_sparse, morvel_fresh},
+                      Case{"MrvLongestToFresh", ExportComponent::mrv, morvel_longest, morvel_fresh}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

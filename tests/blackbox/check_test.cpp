@@ -267,8 +267,8 @@ TEST_F(Check, MisspelledAndInvalidResponseFilesAreToldLineByLine) {
        {{1, "TarboPacingWindow", "is not used"}, {2, "TarboSessionLimit", "the rest"}}},
       {"the fifth word of a node line", "/XCIDQLT", "QuilletLocalNode = 10.1.1.1 255.255.255.0 ABC NETA EXTRA\n",
        {{1, "QuilletLocalNode", "\"EXTRA\" after the value is not used."}}},
-      {"a line longer than the reader takes", "/XCIDSIP", "DevarSNANetname = A" + std::string(300, 'B') + "\n",
-       {{1, "DevarSNANetname", "is not used"}, {1, "DevarSNANetname", "longer than 258 characters"}}},
+      {"a line longer than the reader takes", "/XCIDSIP", "DevarSNANetname = A" + std::string(1100, 'B') + "\n",
+       {{1, "DevarSNANetname", "is not used"}, {1, "DevarSNANetname", "longer than 1023 characters"}}},
       {"a NUL in a line", "/XCIDSIP", std::string("DevarTCPWaitMins = 20\0 more\n", 28),
        {{1, "DevarTCPWaitMins", "NUL"}}},
   };

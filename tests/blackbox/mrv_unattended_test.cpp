@@ -113,6 +113,26 @@ TEST_F(MrvUnattended, RefusedValuesKeepTheWorkstationsAndAreTold) {
   EXPECT_TRUE(has("C:\\VELTRO\\TARBO.INI", "\r\nSessionLimit=300\r\n"));
 }
 
+// With no adapter on NetBEUI over SNA the name is not examined: a period at its end stays, in
+// TARBO.INI and in the NameServer's name derived from it.
+TEST_F(MrvUnattended, ACentralServicesNameEndingWithAPeriodIsKeptWhereNoAdapterRunsIt) {
+  Outcome o = run_rsp("TarboAdapter1 = 2\r\nTarboLUName = NETA.\r\n");
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(o.err.find("period"), std::string::npos) << o.err;
+  EXPECT_TRUE(has("C:\\VELTRO\\TARBO.INI", "\r\nManagerLUName=NETA.\r\nNameServerLUName=NETA.\r\n"))
+      << file("C:\\VELTRO\\TARBO.INI");
+
+  // Where an adapter runs it, the name is refused as the pages refuse it, and the name the
+  // workstation had is kept.
+  o = run_rsp("TarboLUName = NETB.\r\nTarboAdapter1 = 0\r\n");
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.err.find("line 1: TarboLUName \"NETB.\" is not used. The Central Services name cannot end with a "
+                       "period. The value \"NETA.\" is kept."),
+            std::string::npos)
+      << o.err;
+  EXPECT_TRUE(has("C:\\VELTRO\\TARBO.INI", "\r\nManagerLUName=NETA.\r\n"));
+}
+
 TEST_F(MrvUnattended, AMissingResponseFileStillWritesTheWorkstationsConfiguration) {
   Outcome o = run({"/XCIDMRV", "C:\\CID\\NONE.RSP"});
   EXPECT_EQ(o.exit_code, 0);
@@ -129,15 +149,56 @@ TEST_F(MrvUnattended, MissingFileNameEndsWithOneAndChangesNothing) {
   EXPECT_EQ(file("C:\\CONFIG.TRB"), "<missing>");
 }
 
-TEST_F(MrvUnattended, AnIniFileThatCannotBeParsedIsToldAndLeftAlone) {
-  std::string broken = before_["C:\\ZEKLAN\\ZEKLAN.INI"] + "[unclosed\r\n";
-  demo_.put("C:\\ZEKLAN\\ZEKLAN.INI", broken);
-  Outcome o = run_rsp("TarboRUSize = 1024\r\n");
-  EXPECT_EQ(o.exit_code, 0);
-  EXPECT_EQ(file("C:\\ZEKLAN\\ZEKLAN.INI"), broken);
-  EXPECT_NE(o.err.find("C:\\ZEKLAN\\ZEKLAN.INI file cannot be read: line 33 "), std::string::npos) << o.err;
-  EXPECT_TRUE(has("C:\\VELTRO\\TARBO.INI", "\r\nRUSize=1024\r\n"));
+// An INI file of the component that cannot be read is not read as a configuration without
+// settings (no adapter on NetBEUI over SNA, which would take the driver out of CONFIG.SYS): the
+// run, and the removal as well, changes nothing, says why and ends with exit code 1.
+struct Unreadable {
+  const char* what;
+  const char* file;       // workstation path
+  const char* appended;   // to the file; "" with a fault instead
+  const char* fault;      // KORVO_FAULTS, or ""
+  const char* why;        // in the run's line
+  const char* box;        // told before it, "" for none
+};
+
+void PrintTo(const Unreadable& c, std::ostream* os) { *os << c.what; }
+
+class UnreadableIniFile : public MrvUnattended, public ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableIniFile, EndsTheRunBeforeAnythingChanges) {
+  const Unreadable& c = GetParam();
+  if (*c.appended) demo_.put(c.file, before_[c.file] + c.appended);
+  demo_.put("C:\\CID\\TEST.RSP", "TarboRUSize = 1024\r\n");
+  const auto before = bbshell::snapshot(demo_.root());
+  std::map<std::string, std::optional<std::string>> env;
+  if (*c.fault) env["KORVO_FAULTS"] = c.fault;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"/XCIDMRV", "C:\\CID\\TEST.RSP"},
+                                               std::vector<std::string>{"/XTRBDEL"}}) {
+    SCOPED_TRACE(args.front());
+    Outcome o = run(args, env);
+    EXPECT_EQ(o.exit_code, 1) << o.err;
+    const std::string line = std::string("devadodu: NetBEUI over SNA is not ") +
+                             (args.front() == "/XTRBDEL" ? "removed" : "configured") + ": " + c.file +
+                             " cannot be read (" + c.why;
+    EXPECT_NE(o.err.find(line), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("and its settings are not taken for none.  No file was changed."), std::string::npos)
+        << o.err;
+    EXPECT_NE(o.err.find(c.box), std::string::npos) << o.err;
+    EXPECT_EQ(bbshell::snapshot(demo_.root()), before);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableIniFile,
+    ::testing::Values(
+        Unreadable{"PROTOCOL.INI with an unclosed section", "C:\\ZEKCOM\\PROTOCOL.INI", "[unclosed\r\n", "", "line ",
+                   "Your C:\\ZEKCOM\\PROTOCOL.INI file cannot be read: line "},
+        Unreadable{"TARBO.INI with an unclosed section", "C:\\VELTRO\\TARBO.INI", "[unclosed\r\n", "", "line ",
+                   "Your C:\\VELTRO\\TARBO.INI file cannot be read: line "},
+        Unreadable{"ZEKLAN.INI with an unclosed section", "C:\\ZEKLAN\\ZEKLAN.INI", "[unclosed\r\n", "",
+                   "line 33 is not a valid line", "Your C:\\ZEKLAN\\ZEKLAN.INI file cannot be read: line 33 "},
+        Unreadable{"PROTOCOL.INI that cannot be read", "C:\\ZEKCOM\\PROTOCOL.INI", "",
+                   "read:C:\\ZEKCOM\\PROTOCOL.INI:access_denied:0", "access to it is denied", ""}));
 
 TEST_F(MrvUnattended, RemovalLeavesNothingThatLoadsOrStartsIt) {
   demo_.put("C:\\CID\\TEST.RSP", "TarboAutostart = 1\r\n");

@@ -231,11 +231,28 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LaterLineWins", "DevarConwaitSecs = 5\nDevarConwaitSecs = 6\n", "6"},
         LineCase{"NothingAfterTheKeywordNeeded", "DevarConwaitSecs5\n", "5"},
         LineCase{"CarriageReturnIsABlank", "DevarConwaitSecs\r=\r7\r\n", "7"},
-        // A line of 258 characters and more is read as pieces: the second one starts a line.
-        LineCase{"KeywordStartsTheSecondPiece", "REM " + std::string(254, 'x') + "DevarConwaitSecs=9\r\n", "9"},
-        LineCase{"KeywordInsideTheFirstPiece", "REM " + std::string(253, 'x') + "DevarConwaitSecs=9\r\n", "30"},
-        LineCase{"ValueCutByThePieceEnd", std::string(238, ' ') + "DevarConwaitSecs = 45\r\n", "4"}),
+        // A line longer than 1023 characters is read as pieces: the second one starts a line.
+        LineCase{"KeywordStartsTheSecondPiece", "REM " + std::string(1019, 'x') + "DevarConwaitSecs=9\r\n", "9"},
+        LineCase{"KeywordInsideTheFirstPiece", "REM " + std::string(1018, 'x') + "DevarConwaitSecs=9\r\n", "30"},
+        // A line of exactly 1023 characters is one piece, its line end with it.
+        LineCase{"ValueEndsTheLongestPiece", std::string(1002, ' ') + "DevarConwaitSecs = 45\r\n", "45"},
+        LineCase{"ValueEndsTheLongestPieceAtTheEnd", std::string(1002, ' ') + "DevarConwaitSecs = 45", "45"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the piece holds of a value whose line goes on is not the value: it is not used, and told.
+TEST_F(SipReview, AValueCutByThePieceEndIsNotUsedAndTold) {
+  for (const std::string& line : {std::string(1003, ' ') + "DevarConwaitSecs = 45\r\n",
+                                  std::string(1005, ' ') + "DevarConwaitSecs = \r\n"}) {
+    Outcome o = run("", "REM\n" + line);
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_NE(o.err.find("C:\\CID\\R.RSP, line 2: DevarConwaitSecs "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(" is not used. The line goes on past 1023 characters, so the value is not read whole. The "
+                         "default value 30 is kept."),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(config(), appended());
+  }
+}
 
 TEST_F(SipReview, SuffixWithTwoEqualSignsKeepsTheDefaultAndSaysWhere) {
   Outcome o = run("", "REM\nDevarSNANetname==my.domain\n");

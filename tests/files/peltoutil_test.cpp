@@ -600,9 +600,11 @@ TEST_F(Mywrite, DiskFullRetriedOnceSpaceIsFree) {
   EXPECT_EQ(mywrite(h, "SECOND\n"), 7u);
   ASSERT_EQ(files::close_handle(h), FileError::none);
   EXPECT_EQ(get("C:\\CONFIG.SYS"), "FIRST\r\nSECOND\r\n");
+  // The Part's text, then the file and why.
   const std::string text =
       "There is not enough disk space to write configuration data to disk.  Clear off some disk space in another "
-      "window, then press Retry to try again.  If you press Cancel, you must reenter your data.";
+      "window, then press Retry to try again.  If you press Cancel, you must reenter your data.\n\n"
+      "The file C:\\CONFIG.SYS could not be written: the disk is full.";
   const unsigned style = win::mb_retrycancel | win::mb_icon_error | win::mb_moveable;
   expect_boxes({{text, style, win::answer_retry}, {text, style, win::answer_retry}}, "Veltro Configuration",
                "disk full");
@@ -615,13 +617,16 @@ TEST_F(Mywrite, FailuresEndTheProgram) {
   const std::string not_open =
       "Veltro Configuration: The Veltro Configuration utility could not open the necessary configuration files.  "
       "You must reenter your configuration data. [OK] -> OK";
+  // A handle of no file names none; the others name the file and why after the Part's text.
   const std::string disk_full =
       "Veltro Configuration: There is not enough disk space to write configuration data to disk.  Clear off some "
       "disk space in another window, then press Retry to try again.  If you press Cancel, you must reenter your "
-      "data. [Retry/Cancel] -> Cancel";
-  const std::string system_error =
-      "Veltro Configuration: A system error occurred while the Veltro Configuration utility was writing data.  "
-      "You must restart the configuration tool and reenter your data. [OK] -> OK";
+      "data.\n\nThe file C:\\OUT.TXT could not be written: the disk is full. [Retry/Cancel] -> Cancel";
+  auto system_error = [](const std::string& file) {
+    return "Veltro Configuration: A system error occurred while the Veltro Configuration utility was writing data.  "
+           "You must restart the configuration tool and reenter your data.\n\nThe file " + file +
+           " could not be written: the file system reported an error. [OK] -> OK";
+  };
 
   EXPECT_EXIT(mywrite(4711, "x\n"), testing::ExitedWithCode(1), testing::HasSubstr(not_open));
   EXPECT_EXIT(
@@ -638,7 +643,7 @@ TEST_F(Mywrite, FailuresEndTheProgram) {
         files::inject_fault("write", "C:\\OUT.TXT", FileError::other, 0);
         mywrite(h, "x\n");
       },
-      testing::ExitedWithCode(1), testing::HasSubstr(system_error));
+      testing::ExitedWithCode(1), testing::HasSubstr(system_error("C:\\OUT.TXT")));
   // The program ended with the rewrite open: the file keeps its old content.
   put("C:\\KEEP.TXT", "OLD\r\n");
   EXPECT_EXIT(
@@ -648,7 +653,7 @@ TEST_F(Mywrite, FailuresEndTheProgram) {
         files::inject_fault("write", "C:\\KEEP.TXT", FileError::other, 0);
         mywrite(h, "MORE\n");
       },
-      testing::ExitedWithCode(1), testing::HasSubstr(system_error));
+      testing::ExitedWithCode(1), testing::HasSubstr(system_error("C:\\KEEP.TXT")));
   EXPECT_EQ(get("C:\\KEEP.TXT"), "OLD\r\n");
   EXPECT_TRUE(no_temporaries("C:\\"));
 }

@@ -410,7 +410,7 @@ TEST_F(UnattendedSafety, ARetryWaitsBeforeItTriesAgain) {
   auto t0 = std::chrono::steady_clock::now();
   Outcome o = testsupport::run(ws_.sip_run("NEW.RSP", {{"KORVO_ANSWERS", "yes,yes"}, {"KORVO_RETRY_PAUSE", "150"}}));
   auto took = std::chrono::steady_clock::now() - t0;
-  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(o.exit_code, 1) << "given up at the third question\n" << o.err;
   EXPECT_EQ(ws_.get("C:\\CONFIG.SYS"), kOld);
   // Three questions, two of them answered Yes: two pauses.
   EXPECT_GE(took, std::chrono::milliseconds(300));

@@ -289,4 +289,27 @@ TEST(ProtparsModel, UpdatedValueReadsBack) {
   }
 }
 
+// Writing back what a file reads gives the same bytes: a value written with blanks at its
+// edges (a list item "A " left by an edit) is stored as the next read sees it, so a second
+// save does not rewrite the file.
+TEST(ProtparsModel, WritingBackWhatIsReadChangesNoByte) {
+  const std::vector<std::string> values{"A ", " A", "A ,B", "\tA\t", "A , ", "  ", "x", "a b"};
+  for (const std::string& base : {"[S]\nK=\"v\"\n"s, "[S]\nK=v\n"s, "[S]\n"s, ""s}) {
+    for (const std::string& v : values) {
+      SCOPED_TRACE(base + " / [" + v + "]");
+      dv::ProtocolIniFile f = parsed(base);
+      ASSERT_EQ(m::update(f, "S", "K", v), dv::ini_rc::ok);
+      const std::string first = m::serialize(f);
+      dv::ProtocolIniFile g = parsed(first);
+      std::string read;
+      ASSERT_EQ(m::get(g, "S", "K", read, 100), dv::ini_rc::ok);
+      std::string now;
+      ASSERT_EQ(m::get(f, "S", "K", now, 100), dv::ini_rc::ok);
+      EXPECT_EQ(now, read) << "the model holds what the file reads back";
+      ASSERT_EQ(m::update(g, "S", "K", read), dv::ini_rc::ok);
+      EXPECT_EQ(m::serialize(g), first);
+    }
+  }
+}
+
 }  // namespace

@@ -3,8 +3,13 @@
 // made, files that cannot be parsed, and the removal of the component.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "files/fileproblem.h"
+#include "netbeui/mrvini.h"
 
 #include "netbeui/mrv_component.h"
 #include "netbeui/mrv_fixture.h"
@@ -205,7 +210,113 @@ TEST_F(DemoSave, ASystemFileWhoseBackupFailsIsNotRewritten) {
   EXPECT_EQ(box_ids(), (std::vector<int>{3767}));
   EXPECT_EQ(get("C:\\CONFIG.SYS"), before_["C:\\CONFIG.SYS"]);
   ASSERT_FALSE(win::message_box_log().empty());
-  EXPECT_NE(win::message_box_log().front().text.find("CONFIG.SYS"), std::string::npos);
+  // The Part's text names CONFIG.SYS; the file that failed is its backup.
+  EXPECT_EQ(win::message_box_log().front().text,
+            "Unable to write to your CONFIG.SYS file.  WARNING!  Your CONFIG.SYS will not be updated.\n\n"
+            "The file C:\\CONFIG.SYS, or its backup C:\\CONFIG.TRB, could not be written: the disk is full.");
+}
+
+// Every failure whose message names no file, or only its short name, says which file it was
+// and why: in the box, and on standard error in an interactive run (an unattended one writes
+// the box there).
+TEST_F(DemoSave, WriteFailuresNameTheFileAndWhy) {
+  struct Case {
+    const char* op;
+    const char* fault_path;
+    files::FileError error;
+    int box;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"open", "C:\\CONFIG.SYS", files::FileError::access_denied, 3767,
+       "The file C:\\CONFIG.SYS could not be written: access to it is denied."},
+      {"write", "C:\\ZEKCOM\\PROTOCOL.INI", files::FileError::access_denied, 3767,
+       "The file C:\\ZEKCOM\\PROTOCOL.INI could not be written: access to it is denied."},
+      {"write", "C:\\VELTRO\\TARBO.INI", files::FileError::other, 3767,
+       "The file C:\\VELTRO\\TARBO.INI could not be written: the file system reported an error."},
+      {"copy", "C:\\VELTRO\\TARBO.TRB", files::FileError::sharing_violation, 3748,
+       "The file C:\\VELTRO\\TARBO.TRB could not be written: another program is using it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault_path);
+    for (const char* f : kSaved)
+      if (before_[f] != "<missing>") put(f, before_[f]);
+    win::clear_message_box_log();
+    read();
+    dv::morvel.adapter = {1, 2, 2, 2};
+    dv::morvel.ru_size = 1024;
+    files::clear_faults();
+    files::inject_fault(c.op, c.fault_path, c.error, 0);
+    if (c.box == 3748) win::script_answers({win::answer_yes});  // go on without the backup
+    save();
+    files::clear_faults();
+    bool found = false;
+    for (const win::ShownBox& b : win::message_box_log())
+      if (b.text.find(c.detail) != std::string::npos) {
+        found = true;
+        EXPECT_EQ(b.text.find(c.detail), b.text.size() - std::string(c.detail).size()) << "after the Part's text";
+      }
+    EXPECT_TRUE(found) << c.detail;
+    std::vector<int> ids = box_ids();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), c.box), ids.end());
+  }
+
+  // Interactively the box is not on standard error: the line is.
+  dv::Interactive = true;
+  dv::note_file_failure("C:\\STARTUP.TRB", files::FileError::access_denied);
+  ::testing::internal::CaptureStderr();
+  dv::tell_write_failure(win::kDesktop, "STARTUP.CMD");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  dv::Interactive = false;
+  EXPECT_NE(err.find("devadodu: The file C:\\STARTUP.TRB could not be written: access to it is denied.\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(win::message_box_log().back().text.find("Your STARTUP.CMD will not be updated.\n\nThe file C:\\STARTUP.TRB"),
+            std::string::npos);
+}
+
+// A list written with blanks before its commas ("A ,B"): the item kept after an edit is written
+// as the next read sees it, so the save after it changes no file.
+TEST_F(DemoSave, ASaveAfterAListEditIsStable) {
+  for (const bool removal : {false, true}) {
+    SCOPED_TRACE(removal ? "removal" : "save");
+    for (const char* f : kSaved)
+      if (before_[f] != "<missing>") put(f, before_[f]);
+    std::string protocol = before_["C:\\ZEKCOM\\PROTOCOL.INI"];
+    protocol.replace(protocol.find("Bindings = LANDRV_nif\r\n"), 22, "Bindings = LANDRV_nif ,LANDRV_nif\r\n");
+    put("C:\\ZEKCOM\\PROTOCOL.INI", protocol);
+    std::string zeklan = before_["C:\\ZEKLAN\\ZEKLAN.INI"];
+    zeklan.replace(zeklan.find("wrknets = net1, net2"), 20, "wrknets = net1 ,net2");
+    put("C:\\ZEKLAN\\ZEKLAN.INI", zeklan);
+    std::map<std::string, std::string> after;
+    for (int round = 0; round < 3; ++round) {
+      dv::DeletingMorvelCID = removal;
+      if (removal) {
+        dv::morvel_model_setup();
+        dv::morvel_removal_run();
+      } else {
+        read();
+        dv::morvel.adapter = {1, 2, 2, 2};  // adapter 1 leaves NetBEUI over SNA, adapter 0 stays native
+        dv::morvel.lan_requester_mode = dv::kLanLocalOnly;
+        save();
+      }
+      dv::DeletingMorvelCID = false;
+      if (round == 0) {
+        // The removal keeps both native adapters; the save moved adapter 1 to neither.
+        const char* bindings = removal ? "Bindings=LANDRV_nif,LANDRV_nif\r\n" : "Bindings=LANDRV_nif\r\n";
+        EXPECT_NE(get("C:\\ZEKCOM\\PROTOCOL.INI").find(bindings), std::string::npos)
+            << get("C:\\ZEKCOM\\PROTOCOL.INI");
+        if (removal) {
+          EXPECT_NE(get("C:\\ZEKLAN\\ZEKLAN.INI").find("wrknets=net1\r\n"), std::string::npos)
+              << get("C:\\ZEKLAN\\ZEKLAN.INI");
+        }
+      }
+      for (const char* f : {"C:\\ZEKCOM\\PROTOCOL.INI", "C:\\ZEKLAN\\ZEKLAN.INI"}) {
+        if (round > 0) EXPECT_EQ(get(f), after[f]) << f << " rewritten by save " << round + 1;
+        after[f] = get(f);
+      }
+    }
+  }
 }
 
 TEST_F(DemoSave, AnIniFileWithASyntaxErrorIsLeftAsItIsAndNamed) {

@@ -134,7 +134,6 @@ TEST(CidMorvel, RefusedValuesKeepTheFieldsValueAndAreTold) {
       {"TarboNativeSessions = 241", "The value must be a number from 0 to 240."},
       {"TarboLUName = 1NET.CS", "The first character of a network name or an LU name cannot be a digit."},
       {"TarboLUName = NETA.CS.", "Only one period is allowed"},
-      {"TarboLUName = NETA.", "The Central Services name cannot end with a period."},
       {"TarboLUName = ABCDEFGH.IJKLMNOPQ", "The value is longer than 17 characters."},
       {"TarboAdministrator = ELEVENCHARS", "The value is longer than 10 characters."},
       {"TarboNativeNetBIOSPath = C:\\A+B.DLL", "The character + is not valid in this field."},
@@ -169,16 +168,36 @@ TEST(CidMorvel, NumbersReadFromALongerTextAreUsedAndTheRestIsTold) {
   EXPECT_NE(notes[2].find("line 3: TarboPacingWindow \"12\" is read as 1; the rest (\"2\")"), std::string::npos);
 }
 
-TEST(CidMorvel, AnEmptyCentralServicesNameIsRefusedOnlyWhereNetbeuiOverSnaRuns) {
-  std::vector<std::string> notes = read("TarboLUName = NEW.LU\nTarboLUName =\nTarboAdapter1 = 0\n");
-  EXPECT_EQ(dv::morvel.central_services_lu_name, "NEW.LU");
-  ASSERT_EQ(notes.size(), 1u);
-  EXPECT_NE(notes[0].find("line 2: TarboLUName \"\" is not used. To run NetBEUI over SNA on your machine"),
-            std::string::npos)
-      << notes[0];
-  notes = read("TarboLUName =\n");
-  EXPECT_EQ(dv::morvel.central_services_lu_name, "") << "no adapter runs NetBEUI over SNA";
-  EXPECT_TRUE(notes.empty());
+// The close check of the pages (a name, without a period at its end) holds where an adapter
+// runs NetBEUI over SNA, whichever line of the file assigns it; with none the name is kept as
+// the file gives it.
+TEST(CidMorvel, TheCentralServicesNameIsExaminedOnlyWhereNetbeuiOverSnaRuns) {
+  struct Case {
+    const char* text;
+    const char* stored;
+    const char* note;  // "" for none
+  };
+  const Case cases[] = {
+      {"TarboLUName = NEW.LU\nTarboLUName =\nTarboAdapter1 = 0\n", "NEW.LU",
+       "line 2: TarboLUName \"\" is not used. To run NetBEUI over SNA on your machine"},
+      {"TarboLUName =\n", "", ""},
+      {"TarboLUName = NETA.\n", "NETA.", ""},
+      {"TarboAdapter0 = 2\nTarboLUName = neta.\n", "NETA.", ""},
+      {"TarboLUName = NETA.\nTarboAdapter2 = 0\n",
+       "OLD.LU", "line 1: TarboLUName \"NETA.\" is not used. The Central Services name cannot end with a period. "
+                 "The value \"OLD.LU\" is kept."},
+      {"TarboAdapter2 = 0\nTarboLUName = NETA.CS\n", "NETA.CS", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> notes = read(c.text);
+    EXPECT_EQ(dv::morvel.central_services_lu_name, c.stored) << c.text;
+    if (*c.note == '\0') {
+      EXPECT_TRUE(notes.empty()) << c.text << ": " << (notes.empty() ? "" : notes.front());
+    } else {
+      ASSERT_EQ(notes.size(), 1u) << c.text;
+      EXPECT_NE(notes[0].find(c.note), std::string::npos) << notes[0];
+    }
+  }
 }
 
 TEST(CidMorvel, NotesComeInLineOrder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "netbeui/mrvdata.h"
 #include "notebook/globals.h"
@@ -96,6 +97,114 @@ TEST(CidMorvelLines, DigitsNumbersAndEmptyTexts) {
   EXPECT_EQ(text.rfind("TarboLUName = NORDNET.CSLU\nTarboLANRequester = ", 0), 0u) << text;
   EXPECT_NE(text.find("TarboQuickConfiguration = 1\nTarboNativeSessions = 40\n"), std::string::npos) << text;
   EXPECT_EQ(text.substr(text.size() - 21), "TarboMORVELNames = 8\n");
+}
+
+// ---- The longest values ------------------------------------------------------------------
+
+// A path of `n` characters that the pages take.
+std::string long_path(std::size_t n, char letter = 'P') {
+  std::string p = "C:\\";
+  while (p.size() < n) p += (p.size() % 9 == 0) ? '\\' : letter;
+  p.back() = 'G';
+  return p;
+}
+
+// Every row's longest value fits in one piece after its keyword and " = ", so no legal value is
+// read in parts.
+TEST(CidLongValues, EveryLegalLineIsReadAsOnePiece) {
+  for (const char* name : {"Quillet", "SnaGateway", "Devar", "Morvel"}) {
+    for (const dv::CidKeyword& row : table(name).rows) {
+      if (row.rule != dv::CidRule::word && row.rule != dv::CidRule::token) continue;
+      EXPECT_LE(row.keyword.size() + 3 + row.max_chars, dv::kCidPieceChars) << name << " " << row.keyword;
+    }
+  }
+}
+
+TEST_F(CidLines, TheLongestValuesOfEveryComponentReadBackWhole) {
+  qlt_config q = full_quillet();
+  q.log_file = long_path(dv::kQltLogFileChars, 'L');
+  ASSERT_EQ(q.log_file.size(), 263u);
+  std::string text = dv::quillet_cid_lines(q);
+  for (const std::string& lines : {text, dv::quillet_cid_lines(q).replace(text.find("QuilletLogfileName="), 19,
+                                                                          " QuilletLogfileName = ")}) {
+    dv::init_qlt_data();
+    dv::quillet_cid_begin("C:\\CID\\QLT.RSP");
+    dv::cid_apply_text(table("Quillet"), "FILE = C:\\TCPIP\r\n" + lines);
+    EXPECT_EQ(*dv::quillet, q) << lines;
+    for (const auto& n : dv::quillet_notes()) ADD_FAILURE() << dv::quillet_note_text(n);
+  }
+
+  dv::Morvel_Data m = full_morvel();
+  m.backup_directory = long_path(dv::kPathChars, 'B');
+  m.native_netbios_path = long_path(dv::kPathChars, 'N');
+  m.veltro_netbios_path = long_path(dv::kPathChars, 'V');
+  text = dv::morvel_cid_lines(m);
+  dv::morvel = dv::Morvel_Data{};
+  dv::morvel_cid_begin("C:\\CID\\MRV.RSP");
+  dv::cid_apply_text(table("Morvel"), text);
+  dv::morvel_cid_finish();
+  EXPECT_EQ(dv::morvel, m) << text;
+  for (const auto& [line, note] : dv::morvel_cid_notes()) ADD_FAILURE() << note;
+}
+
+// One character more than the field holds: the value is not used, and the note says why.
+TEST_F(CidLines, AValueOneLongerThanItsFieldIsToldAndNotUsed) {
+  const std::string log = long_path(dv::kQltLogFileChars + 1, 'L');
+  dv::init_qlt_data();
+  dv::quillet_cid_begin("C:\\CID\\QLT.RSP");
+  dv::cid_apply_text(table("Quillet"), "QuilletLogfileName=" + log + "\r\nQuilletAutostart = YES\r\n");
+  EXPECT_EQ(dv::quillet->log_file, qlt_config{}.log_file);
+  EXPECT_EQ(dv::quillet->autostart, 'Y');  // the next line is a line of its own
+  ASSERT_EQ(dv::quillet_notes().size(), 1u);
+  EXPECT_EQ(dv::quillet_notes()[0].line_no, 1u);
+  EXPECT_EQ(dv::quillet_notes()[0].reason, "The value is longer than 263 characters.");
+
+  const std::string path = long_path(dv::kPathChars + 1, 'N');
+  dv::morvel = full_morvel();
+  dv::morvel_cid_begin("C:\\CID\\MRV.RSP");
+  dv::cid_apply_text(table("Morvel"), "TarboNativeNetBIOSPath = " + path + "\n");
+  EXPECT_EQ(dv::morvel.native_netbios_path, full_morvel().native_netbios_path);
+  auto notes = dv::morvel_cid_notes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].second.find("The value is longer than 259 characters."), std::string::npos) << notes[0].second;
+}
+
+// Blanks before a value can push it past the piece: what the piece holds of it is no value.
+TEST_F(CidLines, AValueThatRunsIntoTheNextPieceIsToldAndNotUsed) {
+  struct Case {
+    const char* component;
+    std::string line;
+  };
+  const std::string blanks(800, ' ');
+  const Case cases[] = {
+      {"Quillet", blanks + "QuilletLogfileName = " + long_path(250, 'L')},
+      {"Quillet", std::string(975, ' ') + "QuilletLocalNode = 10.1.1.1 255.255.255.0 ABC NETA"},
+      {"Quillet", std::string(1000, ' ') + "QuilletMaxSessions = 12345"},
+      {"Morvel", blanks + "TarboBackupDir = " + long_path(240, 'B')},
+      {"Morvel", std::string(999, ' ') + "TarboConnectTimeout = 300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(c.line.find_first_not_of(' '), 30));
+    ASSERT_GT(c.line.size(), dv::kCidPieceChars);
+    dv::init_qlt_data();
+    const qlt_config start = *dv::quillet;
+    dv::quillet_cid_begin("C:\\CID\\QLT.RSP");
+    dv::morvel = full_morvel();
+    dv::morvel_cid_begin("C:\\CID\\MRV.RSP");
+    dv::cid_apply_text(table(c.component), c.line + "\r\n");
+    std::vector<std::string> said;
+    if (std::string(c.component) == "Quillet") {
+      EXPECT_EQ(*dv::quillet, start);
+      for (const auto& n : dv::quillet_notes()) said.push_back(dv::quillet_note_text(n));
+    } else {
+      EXPECT_EQ(dv::morvel, full_morvel());
+      for (const auto& [line, note] : dv::morvel_cid_notes()) said.push_back(note);
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(", line 1: "), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("The line goes on past 1023 characters, so the value is not read whole."), std::string::npos)
+        << said[0];
+  }
 }
 
 }  // namespace

@@ -199,6 +199,8 @@ std::string expected_command_file(const std::string& name) {
       "if substr(Answer, 1, 1) = " + q + "Y" + q + " then",
       q + "@install /X /R:C:\\VELTRO\\" + name + ".RSP /L1:" + name + ".ERR /L2:" + name + ".HST /L3:" + name +
           ".LOG /A:R /P:" + q + "ProductName" + q + " /O:DRIVE" + q,
+      "if symbol('RC') = 'VAR' then exit rc",
+      "exit 0",
   };
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";

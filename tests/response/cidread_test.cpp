@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "15"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CidWorkstation, LongLinesAreReadInPiecesOf258) {
+TEST_F(CidWorkstation, LongLinesAreReadInPieces) {
   // The second piece of a long line starts with a keyword, so it is taken as a line of its own;
   // a keyword split across two pieces is no keyword.
   std::string junk(dv::kCidPieceChars, 'x');

@@ -63,9 +63,17 @@ class CidRexx : public CidWriteTest {
     dir_ = tmpl;
     fs::create_directories(dir_ + "/bin");
     const std::string stand_in = dir_ + "/bin/@install";
-    std::ofstream(stand_in) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << dir_ << "/calls'\n";
+    // It ends with the code in the file "rc" when there is one.
+    std::ofstream(stand_in) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << dir_ << "/calls'\n"
+                            << "[ -f '" << dir_ << "/rc' ] && exit \"$(cat '" << dir_ << "/rc')\"\nexit 0\n";
     fs::permissions(stand_in, fs::perms::owner_all);
   }
+  // The code the stand-in ends with; none: 0. Without the stand-in, no "@install" is found.
+  void install_returns(std::optional<int> code) {
+    fs::remove(dir_ + "/rc");
+    if (code) std::ofstream(dir_ + "/rc") << *code << "\n";
+  }
+  void remove_stand_in() { fs::remove(dir_ + "/bin/@install"); }
   void TearDown() override {
     std::error_code ec;
     if (!dir_.empty()) fs::remove_all(dir_, ec);
@@ -184,6 +192,31 @@ TEST_F(CidRexx, TheCharactersANameAndDirectoryMayHoldReachTheInstallationUnchang
   ASSERT_EQ(r.calls.size(), 1u);
   EXPECT_THAT(r.calls[0], HasSubstr("/L1:A_#@!~9-.ERR /L2:A_#@!~9-.HST /L3:A_#@!~9-.LOG /A:U /P:Veltro Sockets over SNA "
                                     "Gateway /O:DRIVE"));
+}
+
+// The file ends with the installation's return code, so that a failed or missing installation
+// is not taken for success; an answer that runs nothing ends with 0.
+TEST_F(CidRexx, TheCommandFileEndsWithTheInstallationsReturnCode) {
+  const dv::CidPageData page = page_for(kKinds[0], 'I');
+  ASSERT_TRUE(dv::write_cid_files(win::kDesktop, page, CidKind::quillet)) << boxes();
+  struct Case {
+    const char* what;
+    std::optional<int> code;  // what the installation ends with
+    const char* answer;
+    int exit_code;
+  };
+  for (const Case& c : {Case{"installed", 0, "YES", 0}, Case{"failed", 5, "YES", 5}, Case{"failed badly", 99, "Y", 99},
+                        Case{"cancelled", 5, "NO", 0}, Case{"nothing typed", 5, "", 0}}) {
+    SCOPED_TRACE(c.what);
+    install_returns(c.code);
+    ScriptRun r = run("C:\\VELTRO\\QLTI.CMD", c.answer);
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.trace;
+  }
+  // No installation procedure at all: the shell's "not found" comes back.
+  remove_stand_in();
+  ScriptRun r = run("C:\\VELTRO\\QLTI.CMD", "YES");
+  EXPECT_NE(r.exit_code, 0) << r.trace;
+  EXPECT_EQ(r.calls.size(), 0u);
 }
 
 }  // namespace

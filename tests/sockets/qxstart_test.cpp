@@ -253,6 +253,42 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(c.llchain, 'Y');
                    EXPECT_EQ(c.trace_flags, 0x840u);
                  }},
+        // "log -f" is read wherever it stands among the options; a LOG that cannot be the
+        // option (before a trace keyword, or last) is the trace keyword.
+        ScanCase{"log option after another option", "start quillet sessions 5 log -f x LOG",
+                 [](const qlt_config& c) {
+                   EXPECT_EQ(c.sessions, 5);
+                   EXPECT_EQ(c.log_file, "X");
+                   EXPECT_EQ(c.trace_flags, 0x40u);
+                 }},
+        ScanCase{"log option between options", "start quillet logfile 500 log -f c:\\q.log sendbuf 100 LOG TCP",
+                 [](const qlt_config& c) {
+                   EXPECT_EQ(c.log_size, 500);
+                   EXPECT_EQ(c.log_file, "C:\\Q.LOG");
+                   EXPECT_EQ(c.sendbuf, 100);
+                   EXPECT_EQ(c.trace_flags, 0x840u);
+                 }},
+        ScanCase{"a bare log option before another option", "start quillet sessions 5 log sendbuf 100 LOG",
+                 [](const qlt_config& c) {
+                   EXPECT_EQ(c.sendbuf, 100);
+                   EXPECT_EQ(c.log_file, "KEPT");
+                   EXPECT_EQ(c.trace_flags, 0x40u);
+                 }},
+        ScanCase{"LOG before a trace keyword is a trace keyword", "start quillet sessions 5 LOG TCP",
+                 [](const qlt_config& c) {
+                   EXPECT_EQ(c.sessions, 5);
+                   EXPECT_EQ(c.trace_flags, 0x840u);
+                 }},
+        ScanCase{"LOG right after the log file", "start quillet log -f x LOG TCP",
+                 [](const qlt_config& c) {
+                   EXPECT_EQ(c.log_file, "X");
+                   EXPECT_EQ(c.trace_flags, 0x840u);
+                 }},
+        ScanCase{"a second log option", "start quillet log log -f x LOG",
+                 [](const qlt_config& c) {
+                   EXPECT_EQ(c.log_file, "X");
+                   EXPECT_EQ(c.trace_flags, 0x40u);
+                 }},
         ScanCase{"a trace keyword ends the options", "start quillet TCP sessions 5",
                  [](const qlt_config& c) {
                    EXPECT_EQ(c.sessions, 77);
@@ -305,6 +341,40 @@ INSTANTIATE_TEST_SUITE_P(
       for (char ch : std::string(info.param.what)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return n;
     });
+
+// Every start line the writer makes reads back into the options it was made from, the log
+// file with them (the reader reads it in capitals).
+TEST_F(StartFile, WrittenStartLinesReadBackTheSame) {
+  const std::uint32_t log = dv::kTraceLog, appc = dv::TraceFlagValues[0], tcp = dv::TraceFlagValues[11];
+  const std::vector<std::uint32_t> traces = {0, log, log | appc, log | tcp, log | appc | tcp, appc | tcp, 0x7FFF};
+  const std::vector<std::string> files = {"", "C:\\LOGS\\QX.LOG", "C:\\" + std::string(260, 'L')};
+  int lines = 0;
+  for (std::uint32_t trace : traces) {
+    for (const std::string& file : files) {
+      for (int options = 0; options < 4; ++options) {
+        qlt_config want;
+        want.trace_flags = trace;
+        want.log_file = file;
+        if (options & 1) want.sessions = 12, want.log_size = 4000;
+        if (options & 2) want.sendbuf = 100, want.llchain = 'Y';
+        const std::string line = dv::qxstart_start_line(want);
+        SCOPED_TRACE(line.substr(0, 120));
+        dv::init_qlt_data();
+        const qlt_config& got = read("@REM x\n" + line + "\n");
+        EXPECT_EQ(got.trace_flags, want.trace_flags);
+        // The file is written only with the log on; otherwise the record keeps its own.
+        if ((trace & log) != 0 && !file.empty()) EXPECT_EQ(got.log_file, file);
+        EXPECT_EQ(got.sessions, want.sessions);
+        EXPECT_EQ(got.log_size, want.log_size);
+        EXPECT_EQ(got.sendbuf, want.sendbuf);
+        EXPECT_EQ(got.llchain, want.llchain);
+        ++lines;
+      }
+    }
+  }
+  EXPECT_EQ(lines, 84);
+  EXPECT_TRUE(win::message_box_log().empty()) << boxes();
+}
 
 TEST_F(StartFile, MappingStatementsFillTheLocalNodeAndTheList) {
   const qlt_config& c = read(

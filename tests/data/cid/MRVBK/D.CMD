@@ -8,3 +8,5 @@ say "To cancel, just press Enter."
 pull Answer
 if substr(Answer, 1, 1) = "Y" then
 "@install /X /R:C:\VELTRO\MRVBKD.RSP /L1:MRVBKD.ERR /L2:MRVBKD.HST /L3:MRVBKD.LOG /A:D /P:"ProductName" /O:DRIVE"
+if symbol('RC') = 'VAR' then exit rc
+exit 0

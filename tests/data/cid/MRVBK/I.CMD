@@ -8,3 +8,5 @@ say "To cancel, just press Enter."
 pull Answer
 if substr(Answer, 1, 1) = "Y" then
 "@install /X /R:C:\VELTRO\MRVBKI.RSP /L1:MRVBKI.ERR /L2:MRVBKI.HST /L3:MRVBKI.LOG /A:I /P:"ProductName" /O:DRIVE"
+if symbol('RC') = 'VAR' then exit rc
+exit 0

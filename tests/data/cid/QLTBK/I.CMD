@@ -8,3 +8,5 @@ say "To cancel, just press Enter."
 pull Answer
 if substr(Answer, 1, 1) = "Y" then
 "@install /X /R:C:\VELTRO\QLTBKI.RSP /L1:QLTBKI.ERR /L2:QLTBKI.HST /L3:QLTBKI.LOG /A:I /P:"ProductName" /O:DRIVE"
+if symbol('RC') = 'VAR' then exit rc
+exit 0

@@ -8,3 +8,5 @@ say "To cancel, just press Enter."
 pull Answer
 if substr(Answer, 1, 1) = "Y" then
 "@install /X /R:C:\VELTRO\QLTBKR.RSP /L1:QLTBKR.ERR /L2:QLTBKR.HST /L3:QLTBKR.LOG /A:R /P:"ProductName" /O:DRIVE"
+if symbol('RC') = 'VAR' then exit rc
+exit 0

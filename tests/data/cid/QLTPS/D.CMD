@@ -8,3 +8,5 @@ say "To cancel, just press Enter."
 pull Answer
 if substr(Answer, 1, 1) = "Y" then
 "@install /X /R:C:\VELTRO\QLTPSD.RSP /L1:QLTPSD.ERR /L2:QLTPSD.HST /L3:QLTPSD.LOG /A:D /P:"ProductName" /O:DRIVE"
+if symbol('RC') = 'VAR' then exit rc
+exit 0

@@ -8,3 +8,5 @@ say "To cancel, just press Enter."
 pull Answer
 if substr(Answer, 1, 1) = "Y" then
 "@install /X /R:C:\VELTRO\SGWR.RSP /L1:SGWR.ERR /L2:SGWR.HST /L3:SGWR.LOG /A:R /P:"ProductName" /O:DRIVE"
+if symbol('RC') = 'VAR' then exit rc
+exit 0

@@ -8,3 +8,5 @@ say "To cancel, just press Enter."
 pull Answer
 if substr(Answer, 1, 1) = "Y" then
 "@install /X /R:C:\VELTRO\SGWU.RSP /L1:SGWU.ERR /L2:SGWU.HST /L3:SGWU.LOG /A:U /P:"ProductName" /O:DRIVE"
+if symbol('RC') = 'VAR' then exit rc
+exit 0

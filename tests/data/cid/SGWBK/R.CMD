@@ -8,3 +8,5 @@ say "To cancel, just press Enter."
 pull Answer
 if substr(Answer, 1, 1) = "Y" then
 "@install /X /R:C:\VELTRO\SGWBKR.RSP /L1:SGWBKR.ERR /L2:SGWBKR.HST /L3:SGWBKR.LOG /A:R /P:"ProductName" /O:DRIVE"
+if symbol('RC') = 'VAR' then exit rc
+exit 0

@@ -8,3 +8,5 @@ say "To cancel, just press Enter."
 pull Answer
 if substr(Answer, 1, 1) = "Y" then
 "@install /X /R:C:\VELTRO\SGWBKU.RSP /L1:SGWBKU.ERR /L2:SGWBKU.HST /L3:SGWBKU.LOG /A:U /P:"ProductName" /O:DRIVE"
+if symbol('RC') = 'VAR' then exit rc
+exit 0

@@ -8,3 +8,5 @@ say "To cancel, just press Enter."
 pull Answer
 if substr(Answer, 1, 1) = "Y" then
 "@install /X /R:C:\VELTRO\SGWPSU.RSP /L1:SGWPSU.ERR /L2:SGWPSU.HST /L3:SGWPSU.LOG /A:U /P:"ProductName" /O:DRIVE"
+if symbol('RC') = 'VAR' then exit rc
+exit 0

@@ -8,3 +8,5 @@ say "To cancel, just press Enter."
 pull Answer
 if substr(Answer, 1, 1) = "Y" then
 "@install /X /R:C:\VELTRO\SIPPSD.RSP /L1:SIPPSD.ERR /L2:SIPPSD.HST /L3:SIPPSD.LOG /A:D /P:"ProductName" /O:DRIVE"
+if symbol('RC') = 'VAR' then exit rc
+exit 0

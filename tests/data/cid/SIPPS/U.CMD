@@ -8,3 +8,5 @@ say "To cancel, just press Enter."
 pull Answer
 if substr(Answer, 1, 1) = "Y" then
 "@install /X /R:C:\VELTRO\SIPPSU.RSP /L1:SIPPSU.ERR /L2:SIPPSU.HST /L3:SIPPSU.LOG /A:U /P:"ProductName" /O:DRIVE"
+if symbol('RC') = 'VAR' then exit rc
+exit 0

@@ -8,3 +8,5 @@ say "To cancel, just press Enter."
 pull Answer
 if substr(Answer, 1, 1) = "Y" then
 "@install /X /R:C:\VELTRO\SIPV2I.RSP /L1:SIPV2I.ERR /L2:SIPV2I.HST /L3:SIPV2I.LOG /A:I /P:"ProductName" /O:DRIVE"
+if symbol('RC') = 'VAR' then exit rc
+exit 0
