@@ -293,7 +293,8 @@ void QtSide::sync(Record& r) {
     case Kind::radiobutton: {
       auto* b = static_cast<QAbstractButton*>(w);
       b->setText(latin1(qt_mnemonic(r.text)));
-      b->setAccessibleName(spoken_text(r.text));
+      // A button without a text keeps the name its dialog gives it (link_labels).
+      if (!r.text.empty()) b->setAccessibleName(spoken_text(r.text));
       if (r.kind == Kind::checkbox || r.kind == Kind::radiobutton) {
         b->setCheckable(true);
         b->setChecked(r.check != 0);
