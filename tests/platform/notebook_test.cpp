@@ -1,6 +1,7 @@
 // The notebook: pages of three kinds in order, tab and status texts per page, turning by the
 // program and by the user with the page-selected notification, turning back from it, and with
 // widgets where the tabs, status line and page buttons are and what they are named.
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -280,6 +281,32 @@ TEST_P(NotebookWidget, RendersOffscreen) {
   EXPECT_FALSE(shot.isNull());
   EXPECT_EQ(shot.size(), qw(main)->size());
   if (const char* out = std::getenv("NOTEBOOK_PNG")) { EXPECT_TRUE(shot.save(out)); }
+}
+
+// What a screen reader reads of the status line: a status bar whose name and text are the
+// message of the page on top.
+TEST_P(NotebookWidget, TheStatusLineIsAStatusBarThatReadsItsMessage) {
+  nb_turn_to_page(nb, local, false);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(status());
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::StatusBar);
+  ASSERT_NE(a->textInterface(), nullptr);
+  struct Step {
+    PageId page;
+    const char* text;
+    const char* read;  // what the status bar then reads
+  } steps[] = {
+      {local, "You can enter only digits (0-9) in this field.", "You can enter only digits (0-9) in this field."},
+      {more, "Not on top.", "You can enter only digits (0-9) in this field."},
+      {local, "The path must contain a backslash (as in C:\\TCPIP).", "The path must contain a backslash (as in C:\\TCPIP)."},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.text);
+    nb_set_status_text(nb, s.page, s.text);
+    EXPECT_EQ(a->text(QAccessible::Name), s.read);
+    QAccessibleTextInterface* t = a->textInterface();
+    EXPECT_EQ(t->text(0, t->characterCount()), s.read);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widgets, NotebookWidget, ::testing::Values(Mode::interactive), mode_name);

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "support/keys.h"
 #include "window_test_env.h"
 
 namespace wt {
@@ -100,6 +101,26 @@ TEST_F(Access, RadioButtonsAreOneGroupNamedByItsQuestion) {
   }
   EXPECT_NE(a11y(84)->parent(), a11y(87)->parent());
   EXPECT_EQ(a11y(81)->parent(), QAccessible::queryAccessibleInterface(qw(d)));  // fields are not grouped
+}
+
+// Tab reaches a radio group once, on its checked button (or the one the arrows moved to),
+// as in native dialogs; Shift+Tab goes back the same way.
+TEST_F(Access, ARadioGroupIsOneTabStop) {
+  set_focus(c(83));
+  const int forward[] = {84, 88, 89, 81};
+  for (int id : forward) {
+    testsupport::press(focus_window(), vk_tab);
+    EXPECT_EQ(window_id(focus_window()), id);
+  }
+  set_focus(c(89));
+  testsupport::press(focus_window(), vk_backtab, kc_shift);
+  EXPECT_EQ(window_id(focus_window()), 88);
+  testsupport::press(focus_window(), vk_left);  // the arrow moves inside and checks
+  EXPECT_EQ(window_id(focus_window()), 87);
+  testsupport::press(focus_window(), vk_backtab, kc_shift);
+  EXPECT_EQ(window_id(focus_window()), 84);
+  testsupport::press(focus_window(), vk_tab);
+  EXPECT_EQ(window_id(focus_window()), 87);
 }
 
 TEST_F(Access, ActivatingARadioButtonChecksItAloneAndNotifiesAsAClick) {

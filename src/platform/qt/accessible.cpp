@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "platform/qt/side.h"
@@ -13,6 +14,7 @@ namespace win::detail {
 namespace {
 
 const char* kRoleProperty = "devadodu_accessible_role";
+const char* kStatusProperty = "devadodu_status_line";
 
 std::string to_latin1(const QString& s) {
   std::string out;
@@ -177,15 +179,57 @@ class FrameAccessible : public Own {
   Window h_;
 };
 
+// A page's status line: a status bar whose text is its message, so a screen reader reads it
+// and announces the next one (announce_status sends the change).
+class StatusAccessible : public Own, public QAccessibleTextInterface {
+ public:
+  explicit StatusAccessible(QWidget* w) : Own(w, QAccessible::StatusBar) {}
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : Own::interface_cast(t);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name || t == QAccessible::Value) return message();
+    return Own::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = Own::state();
+    s.readOnly = true;
+    s.selectableText = true;
+    return s;
+  }
+
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override { return message().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(message().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+ private:
+  QString message() const { return static_cast<QLabel*>(widget())->text(); }
+};
+
 class RoleAccessible : public Own {
  public:
   using Own::Own;
 };
 
 // Which of ours a widget gets, if any.
-enum class OwnKind { none, entry, radio, frame, tab, role };
+enum class OwnKind { none, entry, radio, frame, tab, role, status };
 
 OwnKind own_kind(QWidget* w) {
+  if (w->property(kStatusProperty).toBool()) return OwnKind::status;
   if (QVariant role = w->property(kRoleProperty); role.isValid())
     return role.toInt() == QAccessible::PageTab ? OwnKind::tab : OwnKind::role;
   const Record* r = find(window_of(w));
@@ -204,6 +248,7 @@ QAccessibleInterface* make_interface(QWidget* w) {
     case OwnKind::radio: return new ClickAccessible(w, QAccessible::RadioButton);
     case OwnKind::frame: return new FrameAccessible(w, window_of(w));
     case OwnKind::tab: return new ClickAccessible(w, QAccessible::PageTab);
+    case OwnKind::status: return new StatusAccessible(w);
     case OwnKind::role:
       return new RoleAccessible(w, static_cast<QAccessible::Role>(w->property(kRoleProperty).toInt()));
     case OwnKind::none: break;
@@ -225,6 +270,21 @@ void install_accessibility(bool on) {
 void set_accessible_role(QWidget* w, QAccessible::Role role) {
   w->setProperty(kRoleProperty, static_cast<int>(role));
   refresh_accessible(w);
+}
+
+void make_status_line(QLabel* status) {
+  status->setProperty(kStatusProperty, true);
+  refresh_accessible(status);
+}
+
+void announce_status(QLabel* status, const QString& before) {
+  QString now = status->text();
+  if (now == before || !status->isVisible()) return;
+  // The whole message is replaced: what a screen reader speaks as the status bar's news.
+  QAccessibleTextUpdateEvent text(status, 0, before, now);
+  QAccessible::updateAccessibility(&text);
+  QAccessibleEvent name(status, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&name);
 }
 
 void refresh_accessible(QWidget* w) {

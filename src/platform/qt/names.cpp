@@ -63,10 +63,21 @@ void link_labels(Record& dlg) {
     while (at > 0 && find(dlg.children[at - 1]) && find(dlg.children[at - 1])->kind == Kind::groupbox) --at;
     if (named_by_label) {
       std::vector<Record*> lines = label_lines(dlg, at);
-      if (lines.empty()) continue;
+      if (lines.empty()) {
+        // A list without a label of its own is what the group box it is drawn in says.
+        if (const Record* box = enclosing_box(dlg, *r)) r->widget->setAccessibleName(spoken_text(box->text));
+        continue;
+      }
       r->widget->setAccessibleName(joined(lines));
       for (Record* l : lines)
         if (l->widget) static_cast<QLabel*>(l->widget)->setBuddy(r->widget);
+      continue;
+    }
+    // A check box without a text that stands before a group box sets or clears the group:
+    // it is called by the group's title.
+    if (r->kind == Kind::checkbox && r->text.empty() && i + 1 < dlg.children.size()) {
+      if (const Record* box = find(dlg.children[i + 1]); box && box->kind == Kind::groupbox && !box->text.empty())
+        r->widget->setAccessibleName(spoken_text(box->text));
       continue;
     }
     if (r->kind == Kind::radiobutton && radio_group(*r).front() == r->handle) {

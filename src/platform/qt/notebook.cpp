@@ -87,6 +87,7 @@ class NotebookWidget : public QFrame {
     status_->setFrameShadow(QFrame::Sunken);
     status_->setTextFormat(Qt::PlainText);
     status_->setAccessibleDescription(QStringLiteral("Status line"));
+    make_status_line(status_);
     // A long hint wraps onto a second line rather than pushing the page buttons away.
     status_->setWordWrap(true);
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -143,7 +144,9 @@ class NotebookWidget : public QFrame {
 
     bool has_status = top >= 0 && (n.pages[top].kind & page_status_line);
     status_->setVisible(has_status);
+    QString before = status_->text();
     status_->setText(has_status ? latin1(n.pages[top].status) : QString());
+    announce_status(status_, before);
     PagePos pos = page_position(n, top);
     position_->setText(top >= 0 && pos.m > 1 ? QStringLiteral("Page %1 of %2").arg(pos.n).arg(pos.m) : QString());
     prev_->setEnabled(top > 0);

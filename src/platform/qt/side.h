@@ -8,6 +8,7 @@
 #include "platform/window/widget_side.h"
 
 class QKeyEvent;
+class QLabel;
 
 namespace win::detail {
 
@@ -61,6 +62,9 @@ void help_over_modal(QWidget* modal, bool starts);
 void install_accessibility(bool on);
 void set_accessible_role(QWidget* w, QAccessible::Role role);
 void refresh_accessible(QWidget* w);
+// A notebook's status line is a status bar; a new message in it is announced.
+void make_status_line(QLabel* status);
+void announce_status(QLabel* status, const QString& before);
 
 // names.cpp: the names assistive technology reads. A control's text without its mnemonic
 // mark and with the line breaks of a text of several lines as blanks; the names of a

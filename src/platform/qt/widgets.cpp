@@ -24,6 +24,7 @@ namespace detail {
 namespace {
 
 const char* kHandleProperty = "devadodu_window";
+const char* kRadioGroupProperty = "devadodu_radio_group";
 
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -150,12 +151,24 @@ QWidget* make_radio_group(QWidget* dlg, const std::vector<Window>& buttons) {
     if (const Record* x = find(b)) area |= QRect(x->px.x, x->px.y, x->px.cx, x->px.cy);
   auto* group = new QWidget(dlg);
   group->setGeometry(area);
+  group->setProperty(kRadioGroupProperty, true);
   set_accessible_role(group, QAccessible::Grouping);
-  QRegion covered;
-  for (Window b : buttons)
-    if (const Record* x = find(b)) covered += QRect(x->px.x - area.x(), x->px.y - area.y(), x->px.cx, x->px.cy);
-  group->setMask(covered);
   return group;
+}
+
+// A radio group's widget is shown while one of its buttons is, and covers the buttons shown:
+// the group of a hidden row must neither catch the mouse over the row that shares its place
+// nor read as showing to assistive technology.
+void sync_radio_group(QWidget* group) {
+  QRegion covered;
+  for (QObject* o : group->children())
+    if (auto* b = qobject_cast<QAbstractButton*>(o); b && !b->isHidden()) covered += b->geometry();
+  if (covered.isEmpty()) {
+    group->hide();
+    return;
+  }
+  group->setMask(covered);
+  group->show();
 }
 
 // A push button is at least as large as its text with the padding the style asks for
@@ -280,7 +293,8 @@ void QtSide::sync(Record& r) {
     case Kind::radiobutton: {
       auto* b = static_cast<QAbstractButton*>(w);
       b->setText(latin1(qt_mnemonic(r.text)));
-      b->setAccessibleName(spoken_text(r.text));
+      // A button without a text keeps the name its dialog gives it (link_labels).
+      if (!r.text.empty()) b->setAccessibleName(spoken_text(r.text));
       if (r.kind == Kind::checkbox || r.kind == Kind::radiobutton) {
         b->setCheckable(true);
         b->setChecked(r.check != 0);
@@ -321,6 +335,8 @@ void QtSide::sync(Record& r) {
       break;
   }
   if (!in_notebook(r)) w->setVisible(r.visible);
+  if (QWidget* group = w->parentWidget(); r.kind == Kind::radiobutton && group && group->property(kRadioGroupProperty).toBool())
+    sync_radio_group(group);
 }
 
 void QtSide::set_focus(Record& r) {

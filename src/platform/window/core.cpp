@@ -63,9 +63,27 @@ bool focusable(const Record& r) {
 
 // Tab and Backtab move the focus among the dialog's controls in template order.
 void move_focus(Record& dlg, bool forward) {
+  // A radio group is one stop, as in native dialogs: the button with the focus, else the
+  // checked one, else its first; the arrow keys move inside it.
   std::vector<Window> order;
-  for (Window c : dlg.children)
-    if (Record* r = find(c); r && focusable(*r)) order.push_back(c);
+  for (Window c : dlg.children) {
+    Record* r = find(c);
+    if (!r || !focusable(*r)) continue;
+    if (r->kind == Kind::radiobutton) {
+      Window stop = 0;
+      for (Window g : radio_group(*r))
+        if (Record* x = find(g); x && focusable(*x)) {
+          if (stop == 0) stop = g;
+          if (x->check && find(stop)->handle != g_focus) stop = g;
+          if (g == g_focus) {
+            stop = g;
+            break;
+          }
+        }
+      if (stop != c) continue;
+    }
+    order.push_back(c);
+  }
   if (order.empty()) return;
   size_t at = order.size();
   for (size_t i = 0; i < order.size(); ++i)
