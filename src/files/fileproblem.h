@@ -16,7 +16,7 @@ namespace dv {
 std::string file_error_reason(files::FileError e);
 
 struct UnreadFile {
-  std::string path;                                  // workstation path
+  std::string path{};                                // workstation path
   files::FileError error = files::FileError::none;  // none: its text is not valid (syntax_line)
   unsigned long syntax_line = 0;                     // an INI file: the line that is not valid
 };
@@ -31,11 +31,11 @@ void forget_unread_files();
 // (a backup CONFIG.TRB of CONFIG.SYS), and why. Each writer forgets the one before when it
 // starts, so a caller that asks right after a failed call gets that call's.
 struct FileFailure {
-  std::string path;                                  // workstation path
+  std::string path{};                                // workstation path
   files::FileError error = files::FileError::none;
   // A commit that puts a file and its backup in together does not say which of the two failed:
   // then the backup is named as well.
-  std::string or_backup;
+  std::string or_backup{};
 };
 void note_file_failure(std::string_view path, files::FileError error, std::string_view or_backup = {});
 void forget_file_failure();

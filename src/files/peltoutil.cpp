@@ -208,7 +208,7 @@ std::optional<std::string> next_free_name(const std::string& name, std::size_t p
 // Asks about a file that stands in the way (the one to rewrite or a backup), by what is wrong.
 win::Answer ask_about(win::Window owner, const std::string& path, FileError e, bool is_backup, bool may_cancel) {
   const unsigned q = win::mb_yesno | win::mb_icon_error | win::mb_moveable;
-  // A FIFO, a device or a socket is told as what it is; a directory is told as the Part's own
+  // A FIFO, a device or a socket is told as what it is; a directory is told as the program's own
   // dialogs tell it (where the backup should go it is refused like a read-only file).
   if (e == FileError::not_a_file) {
     std::string kind = files::kind_of(path);
@@ -401,7 +401,7 @@ std::unique_ptr<ReadStream> open2_read(win::Window owner, std::string_view descr
 
 namespace {
 
-// The Part's text of a failed write with the file and why: the box says which file it was, and
+// The message text of a failed write with the file and why: the box says which file it was, and
 // an interactive run tells it on standard error as well (an unattended one writes the box there).
 std::string failure_text(int message, int handle, FileError e) {
   std::string text = res::load_string(message);

@@ -196,7 +196,9 @@ class Interrupted : public Transaction {
     const std::string dir = root() + "/C";
     ASSERT_EQ(::link((dir + "/CONFIG.SYS").c_str(), (dir + "/.dv-KEPT01").c_str()), 0);
     ws().put("C:\\.dv-STAGE1", staged_bytes);
-    if (replaced) ASSERT_EQ(::rename((dir + "/.dv-STAGE1").c_str(), (dir + "/CONFIG.SYS").c_str()), 0);
+    if (replaced) {
+      ASSERT_EQ(::rename((dir + "/.dv-STAGE1").c_str(), (dir + "/CONFIG.SYS").c_str()), 0);
+    }
     files::TxPlan plan;
     old_ = "REM old\r\n";
     plan.steps = {{.path = "C:\\CONFIG.SYS", .before = old_, .after = new_, .staged = "C:\\.dv-STAGE1",

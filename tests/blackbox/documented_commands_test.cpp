@@ -205,7 +205,9 @@ TEST(DocumentedCommands, RunAsWrittenOnAScratchWorkstation) {
       std::string cmd = std::regex_replace(c.text, std::regex("/tmp/ws"), ws.root());
       cmd = std::regex_replace(cmd, std::regex("/usr/share/devadodu/(workstation|responses)"),
                                (kSource / "examples").string() + "/$1");
-      if (program_of(cmd) == "rm") ASSERT_EQ(cmd, "rm -rf " + ws.root());  // nothing else is removed
+      if (program_of(cmd) == "rm") {
+        ASSERT_EQ(cmd, "rm -rf " + ws.root());  // nothing else is removed
+      }
       if (program_of(cmd) == "export") exports += cmd + "\n";
       const Outcome o = bash("cd '" + work.string() + "' && export PATH='" + (work / "path").string() +
                              "':\"$PATH\" && unset KORVO_ROOT && " + exports + cmd);

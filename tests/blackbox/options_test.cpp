@@ -210,7 +210,9 @@ TEST_F(Options, StrictEndsARunWithAnythingToTellBeforeItWritesAnything) {
     const Outcome o = run_program(c.args, env({{"KORVO_ROOT", demo.root()}}));
     EXPECT_EQ(o.exit_code, c.exit_code) << o.err;
     EXPECT_EQ(snapshot(demo.root()) != before, c.changes) << o.err;
-    if (c.exit_code == 1) EXPECT_NE(o.err.find("--strict: the run has something to tell"), std::string::npos) << o.err;
+    if (c.exit_code == 1) {
+      EXPECT_NE(o.err.find("--strict: the run has something to tell"), std::string::npos) << o.err;
+    }
   }
 }
 

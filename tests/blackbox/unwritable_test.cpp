@@ -75,17 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// A write that fails is told with the Part's text, and then with the file and why, which the
-// Part's texts do not say.
+// A write that fails is told with the message's own text, and then with the file and why, which the
+// messages' own texts do not say.
 struct FailedWrite {
   const char* what;
   const char* option;
   const char* rsp;
   const char* fault;  // KORVO_FAULTS
-  const char* text;   // the Part's text, then the file and why, as standard error shows the box
+  const char* text;   // the message's own text, then the file and why, as standard error shows the box
 };
-
-void PrintTo(const FailedWrite& c, std::ostream* os) { *os << c.what; }
 
 class FailedWriteTest : public UnwritableFile {};
 

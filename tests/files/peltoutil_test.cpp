@@ -600,7 +600,7 @@ TEST_F(Mywrite, DiskFullRetriedOnceSpaceIsFree) {
   EXPECT_EQ(mywrite(h, "SECOND\n"), 7u);
   ASSERT_EQ(files::close_handle(h), FileError::none);
   EXPECT_EQ(get("C:\\CONFIG.SYS"), "FIRST\r\nSECOND\r\n");
-  // The Part's text, then the file and why.
+  // The message's own text, then the file and why.
   const std::string text =
       "There is not enough disk space to write configuration data to disk.  Clear off some disk space in another "
       "window, then press Retry to try again.  If you press Cancel, you must reenter your data.\n\n"
@@ -617,7 +617,7 @@ TEST_F(Mywrite, FailuresEndTheProgram) {
   const std::string not_open =
       "Veltro Configuration: The Veltro Configuration utility could not open the necessary configuration files.  "
       "You must reenter your configuration data. [OK] -> OK";
-  // A handle of no file names none; the others name the file and why after the Part's text.
+  // A handle of no file names none; the others name the file and why after the message's own text.
   const std::string disk_full =
       "Veltro Configuration: There is not enough disk space to write configuration data to disk.  Clear off some "
       "disk space in another window, then press Retry to try again.  If you press Cancel, you must reenter your "

@@ -210,7 +210,7 @@ TEST_F(DemoSave, ASystemFileWhoseBackupFailsIsNotRewritten) {
   EXPECT_EQ(box_ids(), (std::vector<int>{3767}));
   EXPECT_EQ(get("C:\\CONFIG.SYS"), before_["C:\\CONFIG.SYS"]);
   ASSERT_FALSE(win::message_box_log().empty());
-  // The Part's text names CONFIG.SYS; the file that failed is its backup.
+  // The message's own text names CONFIG.SYS; the file that failed is its backup.
   EXPECT_EQ(win::message_box_log().front().text,
             "Unable to write to your CONFIG.SYS file.  WARNING!  Your CONFIG.SYS will not be updated.\n\n"
             "The file C:\\CONFIG.SYS, or its backup C:\\CONFIG.TRB, could not be written: the disk is full.");
@@ -254,7 +254,7 @@ TEST_F(DemoSave, WriteFailuresNameTheFileAndWhy) {
     for (const win::ShownBox& b : win::message_box_log())
       if (b.text.find(c.detail) != std::string::npos) {
         found = true;
-        EXPECT_EQ(b.text.find(c.detail), b.text.size() - std::string(c.detail).size()) << "after the Part's text";
+        EXPECT_EQ(b.text.find(c.detail), b.text.size() - std::string(c.detail).size()) << "after the message's own text";
       }
     EXPECT_TRUE(found) << c.detail;
     std::vector<int> ids = box_ids();
@@ -312,7 +312,9 @@ TEST_F(DemoSave, ASaveAfterAListEditIsStable) {
         }
       }
       for (const char* f : {"C:\\ZEKCOM\\PROTOCOL.INI", "C:\\ZEKLAN\\ZEKLAN.INI"}) {
-        if (round > 0) EXPECT_EQ(get(f), after[f]) << f << " rewritten by save " << round + 1;
+        if (round > 0) {
+          EXPECT_EQ(get(f), after[f]) << f << " rewritten by save " << round + 1;
+        }
         after[f] = get(f);
       }
     }

@@ -46,7 +46,9 @@ TEST(OwnOptions, TheFirstUnknownOneIsFoundWithTheOneMeant) {
     const std::string text = dv::unknown_option_text(*unknown);
     EXPECT_NE(text.find(*unknown), std::string::npos) << text;
     EXPECT_NE(text.find("devadodu --help"), std::string::npos) << text;
-    if (c.meant) EXPECT_NE(text.find("did you mean " + *c.meant + "?"), std::string::npos) << text;
+    if (c.meant) {
+      EXPECT_NE(text.find("did you mean " + *c.meant + "?"), std::string::npos) << text;
+    }
   }
 }
 

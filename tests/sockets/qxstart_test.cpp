@@ -363,7 +363,9 @@ TEST_F(StartFile, WrittenStartLinesReadBackTheSame) {
         const qlt_config& got = read("@REM x\n" + line + "\n");
         EXPECT_EQ(got.trace_flags, want.trace_flags);
         // The file is written only with the log on; otherwise the record keeps its own.
-        if ((trace & log) != 0 && !file.empty()) EXPECT_EQ(got.log_file, file);
+        if ((trace & log) != 0 && !file.empty()) {
+          EXPECT_EQ(got.log_file, file);
+        }
         EXPECT_EQ(got.sessions, want.sessions);
         EXPECT_EQ(got.log_size, want.log_size);
         EXPECT_EQ(got.sendbuf, want.sendbuf);
