@@ -97,6 +97,7 @@ RunCommit commit_run(std::string_view program_directory, const std::vector<std::
   std::string why;
   if (!files::lock_workstation(true, &why)) {
     out.error = files::FileError::sharing_violation;
+    out.retry = true;
     out.problem = why + "; the run's changes were not made, and every file holds what it held.";
     return out;
   }
@@ -111,6 +112,7 @@ RunCommit commit_run(std::string_view program_directory, const std::vector<std::
   files::TxOutcome o = files::commit_transaction(j);
   out.error = o.error;
   out.changed = o.changed;
+  out.retry = o.retry;
   if (o.error != files::FileError::none) {
     out.problem = o.failed + " " + o.why + "; the run's changes were not made, and every file holds what it held.";
     return out;

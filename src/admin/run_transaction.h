@@ -27,6 +27,7 @@ bool begin_run(files::TxLock lock, std::string_view program_directory, std::stri
 struct RunCommit {
   files::FileError error = files::FileError::none;  // none: committed (or nothing to commit)
   bool changed = false;
+  bool retry = false;   // a failed commit may succeed when made again
   int entry = 0;        // the journal entry's number, 0: none kept
   std::string problem;  // what standard error is to say, one or more lines without "devadodu: "
   std::string said;     // the lines of a run killed earlier that the commit finished first

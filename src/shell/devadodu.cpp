@@ -62,7 +62,8 @@ std::vector<std::string> arguments_of(int argc, char** argv) {
 
 bool put(const std::string& text, std::FILE* to) { return text.empty() || std::fputs(text.c_str(), to) != EOF; }
 
-const res::Message<std::string_view> kNotSaved{4440};  // "The changes could not be saved: %s ..."
+const res::Message<std::string_view> kNotSaved{4440};       // "The changes could not be saved: %s ... retry?"
+const res::Message<std::string_view> kNotSavedFinal{4441};  // "The changes could not be saved: %s ..."
 
 // The arguments of the run whose transaction is open, for its commit at an early exit.
 std::vector<std::string>& run_arguments() {
@@ -84,8 +85,18 @@ bool commit_run(const std::vector<std::string>& args) {
     if (!c.said.empty()) std::fputs(c.said.c_str(), stderr);
     if (!c.problem.empty()) std::fprintf(stderr, "devadodu: %s\n", c.problem.c_str());
     if (c.error == files::FileError::none) return true;
-    if (!Interactive || !win::display_available(nullptr) ||
-        win::message_box(win::kDesktop, kNotSaved.format(c.problem), MessageTitle,
+    if (!Interactive || !win::display_available(nullptr)) {
+      files::abort_transaction();
+      return false;
+    }
+    if (!c.retry) {
+      // Made again it would fail again: told, and the run ends without its changes.
+      win::message_box(win::kDesktop, kNotSavedFinal.format(c.problem), MessageTitle,
+                       win::mb_ok | win::mb_icon_error | win::mb_moveable);
+      files::abort_transaction();
+      return false;
+    }
+    if (win::message_box(win::kDesktop, kNotSaved.format(c.problem), MessageTitle,
                          win::mb_retrycancel | win::mb_icon_error | win::mb_moveable) != win::answer_retry) {
       files::abort_transaction();
       return false;

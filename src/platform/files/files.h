@@ -299,6 +299,7 @@ struct TxOutcome {
   std::string failed{};        // the workstation path the error concerns
   std::string why{};           // what went wrong, for a message
   bool changed = false;      // something was committed
+  bool retry = false;        // a failed commit may succeed when made again
   std::string entry{};         // workstation path of the completed entry, if any
 };
 // When the workstation's lock is taken: now (a run that may write), now and shared with other

@@ -119,12 +119,15 @@ class Commit {
   TxOutcome run();
 
  private:
-  TxOutcome fail(FileError e, const std::string& ws, std::string why) {
+  // `retry`: the same commit again may succeed (a full disk freed); a file read wrongly or
+  // changed by another program stays so.
+  TxOutcome fail(FileError e, const std::string& ws, std::string why, bool retry = true) {
     rollback();
     TxOutcome o;
     o.error = e;
     o.failed = ws;
     o.why = std::move(why);
+    o.retry = retry;
     return o;
   }
   FileError plan(std::string& failed, std::string& why);
@@ -153,6 +156,7 @@ class Commit {
   std::vector<Fd> own_locks_;              // locks this commit took itself
   std::string intent_;                     // host path of the intent, once written
   std::string intent_dir_;
+  bool held_ = false;                      // a file to change was held by another program
   std::vector<Fd> kept_fds_;               // copies of old contents where links fail
   std::set<std::string> touched_dirs_;     // host directories of every step
 };
@@ -222,6 +226,7 @@ FileError Commit::lock_sources(std::string& failed, std::string& why) {
       if (FileError e = wait_lock(own.get()); e != FileError::none) {
         failed = t.ws;
         why = "is held by another program";
+        held_ = true;  // it may be let go
         return e;
       }
       fd = own.get();
@@ -387,7 +392,7 @@ TxOutcome Commit::run() {
   // From here on the disk changes: every path is looked up afresh.
   cache_resolutions(false);
   std::string failed, why;
-  if (FileError e = plan(failed, why); e != FileError::none) return fail(e, failed, why);
+  if (FileError e = plan(failed, why); e != FileError::none) return fail(e, failed, why, false);
   if (steps_.empty() && dirs_made_.empty()) return {};
   // Directories first: they hold what is staged. Taking back a run leaves them, as --undo does.
   std::set<std::string> parents;
@@ -402,7 +407,7 @@ TxOutcome Commit::run() {
     parents.insert(t.dir);
   }
   sync_dirs(parents);
-  if (FileError e = lock_sources(failed, why); e != FileError::none) return fail(e, failed, why);
+  if (FileError e = lock_sources(failed, why); e != FileError::none) return fail(e, failed, why, held_);
   if (FileError e = stage(failed); e != FileError::none)
     return fail(e, failed, std::string("cannot be written (") + error_name(e) + ")");
 
