@@ -124,7 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (r == dv::ini_rc::ok) {
           std::string out;
           check(m::get(a, e.section, e.key, out, e.value.size()) == dv::ini_rc::ok, "updated value missing");
-          check(out == e.value, "updated value differs");
+          // An unquoted value is kept without the blanks at its edges, as a read gives it back.
+          std::string_view edged = e.value;
+          while (!edged.empty() && ascii::is_space(edged.front())) edged.remove_prefix(1);
+          while (!edged.empty() && ascii::is_space(edged.back())) edged.remove_suffix(1);
+          check(out == e.value || out == edged, "updated value differs");
           all_plain = all_plain && plain(e.value);
         }
       } else {
