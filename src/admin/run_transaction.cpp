@@ -117,7 +117,9 @@ RunCommit commit_run(std::string_view program_directory, const std::vector<std::
     out.problem = o.failed + " " + o.why + "; the run's changes were not made, and every file holds what it held.";
     return out;
   }
-  if (!o.entry.empty()) {
+  if (!o.journal_problem.empty()) {
+    out.problem = "the run's changes are made, but the journal keeps no entry of them: " + o.journal_problem + ".";
+  } else if (!o.entry.empty()) {
     size_t slash = o.entry.rfind('\\');
     out.entry = entry_number(slash == std::string::npos ? o.entry : o.entry.substr(slash + 1));
     prune_journal(dir);

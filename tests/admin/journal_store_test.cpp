@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <set>
 
 #include "admin/run_transaction.h"
@@ -166,16 +167,19 @@ TEST_F(JournalStore, AWorkstationWithoutTheProgramsDirectoryKeepsNoJournal) {
   EXPECT_FALSE(files::in_transaction());
 }
 
-TEST_F(JournalStore, AJournalThatCannotBeWrittenKeepsTheRunFromBeingMade) {
+TEST_F(JournalStore, AJournalThatCannotBeWrittenKeepsNoEntryButTheRunIsMadeAsOne) {
   files::inject_fault("create", std::string(kJournalDir) + "\\*", files::FileError::disk_full);
   ASSERT_TRUE(dv::admin::begin_run(files::TxLock::exclusive, kProgramDir, nullptr));
   ASSERT_EQ(files::write_file("C:\\A.TXT", "x"), files::FileError::none);
   dv::admin::RunCommit c = dv::admin::commit_run(kProgramDir, {"/X"});
-  EXPECT_EQ(c.error, files::FileError::disk_full);
+  EXPECT_EQ(c.error, files::FileError::none);
+  EXPECT_TRUE(c.changed);
   EXPECT_EQ(c.problem,
-            "C:\\VELTRO\\DEVADODU.JNL\\PENDING.JNP cannot be written (disk_full); the run's changes were not made, and "
-            "every file holds what it held.");
-  EXPECT_FALSE(present("C:\\A.TXT"));
+            "the run's changes are made, but the journal keeps no entry of them: "
+            "C:\\VELTRO\\DEVADODU.JNL\\PENDING.JNP cannot be written (disk_full).");
+  EXPECT_EQ(get("C:\\A.TXT"), "x");
+  EXPECT_TRUE(journal().empty());
+  EXPECT_FALSE(std::filesystem::exists(root() + "/.devadodu-pending")) << "the root's intent is gone once complete";
 }
 
 }  // namespace

@@ -301,6 +301,7 @@ struct TxOutcome {
   bool changed = false;      // something was committed
   bool retry = false;        // a failed commit may succeed when made again
   std::string entry{};         // workstation path of the completed entry, if any
+  std::string journal_problem{};  // why the journal keeps no entry of a committed run
 };
 // When the workstation's lock is taken: now (a run that may write), now and shared with other
 // readers (a check, which never commits), or only at the commit (an interactive run, whose user

@@ -134,6 +134,7 @@ class Commit {
   FileError lock_sources(std::string& failed, std::string& why);
   FileError stage(std::string& failed);
   FileError write_intent(const TxPlan& plan, std::string& failed);
+  FileError write_intent_in(const std::string& dir, const std::string& name, const std::string& bytes);
   FileError apply(std::string& failed);
   void rollback();
   void sync_dirs(const std::set<std::string>& dirs) {
@@ -157,6 +158,7 @@ class Commit {
   std::string intent_;                     // host path of the intent, once written
   std::string intent_dir_;
   bool held_ = false;                      // a file to change was held by another program
+  std::string journal_problem_;            // why the journal could not take the intent
   std::vector<Fd> kept_fds_;               // copies of old contents where links fail
   std::set<std::string> touched_dirs_;     // host directories of every step
 };
@@ -297,39 +299,13 @@ FileError Commit::stage(std::string& failed) {
   return FileError::none;
 }
 
-FileError Commit::write_intent(const TxPlan& plan, std::string& failed) {
-  std::string dir;
-  std::string name;
-  if (!j_.directory.empty()) {
-    Target d = resolve(j_.directory);
-    if (d.error == FileError::none && !d.exists) {
-      if (::mkdir(d.host.c_str(), 0777) != 0 && errno != EEXIST) {
-        failed = j_.directory;
-        return from_errno(errno);
-      }
-      sync_directory(d.dir);
-      d = resolve(j_.directory);
-    }
-    if (d.error != FileError::none || !d.exists || !S_ISDIR(d.st.st_mode)) {
-      failed = j_.directory;
-      return d.error != FileError::none ? d.error : FileError::path_not_found;
-    }
-    dir = d.host;
-    name = j_.pending_name;
-  } else {
-    dir = state().root;
-    name = std::string(kRootIntent);
-  }
-  failed = j_.directory.empty() ? dir + "/" + name : child_ws(j_.directory, name);
-  if (!j_.directory.empty())
-    if (FileError f = take_fault("create", failed); f != FileError::none) return f;
-  const std::string bytes = j_.format(plan);
+FileError Commit::write_intent_in(const std::string& dir, const std::string& name, const std::string& bytes) {
   std::string tmp;
   Fd fd;
   Ownership own;
   own.mode = default_file_mode();
   if (FileError e = write_staged(dir, bytes, own, -1, tmp, fd); e != FileError::none) {
-    ::unlink(tmp.c_str());
+    if (!tmp.empty()) ::unlink(tmp.c_str());
     return e;
   }
   const std::string path = dir + "/" + name;
@@ -340,6 +316,32 @@ FileError Commit::write_intent(const TxPlan& plan, std::string& failed) {
   intent_ = path;
   intent_dir_ = dir;
   sync_directory(dir);
+  return FileError::none;
+}
+
+FileError Commit::write_intent(const TxPlan& plan, std::string& failed) {
+  const std::string bytes = j_.format(plan);
+  if (!j_.directory.empty()) {
+    // The journal's directory first: the intent becomes its entry.
+    const std::string ws = child_ws(j_.directory, j_.pending_name);
+    FileError e = take_fault("create", ws);
+    Target d = resolve(j_.directory);
+    if (e == FileError::none && d.error == FileError::none && !d.exists) {
+      if (::mkdir(d.host.c_str(), 0777) != 0 && errno != EEXIST) e = from_errno(errno);
+      sync_directory(d.dir);
+      d = resolve(j_.directory);
+    }
+    if (e == FileError::none)
+      e = d.error != FileError::none ? d.error : !d.exists || !S_ISDIR(d.st.st_mode) ? FileError::path_not_found : FileError::none;
+    if (e == FileError::none) e = write_intent_in(d.host, j_.pending_name, bytes);
+    if (e == FileError::none) return FileError::none;
+    // A journal that cannot be written keeps no entry of the run, but the run still commits as
+    // one: its intent goes to the root for the while.
+    journal_problem_ = ws + " cannot be written (" + error_name(e) + ")";
+  }
+  const std::string root = state().root;
+  failed = root + "/" + std::string(kRootIntent);
+  if (FileError e = write_intent_in(root, std::string(kRootIntent), bytes); e != FileError::none) return e;
   failed.clear();
   return FileError::none;
 }
@@ -445,7 +447,8 @@ TxOutcome Commit::run() {
     }
   // Complete: the intent becomes the journal's entry, or goes. A kill before this leaves an
   // intent whose every file is new, which the next start completes the same way.
-  if (!j_.directory.empty() && j_.final_name) {
+  out.journal_problem = journal_problem_;
+  if (journal_problem_.empty() && !j_.directory.empty() && j_.final_name) {
     std::string final_name = j_.final_name();
     const std::string to = intent_dir_ + "/" + final_name;
     if (!final_name.empty() && rename_noreplace(intent_, to) == FileError::none)
