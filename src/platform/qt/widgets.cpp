@@ -263,6 +263,10 @@ void QtSide::create_dialog_widgets(Record& dlg) {
     sync(*r);
   }
   link_labels(dlg);
+  // The window of a notebook takes no focus from a click on the notebook's tabs or frame:
+  // the focus stays in the field of the page, whose own widget takes clicks.
+  for (Window c : dlg.children)
+    if (Record* r = find(c); r && r->kind == Kind::notebook) d->setFocusPolicy(Qt::NoFocus);
   d->setEnabled(dlg.enabled);
   sync_frame_texts(dlg);  // shown by load_dialog once the procedure has set it up
 }
