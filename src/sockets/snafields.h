@@ -48,6 +48,7 @@ enum QltControl : int {
   // The Add Mode dialog.
   ID_QLT_ADD_PORT = 2471,
   ID_QLT_ADD_MODE = 2472,
+  ID_QLT_ADD_STATUS = 2474,
   // The trace options dialog: option i is 2600 + i.
   ID_QLT_TRACE_OPTION = 2600,
   ID_QLT_TRACE_ALL = 2424,

@@ -1,6 +1,7 @@
 // The Define modes page (the default mode of every port and the list of per-port modes) and
 // its Add Mode dialog.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "notebook/component.h"
@@ -50,6 +51,39 @@ void scroll_to(win::Window page, int at) {
 }
 
 std::string port_text_of(const std::string& item_text) { return item_text.substr(0, item_text.find(": ")); }
+
+// ---- Add Mode dialog: its fields' filters report to the modes page, which the dialog
+// covers; what they report while it is open shows in the dialog's own status line as well.
+
+struct AddModeChain {
+  int id;
+  win::WindowProc next;
+};
+std::array<AddModeChain, 2> add_mode_chain{{{ID_QLT_ADD_PORT, nullptr}, {ID_QLT_ADD_MODE, nullptr}}};
+
+std::string modes_page_status() {
+  win::Window page = hwndPageSna[kQltModesSlot];
+  win::PageId id = page && hwndNotebook ? win::nb_page_of_window(hwndNotebook, page) : 0;
+  return id ? win::nb_status_text(hwndNotebook, id) : std::string();
+}
+
+void show_add_mode_status(win::Window dlg, const std::string& text) {
+  win::set_item_text(dlg, ID_QLT_ADD_STATUS, text);
+  show_page_status(hwndPageSna[kQltModesSlot], text);
+}
+
+win::Result add_mode_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
+  win::WindowProc next = nullptr;
+  for (const AddModeChain& c : add_mode_chain)
+    if (c.id == win::window_id(field)) next = c.next;
+  const std::string before = modes_page_status();
+  const int beeps = win::beep_count();
+  win::Result r = next ? next(field, m, p1, p2) : win::default_window_proc(field, m, p1, p2);
+  // A refusal repeated shows the same text again: the beep tells it came.
+  if (modes_page_status() != before || win::beep_count() != beeps)
+    win::set_item_text(win::parent_of(field), ID_QLT_ADD_STATUS, modes_page_status());
+  return r;
+}
 
 bool run_add_mode(win::Window page) {
   return win::dialog_box(win::kDesktop, page, AddModeDlgProc, kQltAddModeDialog) == 1;
@@ -175,6 +209,7 @@ win::Result AddModeDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param 
       win::Window port = item(w, ID_QLT_ADD_PORT), mode = item(w, ID_QLT_ADD_MODE);
       install_filter(port, check_number_field_proc);
       install_filter(mode, check_network_name_proc);
+      for (AddModeChain& c : add_mode_chain) c.next = win::subclass_window(item(w, c.id), add_mode_field_proc);
       win::set_text_limit(port, 5);
       win::set_text_limit(mode, static_cast<int>(kQltModeChars));
       if (NewPort != 0) win::set_text(port, std::to_string(NewPort));
@@ -190,7 +225,7 @@ win::Result AddModeDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param 
           long double port = leading_number(win::get_item_text(w, ID_QLT_ADD_PORT, 5));
           if (port < 1) {
             MessageString = res::load_string(kPortAtLeastOne);
-            show_page_status(hwndPageSna[kQltModesSlot], MessageString);
+            show_add_mode_status(w, MessageString);
             win::beep(1000, 70);
             return 0;  // the dialog stays
           }

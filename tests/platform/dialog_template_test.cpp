@@ -17,6 +17,7 @@ TEST(DialogTemplate, ReadsTheDialogAndItsControls) {
       "LTEXT -1 \"say \\\"hi\\\"\\nthere\" 1 2 3 4\n"
       "LISTBOX 7 \"\" 1 2 3 4 MULTIPLESEL HIDDEN DISABLED\n"
       "PUSHBUTTON 8 \"Help\" 1 2 3 4 HELP\n"
+      "LTEXT 9 \"\" 1 2 3 4 STATUS\n"
       "\n"
       "END\n";
   DialogTemplate t;
@@ -28,7 +29,7 @@ TEST(DialogTemplate, ReadsTheDialogAndItsControls) {
   EXPECT_TRUE(t.visible);
   EXPECT_EQ(t.units.cx, 400);
   EXPECT_EQ(t.units.cy, 190);
-  ASSERT_EQ(t.controls.size(), 5u);
+  ASSERT_EQ(t.controls.size(), 6u);
   EXPECT_EQ(t.controls[0].kind, Kind::notebook);
   EXPECT_EQ(t.controls[0].id, 800);
   const ControlTemplate& e = t.controls[1];
@@ -46,6 +47,8 @@ TEST(DialogTemplate, ReadsTheDialogAndItsControls) {
   EXPECT_TRUE(t.controls[3].disabled);
   EXPECT_EQ(t.controls[3].limit, 32);  // the default
   EXPECT_TRUE(t.controls[4].help);
+  EXPECT_FALSE(t.controls[4].status);
+  EXPECT_TRUE(t.controls[5].status);
 }
 
 TEST(DialogTemplate, EveryKindHasItsKeyword) {
@@ -90,6 +93,7 @@ TEST(DialogTemplate, MalformedLinesAreRefusedWithTheirNumber) {
       {"DIALOG 1 \"t\" 0 0 1 1\nENTRY 2 x 0 0 1 1\nEND\n", "line 2: control text must be quoted"},
       {"DIALOG 1 \"t\" 0 0 1 1\nENTRY 2 \"\" 0 0 1 1 LIMIT=x\nEND\n", "line 2: bad LIMIT 'LIMIT=x'"},
       {"DIALOG 1 \"t\" 0 0 1 1\nENTRY 2 \"\" 0 0 1 1 WIDE\nEND\n", "line 2: unknown option 'WIDE'"},
+      {"DIALOG 1 \"t\" 0 0 1 1\nENTRY 2 \"\" 0 0 1 1 STATUS\nEND\n", "line 2: STATUS is only for static texts"},
       {"DIALOG 1 \"t\" 0 0 1 1\nENTRY 2 \"\" 0 0 1 1 \"x\"\nEND\n", "line 2: unexpected text among the options"},
       {"DIALOG 1 \"t\" 0 0 1 1\nLTEXT 2 \"open 0 0 1 1\nEND\n", "line 2: unterminated text"},
       {"DIALOG 1 \"t\" 0 0 1 1\nLTEXT 2 \"a\"b 0 0 1 1\nEND\n", "line 2: text must be followed by a blank"},

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <cstdlib>
+#include <functional>
 
 #include "window_test_env.h"
 
@@ -270,6 +271,35 @@ TEST_P(NotebookWidget, TurningTakesTheFocusOffTheLeftPageWithoutGivingItAway) {
   for (const Received& r : received())
     if (r.m == msg_control && control_code(r.p1) == en_setfocus) ADD_FAILURE() << "focus went to " << control_id(r.p1);
   EXPECT_FALSE(qw(field(local))->hasFocus());
+}
+
+// A click on what turns nothing (the tab of the page on top, the status line, the place
+// label) leaves the focus where it was: the notebook does not take it.
+TEST_P(NotebookWidget, AClickThatTurnsNothingKeepsTheFocus) {
+  struct Target {
+    const char* what;
+    std::function<QWidget*()> widget;
+  };
+  const Target targets[] = {
+      {"the tab of the page on top", [&]() -> QWidget* { return tab("Local"); }},
+      {"the status line", [&]() -> QWidget* { return status(); }},
+      {"the place label", [&]() -> QWidget* { return position(); }},
+  };
+  for (const Target& t : targets) {
+    nb_turn_to_page(nb, local, false);
+    set_focus(field(local));
+    ASSERT_EQ(QApplication::focusWidget(), qw(field(local)));
+    page_turns().turns.clear();
+    QWidget* w = t.widget();
+    ASSERT_NE(w, nullptr) << t.what;
+    QTest::mouseClick(w, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), qw(field(local))) << t.what;
+    EXPECT_EQ(focus_window(), field(local)) << t.what;
+    EXPECT_EQ(nb_top_page(nb), local) << t.what;
+    EXPECT_TRUE(page_turns().turns.empty()) << t.what;
+    EXPECT_TRUE(tab("Local")->isChecked()) << t.what;
+  }
 }
 
 // Rendered once for a look at it: NOTEBOOK_PNG=<file> writes the picture.

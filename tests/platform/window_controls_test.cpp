@@ -77,6 +77,22 @@ TEST_P(Controls, CheckBoxesToggleAndReportTheNewState) {
   if (widgets()) { EXPECT_TRUE(static_cast<QCheckBox*>(qw(c(52)))->isChecked()); }
 }
 
+// A check box may be partly checked (a parent of options some of which are on); a click
+// checks it, as a tri-state parent's does. A radio button has no third state.
+TEST_P(Controls, APartlyCheckedBoxShowsItAndAClickChecksIt) {
+  set_checked(c(52), 2);
+  EXPECT_EQ(checked(c(52)), 2);
+  if (widgets()) { EXPECT_EQ(static_cast<QCheckBox*>(qw(c(52)))->checkState(), Qt::PartiallyChecked); }
+  click(52);
+  EXPECT_EQ(checked(c(52)), 1);
+  if (widgets()) { EXPECT_EQ(static_cast<QCheckBox*>(qw(c(52)))->checkState(), Qt::Checked); }
+  click(52);
+  EXPECT_EQ(checked(c(52)), 0);
+  EXPECT_EQ(received_clicks(), (std::vector<std::pair<int, Param>>{{52, 1}, {52, 0}}));
+  set_checked(c(56), 2);
+  EXPECT_EQ(checked(c(56)), 1);
+}
+
 TEST_P(Controls, OneRadioButtonOfAGroupIsChecked) {
   click(54);
   click(57);

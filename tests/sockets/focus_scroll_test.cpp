@@ -3,7 +3,9 @@
 // user worked on has three entries above it.
 #include "sockets/pages_fixture.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
 #include <ostream>
 #include <QTest>
 
@@ -90,6 +92,46 @@ TEST_F(FocusScroll, ButtonAndListHintsShowWhenTheyGetTheFocus) {
       },
       [&] { click(p, ID_QLT_CHANGE_TRACE); });
   EXPECT_EQ(while_open, message(1812));
+}
+
+// ---- Tab order and clicks on the notebook ---------------------------------------------------
+
+// Tab and Backtab go round the Local node page in the order its controls stand, from the
+// first field the page focuses: the automatic start check box, which stands first, comes
+// just before that field (after Save going forward). Undo is disabled, so it is passed by.
+TEST_F(FocusScroll, TabGoesRoundLocalNodeInTheOrderOfItsControls) {
+  turn(kQltLocalSlot);
+  ASSERT_EQ(win::focus_window(), field(kQltLocalSlot, 2411));
+  const std::vector<int> forward = {2412, 2414, 2413, 2404, 2408, 2416, 2411};
+  for (int id : forward) {
+    tab();
+    EXPECT_EQ(win::focus_window(), field(kQltLocalSlot, id)) << "Tab to " << id;
+  }
+  for (auto it = forward.rbegin() + 1; it != forward.rend(); ++it) {
+    QTest::keyClick(win::widget_of(win::focus_window()), Qt::Key_Backtab);
+    win::process_pending();
+    EXPECT_EQ(win::focus_window(), field(kQltLocalSlot, *it)) << "Backtab to " << *it;
+  }
+}
+
+// A click on the tab of the page shown turns nothing and leaves the focus, and the field's
+// hint, where they were.
+TEST_F(FocusScroll, ClickingTheTabOfThePageShownKeepsTheFocus) {
+  turn(kQltLocalSlot);
+  focus(kQltLocalSlot, 2412);
+  ASSERT_EQ(win::focus_window(), field(kQltLocalSlot, 2412));
+  const std::string hint = status(kQltLocalSlot);
+  QPushButton* local_tab = nullptr;
+  for (auto* b : win::widget_of(dv::hwndNotebook)->findChildren<QPushButton*>())
+    if (b->accessibleName() == "Local node" && b->isVisible()) local_tab = b;
+  ASSERT_NE(local_tab, nullptr);
+  QTest::mouseClick(local_tab, Qt::LeftButton);
+  win::process_pending();
+  EXPECT_EQ(top(), kQltLocalSlot);
+  EXPECT_EQ(win::focus_window(), field(kQltLocalSlot, 2412));
+  EXPECT_EQ(QApplication::focusWidget(), win::widget_of(field(kQltLocalSlot, 2412)));
+  EXPECT_EQ(status(kQltLocalSlot), hint);
+  EXPECT_TRUE(local_tab->isChecked());
 }
 
 // ---- Define modes: the top of the list ------------------------------------------------------

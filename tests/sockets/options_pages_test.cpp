@@ -2,6 +2,9 @@
 // page with its Add Mode dialog, and what the end of the run writes (or does not).
 #include "sockets/pages_fixture.h"
 
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
@@ -195,25 +198,75 @@ TEST_F(Options, CancelRestoresTheOptionsAndTheList) {
   EXPECT_FALSE(SNA_any_change);
 }
 
-TEST_F(Options, UncheckingAnOptionUnchecksOnlyItsGroup) {
+// The group boxes of the trace dialog are tri-state parents of their options. Each case
+// starts from the dialog as opened (Log to file on, from the start file), clicks with the
+// mouse and expects these boxes in these states (0 off, 1 on, 2 partly checked).
+struct TraceCase {
+  const char* what;
+  std::vector<int> clicks;
+  std::vector<std::pair<int, int>> states;
+};
+
+void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.what; }
+
+class TraceGroups : public Options, public ::testing::WithParamInterface<TraceCase> {};
+
+constexpr int kOpt = ID_QLT_TRACE_OPTION;
+
+TEST_P(TraceGroups, GroupBoxesShowHowManyOfTheirOptionsAreOn) {
+  const TraceCase& c = GetParam();
   turn(kQltStartSlot);
   trace_dialog([&](win::Window dlg) {
-    click(dlg, ID_QLT_TRACE_ALL);
-    click(dlg, ID_QLT_TRACE_OPTION + 11);  // TCP streams off
-    EXPECT_EQ(win::checked(win::window_from_id(dlg, 2430)), 0);
-    EXPECT_EQ(win::checked(win::window_from_id(dlg, 2429)), 1);
-    click(dlg, ID_QLT_TRACE_OPTION + 11);  // on again: the group stays off
-    EXPECT_EQ(win::checked(win::window_from_id(dlg, 2430)), 0);
-    // A group box sets all of its options.
-    click(dlg, ID_QLT_TRACE_NONE);
-    click(dlg, 2431);
-    EXPECT_EQ(win::checked(box(dlg, 12)), 1);
-    EXPECT_EQ(win::checked(box(dlg, 10)), 1);
-    EXPECT_EQ(win::checked(box(dlg, 11)), 0);
+    for (int id : c.clicks) click(dlg, id);
+    for (auto [id, want] : c.states) {
+      win::Window b = win::window_from_id(dlg, id);
+      EXPECT_EQ(win::checked(b), want) << "box " << id;
+      auto* cb = qobject_cast<QCheckBox*>(win::widget_of(b));
+      ASSERT_NE(cb, nullptr) << id;
+      EXPECT_EQ(cb->checkState(), want == 2 ? Qt::PartiallyChecked : want ? Qt::Checked : Qt::Unchecked) << "box " << id;
+    }
     click(dlg, 1);
   });
-  EXPECT_EQ(trace_list(), (std::vector<std::string>{"Sleep calls", "Time outs"}));
+  // OK keeps what the option boxes show, whatever the group boxes did to them.
+  for (auto [id, want] : c.states) {
+    if (id < kOpt || id >= kOpt + 17) continue;
+    EXPECT_EQ((quillet->trace_flags >> (id - kOpt)) & 1u, want ? 1u : 0u) << id;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, TraceGroups,
+    ::testing::Values(
+        TraceCase{"as opened: Log to file makes its group partly checked",
+                  {},
+                  {{2433, 2}, {2429, 0}, {2430, 0}, {kOpt + 6, 1}, {kOpt + 14, 0}}},
+        TraceCase{"all options: every shown group checked",
+                  {ID_QLT_TRACE_ALL},
+                  {{2429, 1}, {2430, 1}, {2431, 1}, {2432, 1}, {2433, 1}}},
+        TraceCase{"one option off after all: only its group partly checked",
+                  {ID_QLT_TRACE_ALL, kOpt + 11},
+                  {{2430, 2}, {2429, 1}, {kOpt + 11, 0}, {kOpt + 13, 1}}},
+        TraceCase{"that option on again: its group checked again",
+                  {ID_QLT_TRACE_ALL, kOpt + 11, kOpt + 11},
+                  {{2430, 1}, {kOpt + 11, 1}}},
+        TraceCase{"the last option on fills the group",
+                  {ID_QLT_TRACE_NONE, kOpt + 12, kOpt + 10},
+                  {{2431, 1}, {kOpt + 12, 1}, {kOpt + 10, 1}}},
+        TraceCase{"an unchecked group box checks all its options",
+                  {ID_QLT_TRACE_NONE, 2431},
+                  {{2431, 1}, {kOpt + 12, 1}, {kOpt + 10, 1}, {kOpt + 11, 0}}},
+        TraceCase{"a partly checked group box checks all its options",
+                  {ID_QLT_TRACE_NONE, kOpt + 11, 2430},
+                  {{2430, 1}, {kOpt + 11, 1}, {kOpt + 13, 1}, {kOpt + 0, 1}, {kOpt + 1, 1}}},
+        TraceCase{"a checked group box clears all its options",
+                  {ID_QLT_TRACE_ALL, 2429},
+                  {{2429, 0}, {kOpt + 5, 0}, {kOpt + 9, 0}, {kOpt + 2, 0}, {kOpt + 3, 0}, {2430, 1}}},
+        TraceCase{"the partly checked group as opened, clicked",
+                  {2433},
+                  {{2433, 1}, {kOpt + 6, 1}, {kOpt + 14, 1}, {kOpt + 8, 1}}},
+        TraceCase{"none: every group unchecked",
+                  {ID_QLT_TRACE_ALL, ID_QLT_TRACE_NONE},
+                  {{2429, 0}, {2430, 0}, {2433, 0}, {kOpt + 6, 0}}}));
 
 TEST_F(Options, TheLogFileButtonProposesTheFieldAndTakesTheChoice) {
   turn(kQltStartSlot);
@@ -246,6 +299,65 @@ TEST_F(Options, ModesNewReplaceEditAndDelete) {
   EXPECT_EQ(win::list_selection(field(kQltModesSlot, ID_QLT_MODE_LIST)), 0);
   EXPECT_TRUE(SNA_any_change);
 }
+
+// The Add Mode dialog covers the modes page: what its fields refuse and what OK refuses
+// shows in its own status line, a status bar inside its frame that overlaps none of its
+// controls. Each case types into one field or clicks OK and expects that message there.
+struct AddModeCase {
+  const char* what;
+  int field;            // typed into; 0: OK is clicked with the port empty
+  const char* typed;
+  int message;
+};
+
+void PrintTo(const AddModeCase& c, std::ostream* os) { *os << c.what; }
+
+class AddModeStatus : public Options, public ::testing::WithParamInterface<AddModeCase> {};
+
+TEST_P(AddModeStatus, TheDialogShowsItsOwnMessages) {
+  const AddModeCase& c = GetParam();
+  turn(kQltModesSlot);
+  const std::string page_before = status(kQltModesSlot);
+  with_dialog(
+      [&](win::Window dlg) {
+        win::Window line = win::window_from_id(dlg, ID_QLT_ADD_STATUS);
+        ASSERT_NE(line, 0u);
+        EXPECT_EQ(win::get_text(line, 300), "");
+        auto* label = qobject_cast<QLabel*>(win::widget_of(line));
+        ASSERT_NE(label, nullptr);
+        QWidget* frame = win::widget_of(dlg);
+        EXPECT_TRUE(frame->rect().contains(label->geometry())) << "inside the dialog";
+        for (int id : {int(ID_QLT_ADD_PORT), int(ID_QLT_ADD_MODE), 1, 2, 2404})
+          EXPECT_FALSE(label->geometry().intersects(win::widget_of(win::window_from_id(dlg, id))->geometry())) << id;
+        const int beeps = win::beep_count();
+        if (c.field) {
+          win::Window f = win::window_from_id(dlg, c.field);
+          win::set_focus(f);
+          QTest::keyClicks(win::widget_of(f), QString::fromLatin1(c.typed));
+        } else {
+          click(dlg, 1);
+        }
+        EXPECT_EQ(win::get_text(line, 300), message(c.message));
+        EXPECT_EQ(label->text().toStdString(), message(c.message));
+        EXPECT_GT(win::beep_count(), beeps);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::StatusBar);
+        EXPECT_EQ(a->text(QAccessible::Name).toStdString(), message(c.message));
+        EXPECT_TRUE(win::is_window(dlg)) << "the dialog stays";
+        click(dlg, 2);
+      },
+      [&] { click(page(kQltModesSlot), ID_QLT_NEW_MODE); });
+  EXPECT_EQ(modes(), (std::vector<std::string>{"21: #BATCH", "23: #INTER"}));
+  EXPECT_NE(page_before, message(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, AddModeStatus,
+    ::testing::Values(AddModeCase{"OK with no port", 0, "", 1457},
+                      AddModeCase{"a port above 32767", ID_QLT_ADD_PORT, "40000", 1456},
+                      AddModeCase{"a letter in the port", ID_QLT_ADD_PORT, "2x", 3001},
+                      AddModeCase{"a character no mode name has", ID_QLT_ADD_MODE, "AB%", 1401}));
 
 TEST_F(Options, DeletingTheOnlyModeDisablesEditAndDelete) {
   turn(kQltModesSlot);

@@ -56,7 +56,9 @@ class TabButton : public QPushButton {
 class NotebookWidget : public QFrame {
  public:
   NotebookWidget(Window h, QWidget* parent) : QFrame(parent), h_(h) {
-    setFocusPolicy(Qt::ClickFocus);
+    // A click on a tab, the status line or the frame leaves the focus in the page's field;
+    // the notebook only holds it while a turn hides the page that had it (rebuild).
+    setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Notebook"));
     setAccessibleDescription(QStringLiteral("Alt+Page Down and Alt+Page Up turn the pages"));
     auto* outer = new QHBoxLayout(this);

@@ -83,6 +83,13 @@ QWidget* make_control(Record& r, QWidget* parent) {
       l->setAlignment(a | Qt::AlignTop);
       int line = QFontMetrics(l->font()).height();
       l->setWordWrap(r.px.cy >= line * 2);  // a text box of several lines wraps like one
+      if (r.status_line) {
+        l->setTextFormat(Qt::PlainText);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setWordWrap(true);
+        make_status_line(l);
+      }
       return l;
     }
     case Kind::groupbox:
@@ -256,6 +263,10 @@ void QtSide::create_dialog_widgets(Record& dlg) {
     sync(*r);
   }
   link_labels(dlg);
+  // The window of a notebook takes no focus from a click on the notebook's tabs or frame:
+  // the focus stays in the field of the page, whose own widget takes clicks.
+  for (Window c : dlg.children)
+    if (Record* r = find(c); r && r->kind == Kind::notebook) d->setFocusPolicy(Qt::NoFocus);
   d->setEnabled(dlg.enabled);
   sync_frame_texts(dlg);  // shown by load_dialog once the procedure has set it up
 }
@@ -276,6 +287,13 @@ void QtSide::sync(Record& r) {
     case Kind::ltext:
     case Kind::rtext:
     case Kind::ctext:
+      if (r.status_line) {
+        auto* l = static_cast<QLabel*>(w);
+        QString before = l->text();
+        l->setText(latin1(r.text));  // a message, no mnemonic
+        announce_status(l, before);
+        break;
+      }
       static_cast<QLabel*>(w)->setText(latin1(qt_mnemonic(r.text)));
       w->setAccessibleName(spoken_text(r.text));
       if (Record* dlg = find(r.parent); dlg && static_cast<QLabel*>(w)->buddy()) link_labels(*dlg);
@@ -297,7 +315,12 @@ void QtSide::sync(Record& r) {
       if (!r.text.empty()) b->setAccessibleName(spoken_text(r.text));
       if (r.kind == Kind::checkbox || r.kind == Kind::radiobutton) {
         b->setCheckable(true);
-        b->setChecked(r.check != 0);
+        if (auto* c = qobject_cast<QCheckBox*>(b)) {
+          // A box that has been partly checked stays able to show it.
+          c->setCheckState(r.check == 2 ? Qt::PartiallyChecked : r.check ? Qt::Checked : Qt::Unchecked);
+        } else {
+          b->setChecked(r.check != 0);
+        }
       } else {
         keep_padding(r, b);
       }

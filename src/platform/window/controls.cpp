@@ -75,7 +75,8 @@ bool is_visible(Window w) {
 void set_checked(Window button, int state) {
   Record* r = find(button);
   if (!r || (r->kind != Kind::checkbox && r->kind != Kind::radiobutton)) return;
-  r->check = state ? 1 : 0;
+  // A check box may be partly checked (2): the parent of options some of which are on.
+  r->check = state == 2 && r->kind == Kind::checkbox ? 2 : state ? 1 : 0;
   if (r->widget) widget_side()->sync(*r);
   // One radio button of a group is checked at a time, however it got checked.
   if (r->kind == Kind::radiobutton && r->check)

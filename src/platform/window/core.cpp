@@ -187,7 +187,7 @@ void click_button(Window w) {
       }
       break;
     case Kind::checkbox:
-      set_checked(w, r->check ? 0 : 1);
+      set_checked(w, r->check == 1 ? 0 : 1);  // a partly checked box becomes checked
       if ((r = find(w))) notify_owner(*r, bn_clicked, r->check);
       break;
     case Kind::radiobutton:

@@ -96,6 +96,7 @@ Window load_dialog(Window parent, Window owner, WindowProc proc, int tid, void* 
     r.read_only = c.read_only;
     r.multisel = c.multisel;
     r.help_button = c.help;
+    r.status_line = c.status;
     r.limit = c.limit;
   }
   Record* d = find(h);

@@ -145,7 +145,11 @@ bool parse_dialog_template(std::string_view text, DialogTemplate& out, std::stri
       else if (o == "READONLY") c.read_only = true;
       else if (o == "MULTIPLESEL") c.multisel = true;
       else if (o == "HELP") c.help = true;
-      else if (o.rfind("LIMIT=", 0) == 0) {
+      else if (o == "STATUS") {
+        if (c.kind != Kind::ltext && c.kind != Kind::rtext && c.kind != Kind::ctext)
+          return fail("STATUS is only for static texts");
+        c.status = true;
+      } else if (o.rfind("LIMIT=", 0) == 0) {
         Token n{o.substr(6), false};
         if (!to_int(n, 0, 32767, c.limit)) return fail("bad LIMIT '" + o + "'");
       } else return fail("unknown option '" + o + "'");

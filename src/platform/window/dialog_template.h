@@ -15,6 +15,7 @@ struct ControlTemplate {
   std::string text;  // "~" still marks the mnemonic
   Rect units;
   bool group = false, disabled = false, hidden = false, read_only = false, multisel = false, help = false;
+  bool status = false;  // STATUS: a static text that is the dialog's status line
   int limit = 32;
 };
 

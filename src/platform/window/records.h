@@ -70,6 +70,7 @@ struct Record {
   bool enabled = true, visible = true;
   bool group = false;            // starts a radio group / tab group
   bool help_button = false;
+  bool status_line = false;      // a static text that is its dialog's status line
 
   // Dialog (frame).
   bool frame_style = false;      // FRAME: top-level with a title bar when parented to the desktop

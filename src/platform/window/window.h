@@ -149,7 +149,8 @@ Result default_window_proc(Window w, Msg m, Param p1, Param p2);
 //   CHECKBOX, RADIOBUTTON, LISTBOX, NOTEBOOK, MLE (multi-line read-only text).
 // options: GROUP (starts a radio group / tab group), DISABLED, HIDDEN, READONLY,
 //   LIMIT=<n> (entry text limit, default 32), MULTIPLESEL (list box), HELP (push button that
-//   asks for help instead of sending msg_command).
+//   asks for help instead of sending msg_command), STATUS (static text: the dialog's status
+//   line, a status bar for assistive technology whose new texts are announced).
 // The Id -1 is allowed for any number of static texts.
 
 Window load_dialog(Window parent, Window owner, WindowProc proc, int template_id, void* create_param = nullptr);
@@ -197,7 +198,8 @@ bool is_enabled(Window w);
 void show(Window w, bool on);
 bool is_visible(Window w);
 
-void set_checked(Window button, int state);  // check box / radio button: 0 or 1
+// Check box: 0, 1, or 2 for partly checked (a click then checks it); radio button: 0 or 1.
+void set_checked(Window button, int state);
 int checked(Window button);
 // The checked radio button of the group that starts at `first_id` in `dlg`: its id, or 0.
 int checked_radio(Window dlg, int first_id);
