@@ -285,20 +285,9 @@ const std::vector<TraceGroup>& trace_groups() {
 
 win::Window option_box(win::Window dlg, int bit) { return item(dlg, ID_QLT_TRACE_OPTION + bit); }
 
-// A group's box says how many of its options are on: all (checked), some (partly checked)
-// or none.
-void show_group(win::Window dlg, const TraceGroup& g) {
-  std::size_t on = 0;
-  for (int bit : g.bits) on += win::checked(option_box(dlg, bit)) ? 1 : 0;
-  win::set_checked(item(dlg, g.box), on == 0 ? 0 : on == g.bits.size() ? 1 : 2);
-}
-
-void show_groups(win::Window dlg) {
-  for (const TraceGroup& g : trace_groups()) show_group(dlg, g);
-}
-
 void check_all(win::Window dlg, int state) {
   for (int bit = 0; bit < kTraceOptions; ++bit) win::set_checked(option_box(dlg, bit), state);
+  for (const TraceGroup& g : trace_groups()) win::set_checked(item(dlg, g.box), state);
 }
 
 void trace_cancel(win::Window dlg) {
@@ -362,7 +351,7 @@ win::Result TraceOptionsDlgProc(win::Window w, win::Msg m, win::Param p1, win::P
           win::show(item(w, id), false);
       for (int bit = 0; bit < kTraceOptions; ++bit)
         win::set_checked(option_box(w, bit), (flags & ALL_TRACEFLAG) || (flags & TraceFlagValues[bit]) ? 1 : 0);
-      show_groups(w);
+      for (const TraceGroup& g : trace_groups()) win::set_checked(item(w, g.box), 0);
       center_dialog_box(w);
       help::set_active_window(w);
       win::set_focus(option_box(w, 5));  // the first option, "Input"
@@ -373,8 +362,7 @@ win::Result TraceOptionsDlgProc(win::Window w, win::Msg m, win::Param p1, win::P
       const int id = win::control_id(p1);
       for (const TraceGroup& g : trace_groups()) {
         if (id == g.box) {
-          // The click checked a box that was partly checked or unchecked, or cleared a
-          // checked one: all its options follow; the record waits for OK.
+          // The group's new state goes to all its options; the record waits for OK.
           const int state = win::checked(item(w, g.box));
           for (int bit : g.bits) win::set_checked(option_box(w, bit), state);
           return 0;
@@ -386,7 +374,8 @@ win::Result TraceOptionsDlgProc(win::Window w, win::Msg m, win::Param p1, win::P
             if (on) quillet->trace_flags |= TraceFlagValues[bit];
             else quillet->trace_flags &= ~TraceFlagValues[bit];
           }
-          show_group(w, g);
+          // Clearing an option clears its group; setting one never sets it.
+          if (!on) win::set_checked(item(w, g.box), 0);
           return 0;
         }
       }
@@ -398,15 +387,14 @@ win::Result TraceOptionsDlgProc(win::Window w, win::Msg m, win::Param p1, win::P
           if (quillet) quillet->trace_flags = ALL_TRACEFLAG | kOptionBits;
           check_all(w, 1);
           if (!qlt_gateway_installed()) {
-            for (int id : {ID_QLT_TRACE_OPTION + 15, ID_QLT_TRACE_OPTION + 16}) win::set_checked(item(w, id), 0);
+            for (int id : {int(ID_QLT_GATEWAY_GROUP), ID_QLT_TRACE_OPTION + 15, ID_QLT_TRACE_OPTION + 16})
+              win::set_checked(item(w, id), 0);
             if (quillet) quillet->trace_flags &= ~kGatewayBits;
           }
-          show_groups(w);
           return 0;
         case ID_QLT_TRACE_NONE:
           if (quillet) quillet->trace_flags = 0;
           check_all(w, 0);
-          show_groups(w);
           return 0;
         case 1: {  // OK: the options checked, without the all marker
           std::uint32_t flags = 0;

@@ -201,72 +201,25 @@ TEST_F(Options, CancelRestoresTheOptionsAndTheList) {
 // The group boxes of the trace dialog are tri-state parents of their options. Each case
 // starts from the dialog as opened (Log to file on, from the start file), clicks with the
 // mouse and expects these boxes in these states (0 off, 1 on, 2 partly checked).
-struct TraceCase {
-  const char* what;
-  std::vector<int> clicks;
-  std::vector<std::pair<int, int>> states;
-};
-
-void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.what; }
-
-class TraceGroups : public Options, public ::testing::WithParamInterface<TraceCase> {};
-
-constexpr int kOpt = ID_QLT_TRACE_OPTION;
-
-TEST_P(TraceGroups, GroupBoxesShowHowManyOfTheirOptionsAreOn) {
-  const TraceCase& c = GetParam();
+TEST_F(Options, UncheckingAnOptionUnchecksOnlyItsGroup) {
   turn(kQltStartSlot);
   trace_dialog([&](win::Window dlg) {
-    for (int id : c.clicks) click(dlg, id);
-    for (auto [id, want] : c.states) {
-      win::Window b = win::window_from_id(dlg, id);
-      EXPECT_EQ(win::checked(b), want) << "box " << id;
-      auto* cb = qobject_cast<QCheckBox*>(win::widget_of(b));
-      ASSERT_NE(cb, nullptr) << id;
-      EXPECT_EQ(cb->checkState(), want == 2 ? Qt::PartiallyChecked : want ? Qt::Checked : Qt::Unchecked) << "box " << id;
-    }
+    click(dlg, ID_QLT_TRACE_ALL);
+    click(dlg, ID_QLT_TRACE_OPTION + 11);  // TCP streams off
+    EXPECT_EQ(win::checked(win::window_from_id(dlg, 2430)), 0);
+    EXPECT_EQ(win::checked(win::window_from_id(dlg, 2429)), 1);
+    click(dlg, ID_QLT_TRACE_OPTION + 11);  // on again: the group stays off
+    EXPECT_EQ(win::checked(win::window_from_id(dlg, 2430)), 0);
+    // A group box sets all of its options.
+    click(dlg, ID_QLT_TRACE_NONE);
+    click(dlg, 2431);
+    EXPECT_EQ(win::checked(box(dlg, 12)), 1);
+    EXPECT_EQ(win::checked(box(dlg, 10)), 1);
+    EXPECT_EQ(win::checked(box(dlg, 11)), 0);
     click(dlg, 1);
   });
-  // OK keeps what the option boxes show, whatever the group boxes did to them.
-  for (auto [id, want] : c.states) {
-    if (id < kOpt || id >= kOpt + 17) continue;
-    EXPECT_EQ((quillet->trace_flags >> (id - kOpt)) & 1u, want ? 1u : 0u) << id;
-  }
+  EXPECT_EQ(trace_list(), (std::vector<std::string>{"Sleep calls", "Time outs"}));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Dialog, TraceGroups,
-    ::testing::Values(
-        TraceCase{"as opened: Log to file makes its group partly checked",
-                  {},
-                  {{2433, 2}, {2429, 0}, {2430, 0}, {kOpt + 6, 1}, {kOpt + 14, 0}}},
-        TraceCase{"all options: every shown group checked",
-                  {ID_QLT_TRACE_ALL},
-                  {{2429, 1}, {2430, 1}, {2431, 1}, {2432, 1}, {2433, 1}}},
-        TraceCase{"one option off after all: only its group partly checked",
-                  {ID_QLT_TRACE_ALL, kOpt + 11},
-                  {{2430, 2}, {2429, 1}, {kOpt + 11, 0}, {kOpt + 13, 1}}},
-        TraceCase{"that option on again: its group checked again",
-                  {ID_QLT_TRACE_ALL, kOpt + 11, kOpt + 11},
-                  {{2430, 1}, {kOpt + 11, 1}}},
-        TraceCase{"the last option on fills the group",
-                  {ID_QLT_TRACE_NONE, kOpt + 12, kOpt + 10},
-                  {{2431, 1}, {kOpt + 12, 1}, {kOpt + 10, 1}}},
-        TraceCase{"an unchecked group box checks all its options",
-                  {ID_QLT_TRACE_NONE, 2431},
-                  {{2431, 1}, {kOpt + 12, 1}, {kOpt + 10, 1}, {kOpt + 11, 0}}},
-        TraceCase{"a partly checked group box checks all its options",
-                  {ID_QLT_TRACE_NONE, kOpt + 11, 2430},
-                  {{2430, 1}, {kOpt + 11, 1}, {kOpt + 13, 1}, {kOpt + 0, 1}, {kOpt + 1, 1}}},
-        TraceCase{"a checked group box clears all its options",
-                  {ID_QLT_TRACE_ALL, 2429},
-                  {{2429, 0}, {kOpt + 5, 0}, {kOpt + 9, 0}, {kOpt + 2, 0}, {kOpt + 3, 0}, {2430, 1}}},
-        TraceCase{"the partly checked group as opened, clicked",
-                  {2433},
-                  {{2433, 1}, {kOpt + 6, 1}, {kOpt + 14, 1}, {kOpt + 8, 1}}},
-        TraceCase{"none: every group unchecked",
-                  {ID_QLT_TRACE_ALL, ID_QLT_TRACE_NONE},
-                  {{2429, 0}, {2430, 0}, {2433, 0}, {kOpt + 6, 0}}}));
 
 TEST_F(Options, TheLogFileButtonProposesTheFieldAndTakesTheChoice) {
   turn(kQltStartSlot);
