@@ -255,20 +255,29 @@ void describe_yes_no(Item& it) {
   it.value = "A value that begins with Y is YES; any other, or none, is NO.";
 }
 
+// The value of a field the reader takes as a word, by the field's rule, check and filter.
+template <class Field>
+void describe_word(const Field& f, Item& it) {
+  if (f.rule == dv::CidRule::yes_no) {
+    describe_yes_no(it);
+  } else if (f.check.kind == dv::notebook::Check::number) {
+    it.form = "_number_";
+    it.value = "A whole number from " + range_text(f.check) + ", " + upto(f.max_chars, "digits") + ".";
+  } else if (f.filter == dv::check_number_field_proc) {
+    it.form = "_number_";
+    it.value = "A whole number of " + upto(f.max_chars, "digits") + ".";
+  } else {
+    it.form = "_text_";
+    it.value = "A word of " + upto(f.max_chars, "characters") + ".";
+    if (f.filter == dv::check_network_name_proc) it.value += " An SNA name, as the page takes it.";
+  }
+}
+
 // Sockets over SNA: the record starts from its starting values.
 bool describe_quillet(const dv::CidKeyword& row, Item& it) {
   const dv::QltField* f = dv::notebook::field_by_keyword(dv::qlt_fields(), row.keyword);
   if (f == nullptr) return false;
-  if (f->rule == dv::CidRule::yes_no) {
-    describe_yes_no(it);
-  } else if (f->check.kind == dv::notebook::Check::number) {
-    it.form = "_number_";
-    it.value = "A whole number from " + range_text(f->check) + ", " + upto(f->max_chars, "digits") + ".";
-  } else {
-    it.form = "_text_";
-    it.value = "A word of " + upto(f->max_chars, "characters") + ".";
-    if (f->filter == dv::check_network_name_proc) it.value += " An SNA name, as the page takes it.";
-  }
+  describe_word(*f, it);
   const string start = f->get(dv::qlt_config{});
   if (!start.empty()) it.start = start;
   else if (*f->default_value != '\0') it.start = string("not set (the pages show ") + f->default_value + ")";
@@ -280,18 +289,7 @@ bool describe_quillet(const dv::CidKeyword& row, Item& it) {
 bool describe_devar(const dv::CidKeyword& row, Item& it) {
   const dv::SipField* f = dv::notebook::field_by_keyword(dv::sip_fields(), row.keyword);
   if (f == nullptr) return false;
-  if (f->rule == dv::CidRule::yes_no) {
-    describe_yes_no(it);
-  } else if (f->check.kind == dv::notebook::Check::number) {
-    it.form = "_number_";
-    it.value = "A whole number from " + range_text(f->check) + ", " + upto(f->max_chars, "digits") + ".";
-  } else if (f->filter == dv::check_number_field_proc) {
-    it.form = "_number_";
-    it.value = "A whole number of " + upto(f->max_chars, "digits") + ".";
-  } else {
-    it.form = "_text_";
-    it.value = "A word of " + upto(f->max_chars, "characters") + ".";
-  }
+  describe_word(*f, it);
   it.start = f->default_value;
   it.sets += " Sets " + bold(string("SET ") + dv::sip_statement(static_cast<dv::SipVar>(f->var)).name + "=") +
              " in CONFIG.SYS.";
