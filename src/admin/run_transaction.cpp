@@ -92,14 +92,17 @@ bool begin_run(files::TxLock lock, std::string_view program_directory, std::stri
 RunCommit commit_run(std::string_view program_directory, const std::vector<std::string>& args, int undoes) {
   RunCommit out;
   if (!files::in_transaction()) return out;
-  // A run that read without the lock (interactive) takes it now, and finishes first what a
-  // run killed meanwhile left; its own files are then checked against the disk by the commit.
-  std::string why;
-  if (!files::lock_workstation(true, &why)) {
-    out.error = files::FileError::sharing_violation;
-    out.retry = true;
-    out.problem = why + "; the run's changes were not made, and every file holds what it held.";
-    return out;
+  // A run that read without the lock (interactive) takes it now; and what a run killed since
+  // the start left is finished first (a look at two names when there is none). The run's own
+  // files are then checked against the disk by the commit.
+  if (!files::holds_workstation_lock()) {
+    std::string why;
+    if (!files::lock_workstation(true, &why)) {
+      out.error = files::FileError::sharing_violation;
+      out.retry = true;
+      out.problem = why + "; the run's changes were not made, and every file holds what it held.";
+      return out;
+    }
   }
   out.said = finish_interrupted_run(program_directory);
   const std::string dir = program_journal(program_directory);

@@ -220,7 +220,8 @@ int devadodu_main(int argc, char** argv) {
     std::string why;
     if (journal.command != admin::JournalCommand::usage_error) {
       if (!files::init_workstation(&why)) return host_failure(root_problem(why));
-      finish_interrupted(program_directory(files::program_path()));
+      // --undo finishes an interrupted run itself, under the lock it takes.
+      if (journal.command == admin::JournalCommand::history) finish_interrupted(program_directory(files::program_path()));
     }
     admin::CommandOutcome o = admin::run_journal_command(journal, program_directory(files::program_path()), args);
     if (!put(o.out, stdout) || std::fflush(stdout) != 0) return host_failure("standard output cannot be written.");
@@ -263,7 +264,8 @@ int devadodu_main(int argc, char** argv) {
     return host_failure(root_problem(why));
   }
   if (Interactive && !win::display_available(&why)) return host_failure(why);
-  finish_interrupted(program_directory(files::program_path()));
+  // An unattended run finishes an interrupted one once it holds the workstation's lock.
+  if (Interactive || check.check) finish_interrupted(program_directory(files::program_path()));
 
   // The toolkit sees the program name only: the arguments are this program's, and an
   // unknown one does nothing (a "-platform" or "-style" would otherwise be obeyed).

@@ -338,6 +338,8 @@ FileError finish_interrupted(const std::vector<TxRecord>& records,
 FileError settle_intent(const PendingIntent& intent, std::string_view to);
 // Takes the workstation's lock for a start that only looks for an interrupted run.
 bool lock_workstation(bool exclusive, std::string* why);
+// Whether this process holds the workstation's lock exclusively.
+bool holds_workstation_lock();
 void unlock_workstation();
 
 // ---- Waiting -----------------------------------------------------------------------

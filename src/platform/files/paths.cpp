@@ -460,6 +460,21 @@ std::string full_path(std::string_view path) {
   return join(p);
 }
 
+bool is_workstation_path(std::string_view ws) {
+  if (ws.size() < 4 || !ascii::is_letter(ws[0]) || ws[1] != ':' || ws[2] != '\\') return false;
+  size_t i = 3;
+  while (i <= ws.size()) {
+    size_t j = ws.find('\\', i);
+    if (j == std::string_view::npos) j = ws.size();
+    std::string_view c = ws.substr(i, j - i);
+    if (c.empty() || c == "." || c == ".." || c.find('/') != std::string_view::npos ||
+        c.find('\0') != std::string_view::npos)
+      return false;
+    i = j + 1;
+  }
+  return true;
+}
+
 std::optional<std::string> host_path(std::string_view ws_path) {
   ensure_init();
   std::string full = full_path(ws_path);

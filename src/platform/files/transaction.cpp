@@ -498,26 +498,14 @@ FileError lock_for_change() {
 }
 }  // namespace detail
 
-bool is_workstation_path(std::string_view ws) {
-  if (ws.size() < 4 || !ascii::is_letter(ws[0]) || ws[1] != ':' || ws[2] != '\\') return false;
-  size_t i = 3;
-  while (i <= ws.size()) {
-    size_t j = ws.find('\\', i);
-    if (j == std::string_view::npos) j = ws.size();
-    std::string_view c = ws.substr(i, j - i);
-    if (c.empty() || c == "." || c == ".." || c.find('/') != std::string_view::npos ||
-        c.find('\0') != std::string_view::npos)
-      return false;
-    i = j + 1;
-  }
-  return true;
-}
 
 bool lock_workstation(bool exclusive, std::string* why) {
   FileError e = take_root_lock(exclusive);
   if (e != FileError::none && why) *why = lock_problem(e);
   return e == FileError::none;
 }
+
+bool holds_workstation_lock() { return tx().lock.ok() && tx().exclusive_held; }
 
 void unlock_workstation() {
   tx().lock.reset();
