@@ -38,10 +38,20 @@ constexpr int kMsgNoAdapterFree = 3786;
 std::array<bool, kPages> g_changed{};
 bool g_filling = false;  // the page is being filled: its edits are not the user's
 
-void undo(win::Window page);
+void undo(const notebook::PageKit& kit, win::Window page);
+void fill_created(const notebook::PageKit& kit, win::Window page);
+void created(const notebook::PageKit& kit, win::Window page);
+void entered(const notebook::PageKit& kit, win::Window page);
+bool field_notification(const notebook::PageKit& kit, win::Window page, int control, win::Notify code);
+bool done(const notebook::PageKit& kit, win::Window page, int command);
+void after_kit(const notebook::PageKit&, win::Window page, win::Msg, win::Param);
+void own_control(const notebook::PageKit& kit, win::Window page, int control, win::Notify code);
+void own_command(const notebook::PageKit& kit, win::Window page, int command);
+void basic_rule(const notebook::PageKit& kit, win::Window page);
 
 notebook::PageKit make_kit(int n) {
   notebook::PageKit kit;
+  kit.slot = n;
   kit.help_panel = kHelpPanels[n];
   kit.first_field = kFirstField[n];
   for (const MrvField& row : mrv_fields())
@@ -49,20 +59,25 @@ notebook::PageKit make_kit(int n) {
   kit.changed = &g_changed[n];
   // Whether anything changed is the comparison of the record with the one read, at close.
   kit.undo = undo;
+  kit.center = false;
+  kit.hooks.fill = fill_created;
+  kit.hooks.created = created;
+  kit.hooks.entered = entered;
+  // Every edit of a field reaches the record at once; Done asks first whether the notebook
+  // may close.
+  kit.hooks.control_first = field_notification;
+  kit.hooks.command_first = done;
+  kit.hooks.after_kit = after_kit;
+  kit.hooks.control = own_control;
+  kit.hooks.command = own_command;
+  if (n == kMrvBasic) {
+    kit.hooks.left = basic_rule;
+    kit.hooks.destroyed = basic_rule;
+  }
   return kit;
 }
 
-const notebook::PageKit& kit_of(int n) {
-  static const std::array<notebook::PageKit, kPages> kits{make_kit(0), make_kit(1), make_kit(2),
-                                                           make_kit(3), make_kit(4), make_kit(5)};
-  return kits[n];
-}
-
-int page_number_of(win::Window page) {
-  for (int n = 0; n < kPages; ++n)
-    if (hwndPageMrv[n] == page) return n;
-  return -1;
-}
+const notebook::PageKit& kit_of(int n) { return notebook::kit_cache<make_kit, kPages>(n); }
 
 void fill(int n, win::Window page) {
   g_filling = true;
@@ -79,9 +94,8 @@ int entry_hint(int n) {
   }
 }
 
-void undo(win::Window page) {
-  int n = page_number_of(page);
-  if (n < 0) return;
+void undo(const notebook::PageKit& kit, win::Window page) {
+  const int n = kit.slot;
   Copy_Morvel_Data(morvel, undo_morvel_data);
   fill(n, page);
   Update_UNDO_Button(page, undo_morvel_data);
@@ -216,19 +230,19 @@ bool clicked(int n, win::Window page, int id) {
 
 // ---- Notifications --------------------------------------------------------------------
 
-void page_created(int n, win::Window page) {
-  current_page = n;
-  notebook::kit_install_fields(kit_of(n), page);
-  fill(n, page);
-  help::set_active_window(page);
-  win::set_pointer(win::Pointer::arrow);
-  if (kCreationFocus[n] != 0) win::set_focus(win::window_from_id(page, kCreationFocus[n]));
-  notebook::kit_filled(kit_of(n), page);
+void fill_created(const notebook::PageKit& kit, win::Window page) {
+  current_page = kit.slot;
+  fill(kit.slot, page);
 }
 
-void page_entered(int n, win::Window page) {
+void created(const notebook::PageKit& kit, win::Window page) {
+  win::set_pointer(win::Pointer::arrow);
+  if (int focus = kCreationFocus[kit.slot]; focus != 0) win::set_focus(win::window_from_id(page, focus));
+}
+
+void entered(const notebook::PageKit& kit, win::Window page) {
+  const int n = kit.slot;
   current_page = n;
-  help::set_active_window(page);
   if (n == kMrvBasic) {
     DisplayHint(hwndMainWindow, entry_hint(n), n);
     Test_Basic_Configuration_Screen_Validity(page, morvel);
@@ -236,59 +250,38 @@ void page_entered(int n, win::Window page) {
   }
   fill(n, page);
   Copy_Morvel_Data(undo_morvel_data, morvel);
-  notebook::kit_filled(kit_of(n), page);
+  notebook::kit_filled(kit, page);
   enable(page, ID_MRV_HELP, help::has_instance());
   if (n != kMrvBasic && entry_hint(n) != 0) DisplayHint(hwndMainWindow, entry_hint(n), n);
 }
 
-void done(int n, win::Window page) {
-  if (n == kMrvBasic) Validate_LAN_Adapter_Setting(morvel);
+void basic_rule(const notebook::PageKit&, win::Window) { Validate_LAN_Adapter_Setting(morvel); }
+
+bool done(const notebook::PageKit& kit, win::Window page, int command) {
+  if (command != ID_MRV_DONE) return false;
+  if (kit.slot == kMrvBasic) Validate_LAN_Adapter_Setting(morvel);
   if (Its_OK_To_Close(page, morvel)) win::send_message(hwndMainWindow, win::msg_close);
+  return true;
 }
 
-win::Result page_proc(int n, win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  // The page's own share of what the kit also handles: Done asks first whether the notebook
-  // may close, and every edit of a field reaches the record at once.
-  if (m == win::msg_command && static_cast<int>(p1) == ID_MRV_DONE) {
-    done(n, w);
-    return 0;
-  }
-  if (m == win::msg_control) {
-    if (win::control_code(p1) == win::en_change) field_changed(n, w, win::control_id(p1));
-    if (win::control_code(p1) == win::en_killfocus) field_left(n, w, win::control_id(p1));
-  }
-  const notebook::PageKit& kit = kit_of(n);
-  win::Result result = 0;
-  if (notebook::page_kit(kit, w, m, p1, p2, result)) {
-    if (m == win::msg_control || m == win::msg_command) Update_UNDO_Button(w, undo_morvel_data);
-    return result;
-  }
-  switch (m) {
-    case win::msg_init_dialog:
-      page_created(n, w);
-      return 1;
-    case UM_PAGE_ENTERED:
-      page_entered(n, w);
-      break;
-    case UM_PAGE_LEFT:
-      if (n == kMrvBasic) Validate_LAN_Adapter_Setting(morvel);
-      break;
-    case win::msg_control:
-      if (win::control_code(p1) == win::bn_clicked && clicked(n, w, win::control_id(p1)))
-        Update_UNDO_Button(w, undo_morvel_data);
-      if (win::control_code(p1) == win::en_killfocus) Update_UNDO_Button(w, undo_morvel_data);
-      break;
-    case win::msg_command:
-      if (n == kMrvBasic && (p1 == ID_MRV_HELP_NOTES || p1 == ID_MRV_HELP_OTHER)) help::show_panel(static_cast<int>(p1));
-      break;
-    case win::msg_destroy:
-      if (n == kMrvBasic) Validate_LAN_Adapter_Setting(morvel);
-      return win::default_dialog_proc(w, m, p1, p2);
-    default:
-      return win::default_dialog_proc(w, m, p1, p2);
-  }
-  notebook::kit_after(kit);
-  return result;
+bool field_notification(const notebook::PageKit& kit, win::Window page, int control, win::Notify code) {
+  if (code == win::en_change) field_changed(kit.slot, page, control);
+  if (code == win::en_killfocus) field_left(kit.slot, page, control);
+  return false;  // the kit and the page's own rules see it as well
+}
+
+void after_kit(const notebook::PageKit&, win::Window page, win::Msg, win::Param) {
+  Update_UNDO_Button(page, undo_morvel_data);
+}
+
+void own_control(const notebook::PageKit& kit, win::Window page, int control, win::Notify code) {
+  if (code == win::bn_clicked && clicked(kit.slot, page, control)) Update_UNDO_Button(page, undo_morvel_data);
+  if (code == win::en_killfocus) Update_UNDO_Button(page, undo_morvel_data);
+}
+
+void own_command(const notebook::PageKit& kit, win::Window, int command) {
+  if (kit.slot == kMrvBasic && (command == ID_MRV_HELP_NOTES || command == ID_MRV_HELP_OTHER))
+    help::show_panel(command);
 }
 
 }  // namespace
@@ -320,22 +313,22 @@ void reset_mrv_pages() {
 }
 
 win::Result BasicMRVConfigDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  return page_proc(kMrvBasic, w, m, p1, p2);
+  return notebook::drive_page(kit_of(kMrvBasic), w, m, p1, p2);
 }
 win::Result AdvancedMRVConfigDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  return page_proc(kMrvAdapters, w, m, p1, p2);
+  return notebook::drive_page(kit_of(kMrvAdapters), w, m, p1, p2);
 }
 win::Result AdvancedMRVConfig2DlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  return page_proc(kMrvParameters, w, m, p1, p2);
+  return notebook::drive_page(kit_of(kMrvParameters), w, m, p1, p2);
 }
 win::Result AdvancedMRVConfig3DlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  return page_proc(kMrvAppc, w, m, p1, p2);
+  return notebook::drive_page(kit_of(kMrvAppc), w, m, p1, p2);
 }
 win::Result ConfigMRVCentralServicesDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  return page_proc(kMrvCs1, w, m, p1, p2);
+  return notebook::drive_page(kit_of(kMrvCs1), w, m, p1, p2);
 }
 win::Result ConfigMRVCentralServices2DlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  return page_proc(kMrvCs2, w, m, p1, p2);
+  return notebook::drive_page(kit_of(kMrvCs2), w, m, p1, p2);
 }
 
 }  // namespace dv

@@ -57,17 +57,18 @@ bool command(const PageKit& kit, win::Window page, int id) {
   switch (id) {
     case kUndoButton:
       if (kit.undo == nullptr) return false;
-      kit.undo(page);
+      kit.undo(kit, page);
       return true;
     case kDefaultsButton:
       if (kit.defaults == nullptr) return false;
-      kit.defaults(page);
+      kit.defaults(kit, page);
       return true;
     case kHelpButton:
       if (kit.help_panel == 0) return false;
       help::show_panel(kit.help_panel);
       return true;
     case kSaveButton:
+      if (kit.take != nullptr) kit.take(kit, page);
       win::send_message(hwndMainWindow, win::msg_close);
       return true;
     default:
@@ -150,6 +151,68 @@ bool page_kit(const PageKit& kit, win::Window page, win::Msg m, win::Param p1, w
   }
   kit_after(kit);
   return true;
+}
+
+void kit_focus_first(const PageKit& kit, win::Window page) {
+  win::set_focus(win::window_from_id(page, kit.first_field));
+}
+
+void kit_entered(const PageKit& kit, win::Window page) {
+  kit_filled(kit, page);
+  kit_focus_first(kit, page);
+}
+
+win::Result drive_page(const PageKit& kit, win::Window page, win::Msg m, win::Param p1, win::Param p2) {
+  const PageHooks& h = kit.hooks;
+  if (h.before) h.before(kit, page, m);
+  if (m == win::msg_control && h.control_first &&
+      h.control_first(kit, page, win::control_id(p1), win::control_code(p1))) {
+    kit_after(kit);
+    return 0;
+  }
+  if (m == win::msg_command && h.command_first && h.command_first(kit, page, static_cast<int>(p1))) {
+    kit_after(kit);
+    return 0;
+  }
+  win::Result result = 0;
+  if (page_kit(kit, page, m, p1, p2, result)) {
+    if (h.after_kit && (m == win::msg_control || m == win::msg_command)) h.after_kit(kit, page, m, p1);
+    return result;
+  }
+  switch (m) {
+    case win::msg_init_dialog:
+      kit_install_fields(kit, page);
+      if (h.fill) h.fill(kit, page);
+      if (kit.center) center_dialog_box(page);
+      help::set_active_window(page);
+      if (h.created) h.created(kit, page);
+      // Filling and the first focus looked like edits; the page holds none.
+      kit_filled(kit, page);
+      return 1;  // the page gives the focus itself
+    case UM_PAGE_ENTERED:
+      help::set_active_window(page);
+      if (h.entered) h.entered(kit, page);
+      break;
+    case UM_PAGE_LEFT:
+      if (h.left) h.left(kit, page);
+      break;
+    case UM_DISCARD:
+      if (h.discarded) h.discarded(kit, page);
+      break;
+    case win::msg_control:
+      if (h.control) h.control(kit, page, win::control_id(p1), win::control_code(p1));
+      break;
+    case win::msg_command:
+      if (h.command) h.command(kit, page, static_cast<int>(p1));
+      break;
+    case win::msg_destroy:
+      if (h.destroyed) h.destroyed(kit, page);
+      return win::default_dialog_proc(page, m, p1, p2);
+    default:
+      return win::default_dialog_proc(page, m, p1, p2);
+  }
+  kit_after(kit);
+  return result;
 }
 
 }  // namespace dv::notebook

@@ -97,7 +97,7 @@ std::string text_of(int id) { return id != 0 ? res::load_string(id) : std::strin
 
 win::Window control(win::Window page, int id) { return win::window_from_id(page, id); }
 
-void defaults(win::Window page);
+void defaults(const notebook::PageKit& kit, win::Window page);
 
 notebook::PageKit make_kit() {
   notebook::PageKit kit;
@@ -141,7 +141,7 @@ void put_default_paths(win::Window page) {
   win::set_item_text(page, ID_CID_SECOND_PATH, text_of(k.two_paths() ? k.second_default : 0));
 }
 
-void defaults(win::Window page) {
+void defaults(const notebook::PageKit&, win::Window page) {
   for (const YesNo& p : kYesNo)
     if (p.defaults_to_yes) win::set_checked(control(page, p.yes), 1);
   put_default_paths(page);

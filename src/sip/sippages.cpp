@@ -8,7 +8,6 @@
 #include "notebook/component.h"
 #include "notebook/globals.h"
 #include "notebook/kit.h"
-#include "platform/window/help.h"
 #include "resources/strings.h"
 #include "sip/sipfields.h"
 #include "text/ascii.h"
@@ -35,18 +34,26 @@ const PageInfo kPages[3] = {
     {kSipContinuedDialog, cfg_sip3_init, cfg_sip3_retain},
 };
 
-int index_of(win::Window page) {
-  for (int i = 0; i < 3; ++i)
-    if (hwndPageSip[static_cast<size_t>(i)] == page) return i;
-  return -1;
-}
+void undo(const notebook::PageKit& kit, win::Window w);
+void defaults(const notebook::PageKit& kit, win::Window w);
+void fill(const notebook::PageKit& kit, win::Window w);
+void created(const notebook::PageKit& kit, win::Window w);
+void entered(const notebook::PageKit& kit, win::Window w);
+void left(const notebook::PageKit& kit, win::Window w);
 
-void undo(win::Window w);
-void defaults(win::Window w);
+// The Basic page takes the focus to the suffix after the first message that follows its
+// creation, once the notebook has settled.
+void first_focus(const notebook::PageKit&, win::Window w, win::Msg m) {
+  if (sip_state.initialized && m != win::msg_init_dialog) {
+    sip_state.initialized = false;
+    win::set_focus(win::window_from_id(w, ID_SIP_SUFFIX));
+  }
+}
 
 // The kit's view of a page: its entry fields from the field table, its buttons and flags.
 notebook::PageKit make_kit(int index) {
   notebook::PageKit kit;
+  kit.slot = index;
   kit.help_panel = index == 0 ? 12500 : 12501;
   for (const SipField& row : sip_fields()) {
     if (row.page != index || row.control == 0) continue;
@@ -61,64 +68,65 @@ notebook::PageKit make_kit(int index) {
   kit.undo = undo;
   kit.defaults = defaults;
   kit.keys_to_first_field = index == 0;
+  if (index == 0) kit.hooks.before = first_focus;
+  kit.hooks.fill = fill;
+  kit.hooks.created = created;
+  kit.hooks.entered = entered;
+  kit.hooks.left = left;
+  kit.hooks.discarded = [](const notebook::PageKit&, win::Window) { sip_state.save_at_end = false; };
+  // The end of the run has saved already; the page only releases what it holds.
+  kit.hooks.destroyed = [](const notebook::PageKit& k, win::Window) {
+    sip_state.working[static_cast<size_t>(k.slot)].reset();
+  };
   return kit;
 }
 
-const notebook::PageKit& kit_of(int index) {
-  static const notebook::PageKit kits[3] = {make_kit(0), make_kit(1), make_kit(2)};
-  return kits[index];
-}
+const notebook::PageKit& kit_of(int index) { return notebook::kit_cache<make_kit, 3>(index); }
 
-void undo(win::Window w) {
-  int index = index_of(w);
-  if (index < 0) return;
+void undo(const notebook::PageKit& kit, win::Window w) {
+  const int index = kit.slot;
   auto& working = sip_state.working[static_cast<size_t>(index)];
   if (!sip_state.page_changed[static_cast<size_t>(index)] || !working || !sip_data) return;
   notebook::copy_page(sip_fields(), index, *sip_data, *working);
   kPages[index].init(w, *working);
-  notebook::kit_filled(kit_of(index), w);
+  notebook::kit_filled(kit, w);
 }
 
-void defaults(win::Window w) {
-  int index = index_of(w);
-  if (index < 0) return;
+void defaults(const notebook::PageKit& kit, win::Window w) {
+  const int index = kit.slot;
   auto& working = sip_state.working[static_cast<size_t>(index)];
   if (!working || !sip_data) return;
   // What the page showed goes into the settings first, so Undo brings it back.
   kPages[index].retain(w, *sip_data, false);
   notebook::default_page(sip_fields(), index, *working);
   kPages[index].init(w, *working);
-  notebook::kit_mark_changed(kit_of(index), w);
+  notebook::kit_mark_changed(kit, w);
 }
 
-void page_created(int index, win::Window w) {
-  auto& working = sip_state.working[static_cast<size_t>(index)];
+void fill(const notebook::PageKit& kit, win::Window w) {
+  auto& working = sip_state.working[static_cast<size_t>(kit.slot)];
   if (!working && sip_data) {
     working.emplace();
-    notebook::copy_page(sip_fields(), index, *sip_data, *working);
-    notebook::kit_install_fields(kit_of(index), w);
+    notebook::copy_page(sip_fields(), kit.slot, *sip_data, *working);
   }
-  if (sip_data) kPages[index].init(w, *sip_data);
-  center_dialog_box(w);
-  // Filling the fields looked like edits; the page holds none yet.
-  notebook::kit_filled(kit_of(index), w);
+  if (sip_data) kPages[kit.slot].init(w, *sip_data);
+}
+
+void created(const notebook::PageKit& kit, win::Window) {
+  // Filling the fields looked like edits; the component holds none yet.
   SIP_any_change = false;
   SIP_make_changes = false;
-  help::set_active_window(w);
-  if (index == 0) sip_state.initialized = true;
+  if (kit.slot == 0) sip_state.initialized = true;
 }
 
-void page_entered(int index, win::Window w) {
-  notebook::kit_filled(kit_of(index), w);
-  help::set_active_window(w);
-  win::Window first = win::window_from_id(w, kit_of(index).first_field);
-  win::set_focus(first);
-  if (index > 0) win::show_text_cursor(first);
+void entered(const notebook::PageKit& kit, win::Window w) {
+  notebook::kit_entered(kit, w);
+  if (kit.slot > 0) win::show_text_cursor(win::window_from_id(w, kit.first_field));
 }
 
-void page_left(int index, win::Window w) {
+void left(const notebook::PageKit& kit, win::Window w) {
   if (!SIP_make_changes || !sip_data) return;
-  kPages[index].retain(w, *sip_data, true);
+  kPages[kit.slot].retain(w, *sip_data, true);
   SIP_make_changes = false;
 }
 
@@ -130,47 +138,6 @@ bool retain_all_pages(bool strict) {
       ok = kPages[i].retain(hwndPageSip[i], *sip_data, strict) && ok;
   }
   return ok;
-}
-
-win::Result page_proc(int index, win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  if (index == 0 && sip_state.initialized && m != win::msg_init_dialog) {
-    sip_state.initialized = false;
-    win::set_focus(win::window_from_id(w, ID_SIP_SUFFIX));
-  }
-  const notebook::PageKit& kit = kit_of(index);
-  win::Result result = 0;
-  if (notebook::page_kit(kit, w, m, p1, p2, result)) return result;
-  switch (m) {
-    case win::msg_init_dialog:
-      page_created(index, w);
-      return 1;  // the focus is given when the page is entered
-
-    case UM_PAGE_ENTERED:
-      page_entered(index, w);
-      break;
-
-    case UM_PAGE_LEFT:
-      page_left(index, w);
-      break;
-
-    case UM_DISCARD:
-      sip_state.save_at_end = false;
-      break;
-
-    case win::msg_control:
-    case win::msg_command:
-      break;  // nothing else of the page's controls needs handling
-
-    case win::msg_destroy:
-      // The end of the run has saved already; the page only releases what it holds.
-      sip_state.working[static_cast<size_t>(index)].reset();
-      return win::default_dialog_proc(w, m, p1, p2);
-
-    default:
-      return win::default_dialog_proc(w, m, p1, p2);
-  }
-  notebook::kit_after(kit);
-  return result;
 }
 
 }  // namespace
@@ -270,13 +237,13 @@ bool sip_save_step() {
 // ---- Dialog procedures -----------------------------------------------------------------
 
 win::Result Page1SIPDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  return page_proc(0, w, m, p1, p2);
+  return notebook::drive_page(kit_of(0), w, m, p1, p2);
 }
 win::Result Page2SIPDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  return page_proc(1, w, m, p1, p2);
+  return notebook::drive_page(kit_of(1), w, m, p1, p2);
 }
 win::Result Page3SIPDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  return page_proc(2, w, m, p1, p2);
+  return notebook::drive_page(kit_of(2), w, m, p1, p2);
 }
 
 }  // namespace dv

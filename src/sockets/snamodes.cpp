@@ -130,62 +130,30 @@ void delete_mode(win::Window page) {
   scroll_to(page, select);
 }
 
-void modes_defaults(win::Window page) {
+void modes_defaults(const notebook::PageKit&, win::Window page) {
   SNA_any_change = true;
   win::set_item_text(page, ID_QLT_DEFAULT_MODE, default_mode_text());
 }
 
-void modes_created(win::Window page) {
-  notebook::kit_install_fields(qlt_kit(kQltModesSlot), page);
-  if (quillet) {
-    qlt_fill(page, ID_QLT_DEFAULT_MODE, quillet->default_mode.empty() ? default_mode_text() : quillet->default_mode);
-    refill(page, quillet->modes.empty() ? -1 : 0);
-  }
-  center_dialog_box(page);
-  notebook::kit_filled(qlt_kit(kQltModesSlot), page);
-  help::set_active_window(page);
-  win::set_focus(item(page, ID_QLT_DEFAULT_MODE));
+void modes_fill(const notebook::PageKit&, win::Window page) {
+  if (!quillet) return;
+  qlt_fill(page, ID_QLT_DEFAULT_MODE, quillet->default_mode.empty() ? default_mode_text() : quillet->default_mode);
+  refill(page, quillet->modes.empty() ? -1 : 0);
 }
 
-win::Result modes_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  const notebook::PageKit& kit = qlt_kit(kQltModesSlot);
-  if (m == win::msg_control && win::control_code(p1) == win::en_change && qlt_pages.filling) return 0;
-  if (m == win::msg_command && static_cast<int>(p1) == notebook::kDefaultsButton) {
-    modes_defaults(w);
-    return 0;
+void modes_control(const notebook::PageKit&, win::Window page, int id, win::Notify code) {
+  if (id != ID_QLT_MODE_LIST) return;
+  if (code == win::ln_select) enable_edit(page, selected(page) >= 0);
+  if (code == win::ln_enter) edit_mode(page);
+}
+
+void modes_command(const notebook::PageKit&, win::Window page, int id) {
+  switch (id) {
+    case ID_QLT_NEW_MODE: new_mode(page); break;
+    case ID_QLT_EDIT_MODE: edit_mode(page); break;
+    case ID_QLT_DELETE_MODE: delete_mode(page); break;
+    default: break;
   }
-  win::Result result = 0;
-  if (notebook::page_kit(kit, w, m, p1, p2, result)) return result;
-  switch (m) {
-    case win::msg_init_dialog:
-      modes_created(w);
-      return 1;
-    case UM_PAGE_ENTERED:
-      help::set_active_window(w);
-      win::set_focus(item(w, ID_QLT_DEFAULT_MODE));
-      break;
-    case UM_PAGE_LEFT:
-      qlt_commit_modes_page(w);
-      break;
-    case win::msg_control:
-      if (win::control_id(p1) == ID_QLT_MODE_LIST) {
-        if (win::control_code(p1) == win::ln_select) enable_edit(w, selected(w) >= 0);
-        if (win::control_code(p1) == win::ln_enter) edit_mode(w);
-      }
-      break;
-    case win::msg_command:
-      switch (static_cast<int>(p1)) {
-        case ID_QLT_NEW_MODE: new_mode(w); break;
-        case ID_QLT_EDIT_MODE: edit_mode(w); break;
-        case ID_QLT_DELETE_MODE: delete_mode(w); break;
-        default: break;
-      }
-      break;
-    default:
-      return win::default_dialog_proc(w, m, p1, p2);
-  }
-  notebook::kit_after(kit);
-  return result;
 }
 
 }  // namespace
@@ -201,7 +169,22 @@ void qlt_commit_modes_page(win::Window page) {
     qlt_fill(page, ID_QLT_DEFAULT_MODE, default_mode_text());  // the record keeps its value
 }
 
-win::Result Page5QLTDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) { return modes_proc(w, m, p1, p2); }
+void qlt_modes_hooks(notebook::PageKit& kit) {
+  notebook::PageHooks& h = kit.hooks;
+  kit.defaults = modes_defaults;
+  h.control_first = qlt_own_text;
+  h.fill = modes_fill;
+  h.created = notebook::kit_focus_first;
+  // Entering the page keeps what it holds, Undo's state too.
+  h.entered = notebook::kit_focus_first;
+  h.left = [](const notebook::PageKit&, win::Window w) { qlt_commit_modes_page(w); };
+  h.control = modes_control;
+  h.command = modes_command;
+}
+
+win::Result Page5QLTDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  return notebook::drive_page(qlt_kit(kQltModesSlot), w, m, p1, p2);
+}
 
 win::Result AddModeDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
   switch (m) {

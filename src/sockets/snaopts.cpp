@@ -29,7 +29,7 @@ void show_hint(win::Window page, int id) {
 
 // The hints of the page's buttons and trace list, shown when they get the focus (a click
 // gives it first, so a button's hint is there while its dialog runs).
-void show_focus_hint(win::Window page, win::Param p1) {
+void show_focus_hint(win::Window page, int control, win::Notify code) {
   struct FocusHint {
     int control;
     win::Notify code;
@@ -41,7 +41,7 @@ void show_focus_hint(win::Window page, win::Param p1) {
       {ID_QLT_TRACE_LIST, win::ln_setfocus, kTraceListHint},
   };
   for (const FocusHint& h : kHints)
-    if (win::control_id(p1) == h.control && win::control_code(p1) == h.code) show_hint(page, h.hint);
+    if (control == h.control && code == h.code) show_hint(page, h.hint);
 }
 
 std::string whole(long double v) {
@@ -72,45 +72,37 @@ void start_fill(win::Window page, const std::string& sessions, const std::string
   qlt_fill(page, ID_QLT_LOG_SIZE, size);
 }
 
-void start_undo(win::Window page) {
+void start_undo(const notebook::PageKit& kit, win::Window page) {
   if (!quillet) return;
   start_fill(page, qlt_pages.start_sessions, qlt_pages.start_log_file, qlt_pages.start_log_size);
   quillet->trace_flags = qlt_pages.start_trace;
   fill_trace_list(page);
-  notebook::kit_filled(qlt_kit(kQltStartSlot), page);
+  notebook::kit_filled(kit, page);
 }
 
-void start_defaults(win::Window page) {
+void start_defaults(const notebook::PageKit& kit, win::Window page) {
   // The trace options stay.
   win::set_item_text(page, ID_QLT_LOG_FILE, res::load_string(kQltLogFileString));
   win::set_item_text(page, ID_QLT_LOG_SIZE, kQltDefaultLogSize);
   win::set_item_text(page, ID_QLT_SESSIONS, kQltDefaultSessions);
-  notebook::kit_mark_changed(qlt_kit(kQltStartSlot), page);
+  notebook::kit_mark_changed(kit, page);
 }
 
-void start_created(win::Window page) {
-  const notebook::PageKit& kit = qlt_kit(kQltStartSlot);
-  notebook::kit_install_fields(kit, page);
+void start_created(const notebook::PageKit&, win::Window page) {
   if (!quillet) return;
   if (quillet->log_file.empty()) quillet->log_file = res::load_string(kQltLogFileString);
   start_fill(page, quillet->sessions != 0 ? std::to_string(quillet->sessions) : kQltDefaultSessions,
              quillet->log_file, quillet->log_size != 0 ? whole(quillet->log_size) : kQltDefaultLogSize);
   if (!qlt_gateway_mode()) quillet->trace_flags &= ~kGatewayBits;
   fill_trace_list(page);
-  center_dialog_box(page);
-  notebook::kit_filled(kit, page);
-  help::set_active_window(page);
-  win::set_focus(item(page, ID_QLT_SESSIONS));
 }
 
-void start_entered(win::Window page) {
+void start_entered(const notebook::PageKit& kit, win::Window page) {
   qlt_pages.start_sessions = text_of(page, ID_QLT_SESSIONS, 5);
   qlt_pages.start_log_file = text_of(page, ID_QLT_LOG_FILE, 259);
   qlt_pages.start_log_size = text_of(page, ID_QLT_LOG_SIZE, 10);
   qlt_pages.start_trace = quillet ? quillet->trace_flags : 0;
-  notebook::kit_filled(qlt_kit(kQltStartSlot), page);
-  help::set_active_window(page);
-  win::set_focus(item(page, ID_QLT_SESSIONS));
+  notebook::kit_entered(kit, page);
 }
 
 void select_log_file(win::Window page) {
@@ -134,7 +126,7 @@ void change_trace_options(win::Window page) {
 }
 
 // "~Save": the three texts go into the record as they are; the close dialog checks.
-void start_save(win::Window page) {
+void start_save(const notebook::PageKit&, win::Window page) {
   if (!quillet) return;
   quillet->log_file = text_of(page, ID_QLT_LOG_FILE, kQltLogFileChars);
   quillet->log_size = leading_number(text_of(page, ID_QLT_LOG_SIZE, 10));
@@ -150,43 +142,35 @@ void second_fill(win::Window page, const std::string& sendbuf, const std::string
   win::set_checked(item(page, ID_QLT_CHAIN_NO), yes ? 0 : 1);
 }
 
-void second_undo(win::Window page) {
+void second_undo(const notebook::PageKit& kit, win::Window page) {
   second_fill(page, qlt_pages.second_sendbuf, qlt_pages.second_dgtimeout, qlt_pages.second_chain_yes);
-  notebook::kit_filled(qlt_kit(kQltSecondSlot), page);
+  notebook::kit_filled(kit, page);
 }
 
-void second_defaults(win::Window page) {
+void second_defaults(const notebook::PageKit& kit, win::Window page) {
   win::set_checked(item(page, ID_QLT_CHAIN_NO), 1);
   win::set_checked(item(page, ID_QLT_CHAIN_YES), 0);
   win::set_item_text(page, ID_QLT_DGTIMEOUT, kQltDefaultDgtimeoutText);
   win::set_item_text(page, ID_QLT_SENDBUF, kQltDefaultSendbufText);
-  notebook::kit_mark_changed(qlt_kit(kQltSecondSlot), page);
+  notebook::kit_mark_changed(kit, page);
 }
 
-void second_created(win::Window page) {
-  const notebook::PageKit& kit = qlt_kit(kQltSecondSlot);
-  notebook::kit_install_fields(kit, page);
+void second_created(const notebook::PageKit&, win::Window page) {
   if (!quillet) return;
   const qlt_config& c = *quillet;
   second_fill(page, c.sendbuf >= 55 && c.sendbuf <= 32767 ? std::to_string(c.sendbuf) : kQltDefaultSendbufText,
               c.dgtimeout >= 60 && c.dgtimeout <= 65535 ? std::to_string(c.dgtimeout) : kQltDefaultDgtimeoutText,
               c.llchain == 'Y');
-  center_dialog_box(page);
-  notebook::kit_filled(kit, page);
-  help::set_active_window(page);
-  win::set_focus(item(page, ID_QLT_SENDBUF));
 }
 
-void second_entered(win::Window page) {
+void second_entered(const notebook::PageKit& kit, win::Window page) {
   qlt_pages.second_sendbuf = text_of(page, ID_QLT_SENDBUF, 5);
   qlt_pages.second_dgtimeout = text_of(page, ID_QLT_DGTIMEOUT, 5);
   qlt_pages.second_chain_yes = win::checked(item(page, ID_QLT_CHAIN_YES)) != 0;
-  notebook::kit_filled(qlt_kit(kQltSecondSlot), page);
-  help::set_active_window(page);
-  win::set_focus(item(page, ID_QLT_SENDBUF));
+  notebook::kit_entered(kit, page);
 }
 
-void second_save(win::Window page) {
+void second_save(const notebook::PageKit&, win::Window page) {
   if (!quillet) return;
   quillet->sendbuf = leading_int32(text_of(page, ID_QLT_SENDBUF, 5));
   quillet->dgtimeout = leading_int32(text_of(page, ID_QLT_DGTIMEOUT, 5));
@@ -212,61 +196,6 @@ void store_sessions(qlt_config& c, std::string_view t) { c.sessions = leading_in
 void store_log_size(qlt_config& c, std::string_view t) { c.log_size = leading_number(t); }
 void store_sendbuf(qlt_config& c, std::string_view t) { c.sendbuf = leading_int32(t); }
 void store_dgtimeout(qlt_config& c, std::string_view t) { c.dgtimeout = leading_int32(t); }
-
-win::Result options_page_proc(int slot, win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  const notebook::PageKit& kit = qlt_kit(slot);
-  const bool start = slot == kQltStartSlot;
-  if (m == win::msg_control && win::control_code(p1) == win::en_change && qlt_pages.filling) return 0;
-  if (m == win::msg_command) {
-    switch (static_cast<int>(p1)) {
-      case notebook::kUndoButton:
-        if (start) start_undo(w);
-        else second_undo(w);
-        return 0;
-      case notebook::kDefaultsButton:
-        if (start) start_defaults(w);
-        else second_defaults(w);
-        notebook::kit_after(kit);
-        return 0;
-      case notebook::kSaveButton:
-        if (start) start_save(w);
-        else second_save(w);
-        break;  // the kit asks the main window to close
-      default:
-        break;
-    }
-  }
-  win::Result result = 0;
-  if (notebook::page_kit(kit, w, m, p1, p2, result)) return result;
-  switch (m) {
-    case win::msg_init_dialog:
-      if (start) start_created(w);
-      else second_created(w);
-      return 1;
-    case UM_PAGE_ENTERED:
-      if (start) start_entered(w);
-      else second_entered(w);
-      break;
-    case UM_PAGE_LEFT:
-      if (start) {
-        if (SNA_make_changes && qlt_commit_start_page(w)) SNA_make_changes = false;
-      } else {
-        qlt_commit_second_page(w);
-      }
-      break;
-    case win::msg_control:
-      if (start) show_focus_hint(w, p1);
-      break;
-    case win::msg_command:
-      if (start && static_cast<int>(p1) == ID_QLT_SELECT_LOG) select_log_file(w);
-      if (start && static_cast<int>(p1) == ID_QLT_CHANGE_TRACE) change_trace_options(w);
-      break;
-    default:
-      return win::default_dialog_proc(w, m, p1, p2);
-  }
-  notebook::kit_after(kit);
-  return result;
-}
 
 // ---- Trace options dialog ----------------------------------------------------------------------
 
@@ -333,11 +262,37 @@ bool qlt_commit_second_page(win::Window page) {
   return true;
 }
 
+void qlt_options_hooks(notebook::PageKit& kit, int slot) {
+  notebook::PageHooks& h = kit.hooks;
+  h.control_first = qlt_own_text;
+  h.created = notebook::kit_focus_first;
+  const bool start = slot == kQltStartSlot;
+  kit.undo = start ? start_undo : second_undo;
+  kit.defaults = start ? start_defaults : second_defaults;
+  kit.take = start ? start_save : second_save;
+  h.fill = start ? start_created : second_created;
+  h.entered = start ? start_entered : second_entered;
+  if (start) {
+    h.left = [](const notebook::PageKit&, win::Window w) {
+      if (SNA_make_changes && qlt_commit_start_page(w)) SNA_make_changes = false;
+    };
+    h.control = [](const notebook::PageKit&, win::Window w, int id, win::Notify code) {
+      show_focus_hint(w, id, code);
+    };
+    h.command = [](const notebook::PageKit&, win::Window w, int id) {
+      if (id == ID_QLT_SELECT_LOG) select_log_file(w);
+      if (id == ID_QLT_CHANGE_TRACE) change_trace_options(w);
+    };
+  } else {
+    h.left = [](const notebook::PageKit&, win::Window w) { qlt_commit_second_page(w); };
+  }
+}
+
 win::Result Page4QLTDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  return options_page_proc(kQltStartSlot, w, m, p1, p2);
+  return notebook::drive_page(qlt_kit(kQltStartSlot), w, m, p1, p2);
 }
 win::Result Page6QLTDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  return options_page_proc(kQltSecondSlot, w, m, p1, p2);
+  return notebook::drive_page(qlt_kit(kQltSecondSlot), w, m, p1, p2);
 }
 
 win::Result TraceOptionsDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {

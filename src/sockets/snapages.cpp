@@ -108,8 +108,9 @@ int retain_checked(win::Window page, const NodeTexts& t, std::string_view kind, 
 
 // ---- The kits -----------------------------------------------------------------------------
 
-void local_undo(win::Window page);
-void remote_undo(win::Window page);
+void local_undo(const notebook::PageKit& kit, win::Window page);
+void remote_undo(const notebook::PageKit& kit, win::Window page);
+void node_page_hooks(notebook::PageKit& kit);
 
 template <class Row>
 void add_fields(notebook::PageKit& kit, std::span<const Row> rows, int slot) {
@@ -124,20 +125,17 @@ notebook::PageKit make_kit(int slot);
 
 }  // namespace
 
-const notebook::PageKit& qlt_kit(int slot) {
-  static const std::array<notebook::PageKit, kPageSlots> kits = [] {
-    std::array<notebook::PageKit, kPageSlots> k{};
-    for (int s : {kQltLocalSlot, kQltRemoteSlot, kQltStartSlot, kQltModesSlot, kQltSecondSlot}) k[s] = make_kit(s);
-    return k;
-  }();
-  return kits[static_cast<std::size_t>(slot)];
-}
+const notebook::PageKit& qlt_kit(int slot) { return notebook::kit_cache<make_kit, kQltSecondSlot + 1>(slot); }
 
 void qlt_fill(win::Window page, int id, const std::string& text) {
   bool was = qlt_pages.filling;
   qlt_pages.filling = true;
   win::set_item_text(page, id, text);
   qlt_pages.filling = was;
+}
+
+bool qlt_own_text(const notebook::PageKit&, win::Window, int, win::Notify code) {
+  return code == win::en_change && qlt_pages.filling;
 }
 
 // ---- Fill and retain ------------------------------------------------------------------------
@@ -231,31 +229,39 @@ namespace {
 
 notebook::PageKit make_kit(int slot) {
   notebook::PageKit kit;
+  kit.slot = slot;
   switch (slot) {
     case kQltRemoteSlot:
       add_fields(kit, qlt_node_fields(), slot);
       kit.help_panel = kQltRemoteDialog;
       kit.undo = remote_undo;
+      node_page_hooks(kit);
       break;
     case kQltLocalSlot:
       add_fields(kit, qlt_fields(), slot);
       kit.help_panel = kQltLocalDialog;
       kit.undo = local_undo;
+      node_page_hooks(kit);
       break;
     case kQltStartSlot:
       add_fields(kit, qlt_fields(), slot);
       kit.help_panel = kQltStartDialog;
       kit.first_field = ID_QLT_SESSIONS;
+      qlt_options_hooks(kit, slot);
       break;
     case kQltSecondSlot:
       add_fields(kit, qlt_fields(), slot);
       kit.help_panel = kQltSecondDialog;
       kit.choices = {ID_QLT_CHAIN_NO, ID_QLT_CHAIN_YES};
+      qlt_options_hooks(kit, slot);
       break;
-    default:
+    case kQltModesSlot:
       add_fields(kit, qlt_fields(), slot);
       kit.help_panel = kQltModesDialog;
+      qlt_modes_hooks(kit);
       break;
+    default:
+      break;  // no page
   }
   kit.changed = &qlt_pages.changed[static_cast<std::size_t>(slot)];
   kit.any_change = &SNA_any_change;
@@ -311,12 +317,11 @@ void reset_labels(win::Window page) {
 }
 
 // Messages both pages handle before the kit: the focus steps and the changes of their fields.
-bool node_page_control(win::Window page, int slot, win::Param p1) {
-  const int id = win::control_id(p1);
+bool node_page_control(const notebook::PageKit& kit, win::Window page, int id, win::Notify code) {
   if (!is_node_field(id)) return false;
-  switch (win::control_code(p1)) {
+  switch (code) {
     case win::en_setfocus:
-      field_focus(page, slot, id);
+      field_focus(page, kit.slot, id);
       return true;
     case win::en_change:
       if (qlt_pages.filling) return true;  // the page's own texts going in are no edit
@@ -330,39 +335,32 @@ bool node_page_control(win::Window page, int slot, win::Param p1) {
 
 // ---- Local node page --------------------------------------------------------------------------
 
-void local_undo(win::Window page) {
+void local_undo(const notebook::PageKit& kit, win::Window page) {
   if (!qlt_pages.changed[kQltLocalSlot] || !local_undo_copy) return;
   cfg_qlt_init(page, *local_undo_copy);
-  notebook::kit_filled(qlt_kit(kQltLocalSlot), page);
+  notebook::kit_filled(kit, page);
 }
 
-void local_created(win::Window page) {
+void local_fill(win::Window page) {
   if (!quillet) return;
-  const notebook::PageKit& kit = qlt_kit(kQltLocalSlot);
   if (!qlt_pages.local_created) {
     qlt_pages.local_created = true;
     local_undo_copy = std::make_unique<qlt_config>();
     cfg_init_working_qlt(*quillet, *local_undo_copy);
-    notebook::kit_install_fields(kit, page);
   }
   const bool on = qlt_startup_object_exists() || (ProcessingCID && quillet->autostart == 'Y');
   quillet->autostart = on ? 'Y' : 'N';
   cfg_qlt_init(page, *quillet);
-  center_dialog_box(page);
-  notebook::kit_filled(kit, page);
-  help::set_active_window(page);
-  win::set_focus(item(page, ID_QLT_IP_ADDRESS));
 }
 
-void local_entered(win::Window page) {
-  notebook::kit_filled(qlt_kit(kQltLocalSlot), page);
+void local_entered(const notebook::PageKit& kit, win::Window page) {
+  notebook::kit_filled(kit, page);
   if (quillet) {
     if (!local_undo_copy) local_undo_copy = std::make_unique<qlt_config>();
     cfg_init_working_qlt(*quillet, *local_undo_copy);
   }
   reset_labels(page);
-  help::set_active_window(page);
-  win::set_focus(item(page, ID_QLT_IP_ADDRESS));
+  win::set_focus(item(page, kit.first_field));
 }
 
 // ---- Remote nodes page ------------------------------------------------------------------------
@@ -388,29 +386,21 @@ void show_node(win::Window page) {
   win::set_focus(item(page, ID_QLT_IP_NETWORK));
 }
 
-void remote_undo(win::Window page) {
+void remote_undo(const notebook::PageKit& kit, win::Window page) {
   if (!qlt_pages.changed[kQltRemoteSlot]) return;
   extra_qlt_init(page, node_undo_copy);
-  notebook::kit_filled(qlt_kit(kQltRemoteSlot), page);
+  notebook::kit_filled(kit, page);
 }
 
-void remote_created(win::Window page) {
+void remote_fill(win::Window) {
   if (!quillet) return;
-  if (!qlt_pages.remote_created) {
-    qlt_pages.remote_created = true;
-    notebook::kit_install_fields(qlt_kit(kQltRemoteSlot), page);
-  }
   cfg_qlt_node = 0;
   qlt_pages.node_index = 1;
   NodeCounter = static_cast<int>(std::max<std::size_t>(quillet->remote_nodes.size(), 1));
-  center_dialog_box(page);
-  show_node(page);
-  help::set_active_window(page);
 }
 
 void remote_entered(win::Window page) {
   reset_labels(page);
-  help::set_active_window(page);
   if (quillet) show_node(page);
 }
 
@@ -462,72 +452,58 @@ void delete_node(win::Window page) {
   show_node(page);
 }
 
-// ---- The procedure of both pages ------------------------------------------------------------
+// ---- What both pages declare -----------------------------------------------------------------
 
-win::Result node_page_proc(int slot, win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  const notebook::PageKit& kit = qlt_kit(slot);
-  const bool local = slot == kQltLocalSlot;
-  if (m == win::msg_control && node_page_control(w, slot, p1)) {
-    notebook::kit_after(kit);
-    return 0;
-  }
-  win::Result result = 0;
-  if (notebook::page_kit(kit, w, m, p1, p2, result)) {
-    if (m == win::msg_control && !local && win::control_code(p1) == win::en_change) caption_rule(w);
-    return result;
-  }
-  switch (m) {
-    case win::msg_init_dialog:
-      if (local) local_created(w);
-      else remote_created(w);
-      return 1;
-    case UM_PAGE_ENTERED:
-      if (local) local_entered(w);
-      else remote_entered(w);
-      break;
-    case UM_PAGE_LEFT:
-      if (SNA_make_changes) {
-        retain_page(w, false, true, false);
-        SNA_make_changes = false;
-      }
-      break;
-    case UM_DISCARD:
-      qlt_pages.not_discarded = false;
-      break;
-    case win::msg_control:
-      if (local && win::control_id(p1) == ID_QLT_AUTOSTART && win::control_code(p1) == win::bn_clicked && quillet) {
+void node_page_hooks(notebook::PageKit& kit) {
+  const bool local = kit.slot == kQltLocalSlot;
+  notebook::PageHooks& h = kit.hooks;
+  h.control_first = node_page_control;
+  if (local) {
+    h.fill = [](const notebook::PageKit&, win::Window w) { local_fill(w); };
+    h.created = notebook::kit_focus_first;
+    h.entered = local_entered;
+    h.control = [](const notebook::PageKit& k, win::Window w, int id, win::Notify code) {
+      if (id == ID_QLT_AUTOSTART && code == win::bn_clicked && quillet) {
         quillet->autostart = win::checked(item(w, ID_QLT_AUTOSTART)) ? 'Y' : 'N';
         cfg_qlt_retain(w, *quillet, true, false, true);
-        notebook::kit_mark_changed(kit, w);
+        notebook::kit_mark_changed(k, w);
       }
-      break;
-    case win::msg_command:
-      if (!local) {
-        switch (static_cast<int>(p1)) {
-          case ID_QLT_NEXT: next_node(w); break;
-          case ID_QLT_PREVIOUS: previous_node(w); break;
-          case ID_QLT_DELETE: delete_node(w); break;
-          default: break;
-        }
+    };
+  } else {
+    h.fill = [](const notebook::PageKit&, win::Window w) { remote_fill(w); };
+    h.created = [](const notebook::PageKit&, win::Window w) {
+      if (quillet) show_node(w);
+    };
+    h.entered = [](const notebook::PageKit&, win::Window w) { remote_entered(w); };
+    // The captions follow what the node's fields hold.
+    h.after_kit = [](const notebook::PageKit&, win::Window w, win::Msg m, win::Param p1) {
+      if (m == win::msg_control && win::control_code(p1) == win::en_change) caption_rule(w);
+    };
+    h.command = [](const notebook::PageKit&, win::Window w, int id) {
+      switch (id) {
+        case ID_QLT_NEXT: next_node(w); break;
+        case ID_QLT_PREVIOUS: previous_node(w); break;
+        case ID_QLT_DELETE: delete_node(w); break;
+        default: break;
       }
-      break;
-    case win::msg_destroy:
-      // The end of the run has saved already; the page only lets go.
-      return win::default_dialog_proc(w, m, p1, p2);
-    default:
-      return win::default_dialog_proc(w, m, p1, p2);
+    };
   }
-  notebook::kit_after(kit);
-  return result;
+  h.left = [](const notebook::PageKit&, win::Window w) {
+    if (SNA_make_changes) {
+      retain_page(w, false, true, false);
+      SNA_make_changes = false;
+    }
+  };
+  h.discarded = [](const notebook::PageKit&, win::Window) { qlt_pages.not_discarded = false; };
 }
 
 }  // namespace
 
 win::Result Page1QLTDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  return node_page_proc(kQltLocalSlot, w, m, p1, p2);
+  return notebook::drive_page(qlt_kit(kQltLocalSlot), w, m, p1, p2);
 }
 win::Result Page2QLTDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
-  return node_page_proc(kQltRemoteSlot, w, m, p1, p2);
+  return notebook::drive_page(qlt_kit(kQltRemoteSlot), w, m, p1, p2);
 }
 
 // ---- Closing and the end of the run -------------------------------------------------------------

@@ -23,7 +23,7 @@ struct QltPageState {
   int node_index = 1;                      // 1-based position of the node on view
   bool filling = false;                    // the page's own texts are going in: no edit
   bool reporting = false;                  // a check is telling a fault: its focus is no visit
-  bool local_created = false, remote_created = false;
+  bool local_created = false;              // the Local node page's Undo copy is taken
   // Undo of the Start options page and of its second page, taken when they are entered.
   std::string start_sessions, start_log_file, start_log_size;
   std::uint32_t start_trace = 0;
@@ -79,8 +79,13 @@ void qlt_after_pages(); // the plain wording outside gateway mode
 
 // Sets the page's fields without their change counting as an edit.
 void qlt_fill(win::Window field_or_page, int id, const std::string& text);
+// A page's hook before the kit: the change of a text qlt_fill is putting in is no edit.
+bool qlt_own_text(const notebook::PageKit& kit, win::Window page, int control, win::Notify code);
 
 // The kit of a slot's page.
 const notebook::PageKit& qlt_kit(int slot);
+// What the Start options pages (slot 3 and 5) and the Define modes page declare of their own.
+void qlt_options_hooks(notebook::PageKit& kit, int slot);
+void qlt_modes_hooks(notebook::PageKit& kit);
 
 }  // namespace dv

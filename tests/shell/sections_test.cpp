@@ -118,7 +118,7 @@ const dv::notebook::PageKit& kit() {
     kit.changed = &g_changed;
     kit.any_change = &g_any;
     kit.make_changes = &g_make;
-    kit.undo = [](win::Window) { ++g_undos; };
+    kit.undo = [](const dv::notebook::PageKit&, win::Window) { ++g_undos; };
     return kit;
   }();
   return k;
@@ -176,6 +176,88 @@ TEST_F(Sections, ThePageKitDoesWhatEveryPageShares) {
   win::send_message(page, win::msg_command, 2402);
   EXPECT_EQ(g_undos, 1);
   EXPECT_EQ(win::send_message(page, win::msg_query_keys_help), dv::notebook::kKeysHelpPanel);
+}
+
+// A page that declares itself to the kit: the kit drives its procedure and calls each hook at
+// its moment, the page's own controls reaching it only where the kit leaves them.
+dv::notebook::PageKit declared_kit() {
+  using dv::notebook::PageKit;
+  PageKit kit;
+  kit.slot = 0;
+  kit.first_field = 51;
+  kit.fields = {{.control = 51, .limit = 8, .hint = 2124}};
+  kit.changed = &g_changed;
+  kit.any_change = &g_any;
+  kit.hooks.fill = [](const PageKit&, win::Window w) {
+    g_calls.push_back("fill " + std::to_string(win::text_limit(win::window_from_id(w, 51))));
+    win::set_item_text(w, 51, "FROM");  // the model shown: no edit of the user's
+  };
+  kit.hooks.created = [](const PageKit& k, win::Window w) {
+    g_calls.push_back("created");
+    dv::notebook::kit_focus_first(k, w);
+  };
+  kit.hooks.entered = [](const PageKit&, win::Window) { g_calls.push_back("entered"); };
+  kit.hooks.left = [](const PageKit&, win::Window) { g_calls.push_back("left"); };
+  kit.hooks.discarded = [](const PageKit&, win::Window) { g_calls.push_back("discarded"); };
+  kit.hooks.command_first = [](const PageKit&, win::Window, int id) {
+    if (id != 77) return false;
+    g_calls.push_back("first 77");
+    return true;
+  };
+  kit.hooks.command = [](const PageKit&, win::Window, int id) { g_calls.push_back("command " + std::to_string(id)); };
+  kit.hooks.control = [](const PageKit&, win::Window, int id, win::Notify) {
+    g_calls.push_back("control " + std::to_string(id));
+  };
+  kit.hooks.after_kit = [](const PageKit&, win::Window, win::Msg, win::Param) { g_calls.push_back("after kit"); };
+  return kit;
+}
+
+win::Result declared_page_proc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+  static const dv::notebook::PageKit k = declared_kit();
+  return dv::notebook::drive_page(k, w, m, p1, p2);
+}
+
+TEST_F(Sections, TheKitDrivesADeclaredPageAndCallsItsHooksAtTheirMoments) {
+  win::register_template(9598,
+                         "DIALOG 9598 \"\" 0 0 280 150\n"
+                         "ENTRY 51 \"\" 10 10 100 12\n"
+                         "CHECKBOX 60 \"~Own\" 10 30 40 12\n"
+                         "PUSHBUTTON 2402 \"~Undo\" 10 70 40 12\n"
+                         "END\n");
+  want(false, true, false);
+  Component& beta = section_named("beta");
+  beta.pages[1].dialog = 9598;
+  beta.pages[1].proc = declared_page_proc;
+  g_calls.clear();
+  ASSERT_TRUE(open());
+  win::Window page = window("beta", 0);
+  // Limits and filters before the fill; what the fill and the first focus did is no edit.
+  std::erase(g_calls, "after kit");  // the fill's text went through the kit
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"fill 8", "created", "entered"}));  // the first page on top
+  EXPECT_EQ(win::get_item_text(page, 51, 10), "FROM");
+  EXPECT_FALSE(g_changed);
+  EXPECT_FALSE(win::is_enabled(win::window_from_id(page, 2402)));
+
+  struct Step {
+    win::Msg m;
+    win::Param p1;
+    std::vector<std::string> calls;
+  };
+  const Step steps[] = {
+      {dv::UM_PAGE_ENTERED, 0, {"entered"}},
+      {win::msg_command, 77, {"first 77"}},        // the page's before the kit
+      {win::msg_command, 78, {"command 78"}},      // left alone by the kit
+      {win::msg_control, win::control_param(60, win::bn_clicked), {"control 60"}},
+      {win::msg_control, win::control_param(51, win::en_setfocus), {"after kit"}},  // the kit's hint
+      {dv::UM_PAGE_LEFT, 0, {"left"}},
+      {dv::UM_DISCARD, 0, {"discarded"}},
+  };
+  for (const Step& s : steps) {
+    g_calls.clear();
+    win::send_message(page, s.m, s.p1);
+    EXPECT_EQ(g_calls, s.calls) << s.m << " " << s.p1;
+  }
+  EXPECT_EQ(win::nb_status_text(dv::hwndNotebook, dv::ulPageSipId[0]), dv::res::load_string(2124));
 }
 
 }  // namespace
