@@ -25,7 +25,15 @@ std::string last_part(const std::string& ws) {
 void record(const View& v, bool changed = true) {
   Overlay& o = overlay();
   if (changed && o.ordered.insert(v.key).second) o.order.push_back(v.key);
-  if (o.before.count(v.key)) return;
+  if (auto b = o.before.find(v.key); b != o.before.end()) {
+    // The first record of a kept read stands for the read a change makes without one: the
+    // same fault point, no disk read.
+    if (o.kept_only.erase(v.key) && transaction_active() && take_fault("read", v.ws) != FileError::none) {
+      o.disk.at(v.key).unread = true;
+      b->second = std::string();
+    }
+    return;
+  }
   std::optional<std::string> before;
   DiskState d;
   if (v.from_disk() && v.exists) {
@@ -282,6 +290,38 @@ void record_source(const View& v) {
 std::string origin_of(const View& v) {
   if (v.from_disk()) return v.is_file ? v.key : std::string();
   return v.node ? v.node->origin : std::string();
+}
+
+bool keeps_reads() { return on() && transaction_active() && holds_workstation_lock(); }
+
+const std::string* kept_read(const View& v) {
+  if (!keeps_reads() || !v.from_disk() || !v.is_file) return nullptr;
+  const Overlay& o = overlay();
+  auto b = o.before.find(v.key);
+  if (b == o.before.end() || !b->second) return nullptr;
+  auto d = o.disk.find(v.key);
+  if (d == o.disk.end() || d->second.unread) return nullptr;
+  return &*b->second;
+}
+
+void keep_read(const View& v, int fd, const std::string& bytes) {
+  if (!keeps_reads() || !v.from_disk() || !v.is_file) return;
+  Overlay& o = overlay();
+  if (o.before.count(v.key)) return;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  DiskState d;
+  d.exists = d.is_file = true;
+  d.read_only = read_only_mode(st.st_mode);
+  d.dev = st.st_dev;
+  d.ino = st.st_ino;
+  d.size = st.st_size;
+  d.mtime = st.st_mtim;
+  if (static_cast<size_t>(st.st_size) != bytes.size()) return;  // changing while read: not kept
+  if (g_step) g_step->keep(v.key);
+  o.before.emplace(v.key, bytes);
+  o.disk.emplace(v.key, d);
+  o.kept_only.insert(v.key);
 }
 
 void note_failed_read(const std::string& key, FileError e) {

@@ -56,6 +56,7 @@ struct Overlay {
   // never committed), and the disk files locked for the run, held until its commit.
   std::map<std::string, FileError> failed_reads;
   std::set<std::string> attempted;  // keys the run set out to change, whether it could or not
+  std::set<std::string> kept_only;  // keys whose `before` a kept read gave, not recorded since
   std::map<std::string, Fd> held;
 };
 Overlay& overlay();
@@ -134,6 +135,14 @@ void mark_sibling_backup(const std::string& key, bool backup);
 std::vector<std::string> changed_keys();
 // A read of an existing file failed while a transaction runs.
 void note_failed_read(const std::string& key, FileError e);
+// Reads inside a run that holds the workstation's lock are kept: the disk's bytes and state as
+// the run first read them, so that a later read of the same file costs nothing and the commit
+// holds the file to what the run read, not to what a later look found.
+bool keeps_reads();
+// The bytes the run read of the disk file `v` (from_disk) earlier, or nothing.
+const std::string* kept_read(const View& v);
+// Keeps a successful read of the disk file `v` through the open `fd`.
+void keep_read(const View& v, int fd, const std::string& bytes);
 // The run sets out to change `key` (a rewrite, write, removal, rename or copy onto it). A run
 // that had not taken the workstation's lock yet takes it now, before any file's lock: the
 // error when it cannot be had.

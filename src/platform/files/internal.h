@@ -110,6 +110,7 @@ Target resolve(std::string_view path);
 // them, since the disk does not change through a captured run; whatever changes the disk
 // during capture (a commit, the finishing of an interrupted run) forgets them.
 void cache_resolutions(bool on);
+bool resolutions_cached();
 
 // ---- Names in the workstation's directories (names.cpp) ------------------------
 // Each directory's entries are listed once and kept by upper-case name, so that a name in any
@@ -151,6 +152,10 @@ void note_made(const Target& t, const std::string& name, unsigned char type);
 void note_gone(const Target& t, const std::string& name);
 // Forgets every listing (a new workstation).
 void forget_names();
+// While a run holds the workstation's lock and the disk does not change under it (resolutions
+// are kept), a listing read then is current until that ends: the run's own changes keep it
+// so. Whatever changes the disk (a commit) ends the trust.
+void end_listing_trust();
 
 // ---- Confinement (confine.cpp) -----------------------------------------------
 // The canonical host path of `host` (links resolved; a last component that does not exist is
@@ -235,6 +240,9 @@ FileError write_temporary(const std::string& dir, std::string_view bytes, const 
 Fd make_temp(const std::string& dir, std::string& path, FileError& err);
 // Removes the temporaries in `dir` that no living process holds.
 void sweep_temporaries(const std::string& dir);
+// The same, the first time a process asks about `dir`: before it makes temporaries of its own
+// there, so that the sweep need not look at them.
+void sweep_once(const std::string& dir);
 // Writes all of `data` at `offset` (or appends when offset < 0).
 FileError write_all(int fd, std::string_view data, off_t offset = -1);
 // Reads the whole file behind `fd` (from where it stands; read_from_start from its start).

@@ -29,17 +29,23 @@ struct Listing {
   // that shows in its times (its last change lay more than a clock step back).
   struct stat st {};
   bool settled = false;
+  unsigned long trusted_in = 0;  // the trust it was read in (end_listing_trust)
 };
 
 struct Names {
   std::unordered_map<std::string, Listing> dirs;
   unsigned long resolution = 1;
+  unsigned long trust = 1;
 };
 
 Names& names() {
   static Names n;
   return n;
 }
+
+unsigned long trust_now() { return resolutions_cached() && holds_workstation_lock() ? names().trust : 0; }
+
+bool trusted(const Listing& l) { return l.trusted_in != 0 && l.trusted_in == trust_now(); }
 
 // A tree walked by many programs is still a few hundred directories; a bound keeps a long
 // session over a huge tree from holding all of it.
@@ -116,6 +122,7 @@ bool read_listing(int fd, Listing& out) {
     }
   }
   l.listed_in = names().resolution;
+  l.trusted_in = trust_now();
   out = std::move(l);
   return true;
 }
@@ -123,7 +130,7 @@ bool read_listing(int fd, Listing& out) {
 Listing* listing(const std::string& key, const DirHandle& dir, bool fresh) {
   Names& n = names();
   auto it = n.dirs.find(key);
-  if (it != n.dirs.end() && (!fresh || it->second.listed_in == n.resolution)) return &it->second;
+  if (it != n.dirs.end() && (!fresh || it->second.listed_in == n.resolution || trusted(it->second))) return &it->second;
   Listing l;
   const int fd = dir();
   if (fd < 0) return nullptr;
@@ -159,7 +166,7 @@ std::optional<DirEntry> look_exact(const DirHandle& dir, std::string_view name) 
 // Whether the listing is known to be the directory's content now: read in this resolution, or
 // found unchanged since it was read (which then counts for the rest of the resolution).
 bool current(Listing& l, const DirHandle& dir) {
-  if (l.listed_in == names().resolution) return true;
+  if (l.listed_in == names().resolution || trusted(l)) return true;
   if (!l.settled) return false;
   struct stat now;
   const int fd = dir();
@@ -193,7 +200,9 @@ std::optional<DirEntry> listed_name(const std::string& key, std::string_view nam
 
 bool missing_by_listing(const std::string& key, std::string_view name, const std::function<bool(struct stat&)>& look) {
   auto it = names().dirs.find(key);
-  if (it == names().dirs.end() || !it->second.settled || pick(it->second, name)) return false;
+  if (it == names().dirs.end() || pick(it->second, name)) return false;
+  if (trusted(it->second)) return true;
+  if (!it->second.settled) return false;
   struct stat now;
   if (!look(now) || !same_times(now, it->second.st)) return false;
   it->second.listed_in = names().resolution;
@@ -202,7 +211,7 @@ bool missing_by_listing(const std::string& key, std::string_view name, const std
 
 bool refresh_names(const std::string& key, const DirHandle& dir) {
   auto it = names().dirs.find(key);
-  if (it != names().dirs.end() && it->second.listed_in == names().resolution) return false;
+  if (it != names().dirs.end() && (it->second.listed_in == names().resolution || trusted(it->second))) return false;
   return listing(key, dir, true) != nullptr;
 }
 
@@ -252,5 +261,7 @@ void note_gone(const Target& t, const std::string& name) {
 }
 
 void forget_names() { names().dirs.clear(); }
+
+void end_listing_trust() { ++names().trust; }
 
 }  // namespace files::detail

@@ -404,7 +404,10 @@ ResolveCache& resolve_cache() {
 void cache_resolutions(bool on) {
   resolve_cache().enabled = on;
   resolve_cache().by_path.clear();
+  end_listing_trust();
 }
+
+bool resolutions_cached() { return resolve_cache().enabled; }
 
 Target resolve(std::string_view path) {
   ensure_init();

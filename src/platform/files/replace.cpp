@@ -135,9 +135,13 @@ void sweep_temporaries(const std::string& dir) {
   }
 }
 
-Fd make_temp(const std::string& dir, std::string& path, FileError& err) {
+void sweep_once(const std::string& dir) {
   static std::set<std::string> swept;
   if (swept.insert(dir).second) sweep_temporaries(dir);
+}
+
+Fd make_temp(const std::string& dir, std::string& path, FileError& err) {
+  sweep_once(dir);
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string tmpl = dir + "/" + std::string(kTempPrefix) + "XXXXXX";
     // mkostemp opens with O_CREAT | O_EXCL: the temporary is never someone else's file.

@@ -82,6 +82,7 @@ std::string child_ws(const std::string& dir, std::string_view name) {
 std::string link_temporary(int fd, const std::string& dir) {
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  sweep_once(dir);
   for (int attempt = 0; attempt < 16; ++attempt) {
     unsigned char r[6];
     if (::getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) return {};

@@ -68,9 +68,20 @@ FileError rename_noreplace(const std::string& from, const std::string& to) {
 namespace {
 
 // Capture mode: a file the overlay has its word on. Nothing when the disk answers.
-std::optional<FileError> read_captured(std::string_view path, std::string& bytes) {
+std::optional<FileError> read_captured(std::string_view path, std::string& bytes, std::optional<capture::View>& seen) {
   capture::View v = capture::look(path);
-  if (v.from_disk()) return std::nullopt;
+  if (v.from_disk()) {
+    if (const std::string* kept = capture::kept_read(v)) {
+      if (FileError f = take_fault("read", v.ws); f != FileError::none) {
+        capture::note_failed_read(v.key, f);
+        return f;
+      }
+      bytes = *kept;
+      return FileError::none;
+    }
+    seen = std::move(v);
+    return std::nullopt;
+  }
   if (v.error != FileError::none) return v.error;
   if (FileError f = take_fault("read", v.ws); f != FileError::none) {
     if (v.exists) capture::note_failed_read(v.key, f);
@@ -185,8 +196,9 @@ FileError changeable_captured(std::string_view path, std::string_view op) {
 
 FileError read_file(std::string_view path, std::string& bytes) {
   bytes.clear();
+  std::optional<capture::View> seen;
   if (capture::on())
-    if (std::optional<FileError> e = read_captured(path, bytes)) return *e;
+    if (std::optional<FileError> e = read_captured(path, bytes, seen)) return *e;
   Target t = resolve(path);
   if (t.error != FileError::none) return t.error;
   if (FileError f = take_fault("read", t.ws); f != FileError::none) {
@@ -196,6 +208,7 @@ FileError read_file(std::string_view path, std::string& bytes) {
   Fd fd;
   FileError e = open_for_read(t, fd);
   if (e == FileError::none) e = read_all(fd.get(), bytes);
+  if (e == FileError::none && seen && seen->disk.host == t.host) capture::keep_read(*seen, fd.get(), bytes);
   // Inside a run's transaction a file that is there but cannot be read is never taken for
   // empty: whatever the run then writes to it is not committed.
   if (e != FileError::none && t.exists && capture::on()) capture::note_failed_read(capture::key_of(t.ws), e);
