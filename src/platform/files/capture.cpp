@@ -181,7 +181,18 @@ FileError missing_error(const View& v) {
 }
 
 FileError check_changeable(const View& v, Fd& lock) {
-  if (v.from_disk()) return detail::check_changeable(v.disk, lock);
+  if (v.from_disk()) {
+    if (transaction_active() && overlay().held.count(v.key)) {
+      // The run holds the file already: what its lock would tell is known.
+      if (!S_ISREG(v.disk.st.st_mode)) return not_file_error(v.disk.st.st_mode);
+      if (read_only_mode(v.disk.st.st_mode)) return FileError::access_denied;
+      return handle_holds_path(v.disk.host) ? FileError::sharing_violation : FileError::none;
+    }
+    FileError e = detail::check_changeable(v.disk, lock);
+    // A file the run sets out to change stays held off from others until its commit.
+    if (e == FileError::none && transaction_active() && lock.ok()) hold(v.key, std::move(lock));
+    return e;
+  }
   if (v.is_directory) return FileError::is_directory;
   if (v.read_only) return FileError::access_denied;
   if (handle_holds_key(v.key)) return FileError::sharing_violation;
@@ -290,6 +301,14 @@ void record_source(const View& v) {
 std::string origin_of(const View& v) {
   if (v.from_disk()) return v.is_file ? v.key : std::string();
   return v.node ? v.node->origin : std::string();
+}
+
+void hold(const std::string& key, Fd fd) {
+  Overlay& o = overlay();
+  if (!fd.ok() || o.held.count(key)) return;
+  struct stat st;
+  if (::fstat(fd.get(), &st) == 0) o.held_inodes.emplace(st.st_dev, st.st_ino);
+  o.held.emplace(key, std::move(fd));
 }
 
 bool keeps_reads() { return on() && transaction_active() && holds_workstation_lock(); }

@@ -58,6 +58,7 @@ struct Overlay {
   std::set<std::string> attempted;  // keys the run set out to change, whether it could or not
   std::set<std::string> kept_only;  // keys whose `before` a kept read gave, not recorded since
   std::map<std::string, Fd> held;
+  std::set<std::pair<dev_t, ino_t>> held_inodes;  // the files behind `held`
 };
 Overlay& overlay();
 
@@ -108,6 +109,8 @@ FileError missing_error(const View& v);
 // The checks a change of an existing file passes (a special file, read-only, another process's
 // lock on the disk file, which `lock` then holds).
 FileError check_changeable(const View& v, Fd& lock);
+// Holds the run's lock `fd` on the disk file of `key` until the commit.
+void hold(const std::string& key, Fd fd);
 // The bytes of an existing file: the overlay's, or read from the disk (faults not counted).
 FileError bytes_of(const View& v, std::string& out);
 

@@ -226,10 +226,7 @@ bool handle_holds_inode(dev_t dev, ino_t ino) {
   for (auto& [id, h] : table().open)
     if (h.had_old && h.old_st.st_dev == dev && h.old_st.st_ino == ino) return true;
   if (capture::on())
-    for (auto& [key, fd] : capture::overlay().held) {
-      struct stat st;
-      if (::fstat(fd.get(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) return true;
-    }
+    if (capture::overlay().held_inodes.count({dev, ino})) return true;
   return false;
 }
 
@@ -615,7 +612,7 @@ FileError commit_captured(int handle, Handle& h) {
   }
   auto keep_lock = [&] {
     if (transaction_active() && h.old_lock.ok() && !h.overlay_old)
-      capture::overlay().held.emplace(h.key, std::move(h.old_lock));
+      capture::hold(h.key, std::move(h.old_lock));
   };
   // New bytes equal to the current ones are no change: no rewrite, no backup, no rotation.
   if (h.had_old && h.old_readable && *old == h.mem) {

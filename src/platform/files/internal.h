@@ -156,6 +156,8 @@ void forget_names();
 // are kept), a listing read then is current until that ends: the run's own changes keep it
 // so. Whatever changes the disk (a commit) ends the trust.
 void end_listing_trust();
+// The trust the listings are read in now, 0 when none.
+unsigned long listing_trust();
 
 // ---- Confinement (confine.cpp) -----------------------------------------------
 // The canonical host path of `host` (links resolved; a last component that does not exist is

@@ -264,4 +264,6 @@ void forget_names() { names().dirs.clear(); }
 
 void end_listing_trust() { ++names().trust; }
 
+unsigned long listing_trust() { return trust_now(); }
+
 }  // namespace files::detail

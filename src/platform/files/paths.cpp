@@ -136,10 +136,22 @@ std::string parent_rel(const std::string& rel) {
 // A directory beneath the root, opened for listing; one that may only be searched is opened
 // for that (its names are then looked at one by one).
 std::shared_ptr<const Fd> open_dir(const std::string& rel, int& err, std::string* where) {
+  // While the listings are trusted the directories are too: each is opened once.
+  static unsigned long kept_in = 0;
+  static std::unordered_map<std::string, std::shared_ptr<const Fd>> kept;
+  const unsigned long trust = listing_trust();
+  if (trust != kept_in) {
+    kept.clear();
+    kept_in = trust;
+  }
+  if (trust)
+    if (auto it = kept.find(rel); it != kept.end()) return it->second;
   Fd fd = open_beneath(rel, O_RDONLY | O_DIRECTORY, err, where);
   if (!fd.ok() && err == EACCES) fd = open_beneath(rel, O_PATH | O_DIRECTORY, err, where);
   if (!fd.ok()) return nullptr;
-  return std::make_shared<const Fd>(std::move(fd));
+  auto out = std::make_shared<const Fd>(std::move(fd));
+  if (trust) kept.emplace(rel, out);
+  return out;
 }
 
 // The directory that holds the last component of a path.

@@ -158,9 +158,15 @@ FileError copy_captured(std::string_view from, std::string_view to, bool as_back
   if (FileError e = take_fault("copy", f.ws, g.ws); e != FileError::none) return e;
   std::string bytes;
   if (f.from_disk()) {
-    Fd in;
-    if (FileError e = open_for_read(f.disk, in); e != FileError::none) return e;
-    if (FileError e = read_all(in.get(), bytes); e != FileError::none) return e;
+    // The copy is made from the disk file itself at the commit: here it need only be readable,
+    // which a read the run made already showed.
+    if (handle_holds_path(f.disk.host)) return FileError::sharing_violation;
+    if (!capture::kept_read(f)) {
+      Fd in;
+      if (FileError e = open_for_read(f.disk, in); e != FileError::none) return e;
+      if (FileError e = read_all(in.get(), bytes); e != FileError::none) return e;
+      capture::keep_read(f, in.get(), bytes);
+    }
   } else {
     if (handle_holds_key(f.key)) return FileError::sharing_violation;
     if (!f.exists) return capture::missing_error(f);
