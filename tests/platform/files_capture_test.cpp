@@ -314,3 +314,85 @@ TEST_F(FilesCapture, NothingIsToldToTheObserverWhileCapturingAndARewriteLeftOpen
 }
 
 }  // namespace
+
+namespace {
+
+// What the overlay says of the paths a run touches: the changes it would commit, its backups
+// and what its reads see.
+std::string overlay_seen(const std::vector<std::string>& paths) {
+  std::string out;
+  for (const files::Change& c : files::captured_changes())
+    out += c.path + " " + c.before.value_or("<none>") + " -> " + c.after.value_or("<none>") + " backup=" + c.backup +
+           (c.directory ? " <dir>" : "") + "\n";
+  for (const files::CapturedBackup& b : files::captured_backups()) out += "backup " + b.file + " " + b.backup + "\n";
+  for (const std::string& p : paths) {
+    std::string bytes;
+    out += p + ": " + said(files::read_file(p, bytes)) + " " + bytes + "\n";
+  }
+  return out;
+}
+
+void rewrite_with_backup(const std::string& file, const std::string& backup, const std::string& text) {
+  files::RewriteOptions o;
+  o.need_old = true;
+  auto r = files::open_rewrite(file, o);
+  ASSERT_EQ(r.error, FileError::none) << file;
+  ASSERT_EQ(files::plan_backup(r.handle, backup, false), FileError::none);
+  ASSERT_EQ(files::write_text(r.handle, text), FileError::none);
+  ASSERT_EQ(files::commit_handle(r.handle), FileError::none);
+}
+
+}  // namespace
+
+TEST_F(FilesCapture, ARestoredSnapshotIsTheOverlayAsItWasAndLetsGoOfWhatTheLookTook) {
+  put("C:\\CONFIG.SYS", "one\r\n");
+  put("C:\\P.INI", "[p]\r\n");
+  put("C:\\GONE.TXT", "x");
+  const std::vector<std::string> paths = {"C:\\CONFIG.SYS", "C:\\CONFIG.BK1", "C:\\CONFIG.BK2", "C:\\P.INI",
+                                          "C:\\GONE.TXT",   "C:\\NEW\\N.TXT", "C:\\LEFT.TXT"};
+  struct Case {
+    const char* name;
+    bool changed_before;  // the run changed a file (and so took the workstation's lock) before the look
+  };
+  for (const Case& c : {Case{"a look before any change", false}, Case{"a look after a change", true}}) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    ASSERT_TRUE(files::begin_transaction(files::TxLock::at_commit, &why)) << why;
+    if (c.changed_before) rewrite_with_backup("C:\\CONFIG.SYS", "C:\\CONFIG.BK1", "two\n");
+    const std::string before = overlay_seen(paths);
+    const bool locked_before = files::holds_workstation_lock();
+    EXPECT_EQ(locked_before, c.changed_before);
+
+    files::CaptureSnapshot snapshot = files::capture_snapshot();
+    // The look: a rewrite with its backup, a write, a removal, a directory made, and a rewrite
+    // left open, each of which locks its file.
+    rewrite_with_backup("C:\\CONFIG.SYS", "C:\\CONFIG.BK2", "three\n");
+    rewrite_with_backup("C:\\P.INI", "C:\\P.TRB", "[q]\n");
+    ASSERT_EQ(files::remove_file("C:\\GONE.TXT"), FileError::none);
+    ASSERT_EQ(files::make_directory("C:\\NEW"), FileError::none);
+    ASSERT_EQ(files::write_file("C:\\NEW\\N.TXT", "n"), FileError::none);
+    auto left_open = files::open_rewrite("C:\\LEFT.TXT", {});
+    ASSERT_GT(left_open.handle, 0);
+    ASSERT_NE(overlay_seen(paths), before);
+    EXPECT_TRUE(files::holds_workstation_lock());
+    EXPECT_FALSE(testsupport::other_process_can_lock(host("C:\\P.INI")));
+
+    files::capture_restore(std::move(snapshot));
+    EXPECT_TRUE(files::capturing());
+    EXPECT_EQ(overlay_seen(paths), before);
+    EXPECT_FALSE(files::is_open_handle(left_open.handle));
+    EXPECT_TRUE(testsupport::other_process_can_lock(host("C:\\P.INI")));
+    EXPECT_EQ(files::holds_workstation_lock(), locked_before);
+    // The file the run changed before the look stays held for its commit.
+    EXPECT_EQ(testsupport::other_process_can_lock(host("C:\\CONFIG.SYS")), !c.changed_before);
+
+    // The run goes on as if the look had not been made.
+    rewrite_with_backup("C:\\CONFIG.SYS", c.changed_before ? "C:\\CONFIG.BK2" : "C:\\CONFIG.BK1", "four\n");
+    std::vector<files::Change> changes = files::captured_changes();
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().path, c.changed_before ? "C:\\CONFIG.BK2" : "C:\\CONFIG.SYS");
+    files::abort_transaction();
+    EXPECT_EQ(get("C:\\CONFIG.SYS"), "one\r\n");
+    EXPECT_FALSE(files::exists("C:\\CONFIG.BK1"));
+  }
+}

@@ -430,6 +430,50 @@ std::vector<Change> captured_changes() {
   return out;
 }
 
+struct CaptureSnapshot::Kept {
+  detail::capture::Overlay overlay;  // without its held locks: those are the run's
+  std::set<std::string> held;        // the keys whose disk files the run held locked
+  bool workstation_locked = false;
+};
+
+CaptureSnapshot::CaptureSnapshot() = default;
+CaptureSnapshot::~CaptureSnapshot() = default;
+CaptureSnapshot::CaptureSnapshot(CaptureSnapshot&&) noexcept = default;
+CaptureSnapshot& CaptureSnapshot::operator=(CaptureSnapshot&&) noexcept = default;
+
+CaptureSnapshot capture_snapshot() {
+  using namespace detail::capture;
+  const Overlay& o = overlay();
+  CaptureSnapshot s;
+  s.kept_ = std::make_unique<CaptureSnapshot::Kept>();
+  CaptureSnapshot::Kept& k = *s.kept_;
+  k.overlay.nodes = o.nodes;
+  k.overlay.order = o.order;
+  k.overlay.ordered = o.ordered;
+  k.overlay.before = o.before;
+  k.overlay.backups = o.backups;
+  k.overlay.disk = o.disk;
+  k.overlay.failed_reads = o.failed_reads;
+  k.overlay.attempted = o.attempted;
+  for (const auto& entry : o.held) k.held.insert(entry.first);
+  k.workstation_locked = holds_workstation_lock();
+  return s;
+}
+
+void capture_restore(CaptureSnapshot snapshot) {
+  using namespace detail::capture;
+  if (!snapshot.kept_) return;
+  CaptureSnapshot::Kept& k = *snapshot.kept_;
+  // Nothing stays open between a run's steps, so what is open now the look opened.
+  detail::abort_captured_handles();
+  Overlay& o = overlay();
+  std::map<std::string, detail::Fd> held = std::move(o.held);
+  std::erase_if(held, [&](const auto& entry) { return !k.held.count(entry.first); });
+  o = std::move(k.overlay);
+  o.held = std::move(held);
+  if (!k.workstation_locked && holds_workstation_lock()) unlock_workstation();
+}
+
 std::vector<CapturedBackup> captured_backups() {
   using namespace detail::capture;
   const Overlay& o = overlay();

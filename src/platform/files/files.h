@@ -6,6 +6,7 @@
 // Nothing outside platform/ touches POSIX or std::filesystem.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -253,6 +254,27 @@ struct CapturedBackup {
   std::string backup;
 };
 std::vector<CapturedBackup> captured_backups();
+
+// A look at what the run would do from here that is taken back afterwards (a review of a
+// save): capture_snapshot keeps the overlay as it stands, and capture_restore puts it back
+// exactly, so that the run goes on as if the look had never been made. What the look took
+// besides is let go at the restore: the file locks taken since the snapshot, rewrites it left
+// open, and the workstation's lock when the run did not hold it at the snapshot.
+class CaptureSnapshot {
+ public:
+  CaptureSnapshot();
+  ~CaptureSnapshot();
+  CaptureSnapshot(CaptureSnapshot&&) noexcept;
+  CaptureSnapshot& operator=(CaptureSnapshot&&) noexcept;
+  struct Kept;
+
+ private:
+  friend CaptureSnapshot capture_snapshot();
+  friend void capture_restore(CaptureSnapshot snapshot);
+  std::unique_ptr<Kept> kept_;
+};
+CaptureSnapshot capture_snapshot();
+void capture_restore(CaptureSnapshot snapshot);
 
 // ---- Transactions --------------------------------------------------------------------
 // A run changes the workstation as one transaction: every change is made in the capture
