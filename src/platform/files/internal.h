@@ -158,6 +158,9 @@ void forget_names();
 void end_listing_trust();
 // The trust the listings are read in now, 0 when none.
 unsigned long listing_trust();
+// The directory (by listing key) was listed under the workstation's lock the process still
+// holds, and held none of the program's temporaries then.
+bool listed_without_temporaries(const std::string& key);
 
 // ---- Confinement (confine.cpp) -----------------------------------------------
 // The canonical host path of `host` (links resolved; a last component that does not exist is
@@ -245,6 +248,8 @@ void sweep_temporaries(const std::string& dir);
 // The same, the first time a process asks about `dir`: before it makes temporaries of its own
 // there, so that the sweep need not look at them.
 void sweep_once(const std::string& dir);
+// `dir` needs no sweep in this process (it is known to hold no leftovers).
+void mark_swept(const std::string& dir);
 // Writes all of `data` at `offset` (or appends when offset < 0).
 FileError write_all(int fd, std::string_view data, off_t offset = -1);
 // Reads the whole file behind `fd` (from where it stands; read_from_start from its start).
@@ -305,6 +310,8 @@ std::string bytes_for_change(const std::string& host, std::string_view ws, int f
 
 // ---- Transactions (transaction.cpp) ----------------------------------------
 bool transaction_active();
+// Which taking of the workstation's exclusive lock the process holds now; 0 when it holds none.
+unsigned long lock_generation();
 // A run that takes the workstation's lock only to change the workstation takes it now (waiting
 // up to the lock wait); none when it holds it already or runs no transaction.
 FileError lock_for_change();

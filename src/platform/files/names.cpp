@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/files/internal.h"
 
@@ -30,6 +31,8 @@ struct Listing {
   struct stat st {};
   bool settled = false;
   unsigned long trusted_in = 0;  // the trust it was read in (end_listing_trust)
+  unsigned long locked_in = 0;   // the taking of the workstation's lock it was read under
+  bool temporaries = false;      // it held temporaries of the program (left out of it)
 };
 
 struct Names {
@@ -103,7 +106,10 @@ bool read_listing(int fd, Listing& out) {
   // The times first: a change made while the entries are read shows in them afterwards.
   if (::fstat(fd, &l.st) != 0) return false;
   l.settled = settled(l.st);
-  if (::lseek(fd, 0, SEEK_SET) < 0) return false;
+  // A directory read before through this descriptor is read again from its start; a fresh
+  // descriptor stands there already.
+  static std::unordered_set<int> read_before;
+  if (!read_before.insert(fd).second && ::lseek(fd, 0, SEEK_SET) < 0) return false;
   alignas(dirent64) char buf[32768];
   for (;;) {
     ssize_t n = ::getdents64(fd, buf, sizeof buf);
@@ -117,12 +123,17 @@ bool read_listing(int fd, Listing& out) {
       off += d->d_reclen;
       std::string_view name = d->d_name;
       // Our own temporaries are never asked for by name.
-      if (name == "." || name == ".." || name.substr(0, kTempPrefix.size()) == kTempPrefix) continue;
+      if (name == "." || name == "..") continue;
+      if (name.substr(0, kTempPrefix.size()) == kTempPrefix) {
+        l.temporaries = true;
+        continue;
+      }
       insert(l, {std::string(name), d->d_type});
     }
   }
   l.listed_in = names().resolution;
   l.trusted_in = trust_now();
+  l.locked_in = lock_generation();
   out = std::move(l);
   return true;
 }
@@ -265,5 +276,12 @@ void forget_names() { names().dirs.clear(); }
 void end_listing_trust() { ++names().trust; }
 
 unsigned long listing_trust() { return trust_now(); }
+
+bool listed_without_temporaries(const std::string& key) {
+  auto it = names().dirs.find(key);
+  if (it == names().dirs.end()) return false;
+  const Listing& l = it->second;
+  return l.locked_in != 0 && l.locked_in == lock_generation() && !l.temporaries;
+}
 
 }  // namespace files::detail

@@ -135,10 +135,16 @@ void sweep_temporaries(const std::string& dir) {
   }
 }
 
-void sweep_once(const std::string& dir) {
-  static std::set<std::string> swept;
-  if (swept.insert(dir).second) sweep_temporaries(dir);
+std::set<std::string>& swept() {
+  static std::set<std::string> s;
+  return s;
 }
+
+void sweep_once(const std::string& dir) {
+  if (swept().insert(dir).second) sweep_temporaries(dir);
+}
+
+void mark_swept(const std::string& dir) { swept().insert(dir); }
 
 Fd make_temp(const std::string& dir, std::string& path, FileError& err) {
   sweep_once(dir);

@@ -32,6 +32,7 @@ struct TxState {
   TxLock mode = TxLock::exclusive;
   Fd lock;  // the root directory, under flock
   bool exclusive_held = false;
+  unsigned long generation = 0;  // counts the times the exclusive lock was taken
 };
 
 TxState& tx() {
@@ -54,6 +55,7 @@ FileError take_root_lock(bool exclusive) {
     t.lock.reset();
     return e;
   }
+  if (exclusive && !t.exclusive_held) ++t.generation;
   t.exclusive_held = exclusive;
   return FileError::none;
 }
@@ -139,7 +141,12 @@ class Commit {
   FileError apply(std::string& failed);
   void rollback();
   void sync_dirs(const std::set<std::string>& dirs) {
-    for (const auto& d : dirs) sync_directory(d);
+    for (const auto& d : dirs) {
+      // The handle the path was resolved through, when it may be synced; else by its path.
+      auto h = dir_fds_.find(d);
+      if (!syncing()) continue;
+      if (h == dir_fds_.end() || !h->second || ::fsync(h->second->get()) != 0) sync_directory(d);
+    }
   }
   bool unread_origin(const Planned& p) const {
     if (p.removal || p.node->origin.empty()) return false;
@@ -162,6 +169,7 @@ class Commit {
   std::string journal_problem_;            // why the journal could not take the intent
   std::vector<Fd> kept_fds_;               // copies of old contents where links fail
   std::set<std::string> touched_dirs_;     // host directories of every step
+  std::map<std::string, std::shared_ptr<const Fd>> dir_fds_;  // ... and their handles
 };
 
 FileError Commit::plan(std::string& failed, std::string& why) {
@@ -254,6 +262,10 @@ FileError Commit::lock_sources(std::string& failed, std::string& why) {
       return FileError::sharing_violation;
     }
     touched_dirs_.insert(p.t.dir);
+    if (p.t.dir_fd) dir_fds_.emplace(p.t.dir, p.t.dir_fd);
+    // A directory the run listed under the lock it still holds, with no temporaries in it,
+    // has no leftovers to sweep.
+    if (listed_without_temporaries(p.t.dir_key)) mark_swept(p.t.dir);
   }
   return FileError::none;
 }
@@ -491,6 +503,8 @@ bool there(const std::string& host) {
 
 namespace detail {
 bool transaction_active() { return tx().active; }
+
+unsigned long lock_generation() { return holds_workstation_lock() ? tx().generation : 0; }
 
 FileError lock_for_change() {
   TxState& t = tx();
