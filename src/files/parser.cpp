@@ -51,11 +51,17 @@ void Clear_File_Description(File_Description& fd) {
 
 int Read_File(File_Description& fd, std::string_view path) {
   fd.file_name = std::string(path);
-  files::TextLines text;
-  if (files::read_lines(path, text) != files::FileError::none) return 1;
-  for (auto& line : text.lines) {
+  std::string bytes;
+  if (files::read_file(path, bytes) != files::FileError::none) return 1;
+  // Lines end with CR LF or a bare LF; each goes straight into its entry.
+  std::string_view s = bytes;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t j = s.find('\n', i);
+    std::size_t end = j == std::string_view::npos ? s.size() : (j > i && s[j - 1] == '\r') ? j - 1 : j;
     // The caller is not told of a failed insertion; the lines read so far stay.
-    if (insert_before(fd, nullptr, std::move(line)) != 0) return 0;
+    if (insert_before(fd, nullptr, std::string(s.substr(i, end - i))) != 0) return 0;
+    if (j == std::string_view::npos) break;
+    i = j + 1;
   }
   return 0;
 }
@@ -134,7 +140,8 @@ bool Line_Matches(std::string_view line, std::string_view key) {
   // Walks the normalised form of the line without building it, stopping at the key's end.
   std::size_t k = 0;
   const std::size_t n = line.size();
-  const bool has_equals = line.find('=') != std::string_view::npos;
+  // Whether the line holds an "=" matters only at a blank run that ends it: asked then.
+  auto has_equals = [&] { return line.find('=') != std::string_view::npos; };
   std::size_t i = 0;
   while (k < key.size()) {
     if (i >= n) return false;
@@ -142,7 +149,7 @@ bool Line_Matches(std::string_view line, std::string_view key) {
     if (Is_Whitespace(c)) {
       std::size_t j = i;
       while (j < n && Is_Whitespace(line[j])) ++j;
-      bool drop = i == 0 || (j == n && has_equals) || line[i - 1] == '=' || line[j] == '=';
+      bool drop = i == 0 || (j == n && has_equals()) || line[i - 1] == '=' || (j < n && line[j] == '=');
       if (!drop) {
         if (ascii::upper(c) != ascii::upper(key[k])) return false;
         ++k;
