@@ -455,6 +455,8 @@ CaptureSnapshot capture_snapshot() {
   k.overlay.disk = o.disk;
   k.overlay.failed_reads = o.failed_reads;
   k.overlay.attempted = o.attempted;
+  k.overlay.kept_only = o.kept_only;
+  k.overlay.held_inodes = o.held_inodes;  // the files of the locks a restore keeps
   for (const auto& entry : o.held) k.held.insert(entry.first);
   k.workstation_locked = holds_workstation_lock();
   return s;

@@ -55,7 +55,10 @@ FileError take_root_lock(bool exclusive) {
     t.lock.reset();
     return e;
   }
-  if (exclusive && !t.exclusive_held) ++t.generation;
+  if (exclusive && !t.exclusive_held) {
+    ++t.generation;
+    end_listing_trust();  // what was listed before the lock may have changed meanwhile
+  }
   t.exclusive_held = exclusive;
   return FileError::none;
 }
@@ -523,6 +526,7 @@ bool lock_workstation(bool exclusive, std::string* why) {
 bool holds_workstation_lock() { return tx().lock.ok() && tx().exclusive_held; }
 
 void unlock_workstation() {
+  end_listing_trust();
   tx().lock.reset();
   tx().exclusive_held = false;
 }
