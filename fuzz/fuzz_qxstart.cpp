@@ -73,7 +73,7 @@ void check_record(const dv::qlt_config& c) {
   for (size_t i = 0; i < c.modes.size(); ++i) {
     check(c.modes[i].port != 0, "port 0 listed");
     check(i == 0 || c.modes[i - 1].port < c.modes[i].port, "mode order");
-    check(dv::valid_network_name(0, c.modes[i].mode, false, false), "mode name");
+    check(static_cast<bool>(dv::valid_network_name(c.modes[i].mode)), "mode name");
   }
 }
 

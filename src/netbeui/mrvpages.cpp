@@ -55,7 +55,7 @@ notebook::PageKit make_kit(int n) {
   kit.help_panel = kHelpPanels[n];
   kit.first_field = kFirstField[n];
   for (const MrvField& row : mrv_fields())
-    if (row.page == n && row.control != 0) kit.fields.push_back({row.control, row.limit, row.hint, row.filter});
+    if (row.page == n && row.control != 0) kit.fields.push_back({row.control, row.limit, row.hint, row.filter, notebook::filter_rule_of(row)});
   kit.changed = &g_changed[n];
   // Whether anything changed is the comparison of the record with the one read, at close.
   kit.undo = undo;

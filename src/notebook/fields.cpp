@@ -27,13 +27,17 @@ bool run_check(const Check& check, std::string_view text, win::Window page) {
   switch (check.kind) {
     case Check::none:
       return true;
-    case Check::number:
-      return valid_number(text, check.largest, check.smallest, page, check.too_large);
+    case Check::number: {
+      const Verdict v = valid_number(text, check.largest, check.smallest, check.too_large);
+      if (v) return true;
+      refusal_beep();
+      show_refusal(v, 0, page);
+      return false;
+    }
     case Check::custom: {
       int problem = text.empty() ? 0 : check.problem(text);
       if (problem == 0) return true;
-      MessageString = res::load_string(problem);
-      show_page_status(check.report_page ? check.report_page() : page, MessageString);
+      show_page_status(check.report_page ? check.report_page() : page, res::load_string(problem));
       return false;
     }
   }

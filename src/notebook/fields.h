@@ -11,6 +11,7 @@
 
 #include "notebook/component.h"
 #include "platform/window/window.h"
+#include "validation/filters.h"
 
 namespace dv {
 
@@ -81,7 +82,20 @@ struct Field {
   CidRule rule = CidRule::word;
   std::size_t max_chars = 0;      // longest value the reader takes
   const char* write_format = nullptr;  // the writer's line, nullptr: "<keyword> = %s\n"
+  FilterRule filter_rule{};       // what the filter needs beyond a number check's bounds
 };
+
+// The rule the row's keystroke filter works by: the row's own, with a number check's largest
+// value and message unless the row names a limit itself.
+template <class Model>
+FilterRule filter_rule_of(const Field<Model>& row) {
+  FilterRule r = row.filter_rule;
+  if (r.too_large == 0 && row.check.kind == Check::number) {
+    r.largest = row.check.largest;
+    r.too_large = row.check.too_large;
+  }
+  return r;
+}
 
 // The response-file line of a row for `value`: its writer's format with the value in place of
 // "%s" ("DevarMPTNWKPort = 397\n"), or "<keyword> = <value>\n"; empty for a row without a

@@ -62,17 +62,12 @@ bool documentation_run() {
 }
 
 win::Window page_of(win::Window window) {
-  // Walk up from a control to the dialog that is attached to a notebook page.
-  for (win::Window w = window; w != 0 && w != win::kDesktop; w = win::parent_of(w)) {
-    if (hwndNotebook != 0 && win::nb_page_of_window(hwndNotebook, w) != 0) return w;
-  }
-  return 0;
+  win::Window page = win::nb_page_dialog_of(window);
+  return hwndNotebook != 0 && win::parent_of(page) == hwndNotebook ? page : 0;
 }
 
 void show_page_status(win::Window page, const std::string& text) {
-  if (hwndNotebook == 0 || page == 0) return;
-  win::PageId id = win::nb_page_of_window(hwndNotebook, page);
-  if (id != 0) win::nb_set_status_text(hwndNotebook, id, text);
+  if (hwndNotebook != 0 && win::parent_of(page) == hwndNotebook) win::nb_show_page_status(page, text);
 }
 
 void reset_globals() {

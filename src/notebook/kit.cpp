@@ -112,7 +112,10 @@ void kit_install_fields(const PageKit& kit, win::Window page) {
   for (const KitField& f : kit.fields) {
     win::Window field = win::window_from_id(page, f.control);
     if (f.limit > 0) win::set_text_limit(field, f.limit);
-    if (f.filter != nullptr) install_filter(field, f.filter);
+    if (f.filter == nullptr) continue;
+    FilterRule rule = f.rule;
+    if (rule.changed == nullptr) rule.changed = kit.any_change;
+    install_filter(field, f.filter, rule);
   }
 }
 

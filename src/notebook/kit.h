@@ -15,6 +15,7 @@
 
 #include "notebook/component.h"
 #include "platform/window/window.h"
+#include "validation/filters.h"
 
 namespace dv::notebook {
 
@@ -24,6 +25,7 @@ struct KitField {
   int limit = 0;
   int hint = 0;
   win::WindowProc filter = nullptr;
+  FilterRule rule{};  // the filter's rule; an edit marks the kit's any_change unless it names a flag
 };
 
 // Standard buttons of a working page.

@@ -56,12 +56,11 @@ bool all_digits(std::string_view w) {
   return true;
 }
 
-// What a validator says about a value (report on, no field, no beep), or none when it passes.
-template <class F>
-std::optional<std::string> validator_reason(F check) {
-  MessageString.clear();
-  if (check()) return std::nullopt;
-  return MessageString.empty() ? text(kBadMask) : MessageString;
+// What a validator's verdict says about a value, or none when it passes. The one refusal
+// without a reason of its own is a mask in no form at all.
+std::optional<std::string> refusal_reason(const Verdict& v) {
+  if (v) return std::nullopt;
+  return v.message != 0 ? v.text() : text(kBadMask);
 }
 
 // Rules of every word: its length and the characters a command file must not get.
@@ -102,10 +101,10 @@ std::optional<std::string> node_word_reason(std::size_t i, const std::string& w,
   if (w.size() > kNodeWordChars[i]) return kTooLong.format(static_cast<int>(kNodeWordChars[i]));
   std::optional<std::string> r;
   switch (i) {
-    case 0: r = validator_reason([&] { return valid_ip_address(0, w, address_kind, false, true); }); break;
-    case 1: r = validator_reason([&] { return valid_subnet_mask(0, w, false, true); }); break;
-    case 2: r = validator_reason([&] { return valid_template(0, w, mask, false, true); }); break;
-    default: r = validator_reason([&] { return valid_network_name(0, w, false, true); }); break;
+    case 0: r = refusal_reason(valid_ip_address(w, address_kind)); break;
+    case 1: r = refusal_reason(valid_subnet_mask(w)); break;
+    case 2: r = refusal_reason(valid_template(w, mask)); break;
+    default: r = refusal_reason(valid_network_name(w)); break;
   }
   if (r) return r;
   return word_reason(w, kNodeWordChars[i]);
@@ -181,7 +180,7 @@ void store_field(const CidValue& v) {
   } else if (int m = v.present ? notebook::check_problem(row->check, v.text) : 0) {
     r = text(m);
   } else if (row->filter == check_network_name_proc && !v.text.empty()) {
-    r = validator_reason([&] { return valid_network_name(0, v.text, false, true); });
+    r = refusal_reason(valid_network_name(v.text));
   } else if (!qlt_safe_value(v.text)) {
     r = text(kUnsafe);
   }
@@ -238,7 +237,7 @@ void store_port_mode(const CidValue& v) {
   else if (auto pr = number_reason(port_text, 1, 32767, 1456))  // 1456/1457, as the Add Mode dialog says
     r = pr;
   else
-    r = validator_reason([&] { return valid_network_name(0, mode, false, true); });
+    r = refusal_reason(valid_network_name(mode));
   if (r) {
     note(v, shown, *r, text(kNothingAdded));
     return;

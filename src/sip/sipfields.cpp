@@ -20,6 +20,8 @@ constexpr int kNotNumber = 2140;    // "The value must be a number of 1 to 5 dig
 constexpr int kSuffixChars = 2141;  // "The SNA suffix can contain only ..."
 constexpr int kYesNo = 2143;        // "The value must be YES or NO."
 constexpr int kBadPort = 2125;
+// What the port field's keystroke filter says of a number above 65535.
+constexpr int kPortTooLarge = 2105;  // "This value must be 397 or between 2001 and 65535."
 
 using ascii::is_alnum;
 using ascii::is_digit;
@@ -65,7 +67,8 @@ const std::array<SipField, sip_var_count> kFields{{
      .filter = check_number_field_proc, .hint = 2104,
      .check = custom_check(port_problem, advanced_page, port_digits),
      .get = get<&SipSettings::mptn_well_known_port>, .set = set<&SipSettings::mptn_well_known_port>,
-     .default_value = "397", .keyword = "DevarMPTNWKPort", .max_chars = 5},
+     .default_value = "397", .keyword = "DevarMPTNWKPort", .max_chars = 5,
+     .filter_rule = {.largest = 65535, .too_large = kPortTooLarge}},
     {.var = sip_tcpwait_mins, .page = 1, .control = ID_SIP_TCPWAIT, .limit = kSipNumberLimit,
      .filter = check_number_field_proc, .hint = 2107, .check = kSeconds(2108),
      .get = get<&SipSettings::tcpwait_mins>, .set = set<&SipSettings::tcpwait_mins>, .default_value = "15",

@@ -58,7 +58,7 @@ notebook::PageKit make_kit(int index) {
   for (const SipField& row : sip_fields()) {
     if (row.page != index || row.control == 0) continue;
     if (kit.first_field == 0) kit.first_field = row.control;
-    kit.fields.push_back({row.control, row.limit, row.hint, row.filter});
+    kit.fields.push_back({row.control, row.limit, row.hint, row.filter, notebook::filter_rule_of(row)});
   }
   if (index == 1) kit.first_field = ID_SIP_CONNWAIT;  // the page's first field on entry
   if (index == 0) kit.choices = {ID_SIP_CRIT_YES, ID_SIP_CRIT_NO};

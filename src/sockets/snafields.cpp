@@ -98,7 +98,7 @@ const std::array<QltField, 12> kFields{{
     {.page = kQltModesSlot, .control = ID_QLT_DEFAULT_MODE, .limit = static_cast<int>(kQltModeChars),
      .filter = check_network_name_proc, .hint = 1800, .get = get<&qlt_config::default_mode>,
      .set = set<&qlt_config::default_mode>, .default_value = "QUILLET", .keyword = "QuilletDefaultMode",
-     .max_chars = kQltModeChars},
+     .max_chars = kQltModeChars, .filter_rule = {.first_digit = kQltModeFirstDigitMessage}},
 }};
 
 const std::array<QltNodeField, 4> kNodeFields{{

@@ -80,6 +80,7 @@ inline constexpr int kQltLogSizeMessage = 1654;
 inline constexpr int kQltSendbufMessage = 1452;
 inline constexpr int kQltDgtimeoutMessage = 1450;
 inline constexpr int kQltLogFileMessage = 1660;  // "The log file name is not valid."
+inline constexpr int kQltModeFirstDigitMessage = 1466;  // "The first character of a mode name cannot be a digit."
 
 // Default texts the pages show for settings that are not set.
 inline constexpr const char* kQltDefaultSessions = "30";

@@ -6,6 +6,7 @@
 
 #include "notebook/globals.h"
 #include "platform/files/files.h"
+#include "sockets/snapages.h"
 #include "resources/message.h"
 #include "resources/strings.h"
 #include "validation/validators.h"
@@ -113,7 +114,7 @@ void add_mode_list_item(qlt_config& c, std::uint32_t port, std::string_view mode
   win::Window field = hwndPageSna[kModesPageSlot] != 0
                           ? win::window_from_id(hwndPageSna[kModesPageSlot], kDefaultModeField)
                           : 0;
-  if (!valid_network_name(field, mode, true, true)) return;
+  if (!qlt_verdict(valid_network_name(mode), field, true, true)) return;
   // Port 0 marks no entry at all.
   if (port == 0) return;
   auto& modes = c.modes;
@@ -140,7 +141,7 @@ const qlt_mode* delete_mode_list_item(std::string_view port_text) {
 
 bool valid_mode_list(const std::vector<qlt_mode>& modes) {
   return std::all_of(modes.begin(), modes.end(),
-                     [](const qlt_mode& e) { return valid_network_name(0, e.mode, false, false); });
+                     [](const qlt_mode& e) { return static_cast<bool>(valid_network_name(e.mode)); });
 }
 
 void get_general_qlt_info() {

@@ -15,6 +15,7 @@
 namespace dv {
 namespace {
 
+constexpr int kPortTooLarge = 1456;    // "This value can't be larger than 32767."
 constexpr int kPortAtLeastOne = 1457;  // "This value must be at least 1."
 
 win::Window item(win::Window page, int id) { return win::window_from_id(page, id); }
@@ -190,8 +191,11 @@ win::Result AddModeDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param 
   switch (m) {
     case win::msg_init_dialog: {
       win::Window port = item(w, ID_QLT_ADD_PORT), mode = item(w, ID_QLT_ADD_MODE);
-      install_filter(port, check_number_field_proc);
-      install_filter(mode, check_network_name_proc);
+      // The dialog's refusals are told on the modes page that opened it.
+      const win::Window modes = hwndPageSna[kQltModesSlot];
+      install_filter(port, check_number_field_proc, {.largest = 32767, .too_large = kPortTooLarge, .status_page = modes});
+      install_filter(mode, check_network_name_proc,
+                     {.first_digit = kQltModeFirstDigitMessage, .changed = &SNA_any_change, .status_page = modes});
       for (AddModeChain& c : add_mode_chain) c.next = win::subclass_window(item(w, c.id), add_mode_field_proc);
       win::set_text_limit(port, 5);
       win::set_text_limit(mode, static_cast<int>(kQltModeChars));

@@ -177,25 +177,21 @@ void second_save(const notebook::PageKit&, win::Window page) {
   quillet->llchain = win::checked(item(page, ID_QLT_CHAIN_YES)) ? 'Y' : 'N';
 }
 
-// A number field left: a text must pass its check and goes into the record; an empty field
-// shows its default again and the record takes that.
-bool commit_number(win::Window page, int id, long double smallest, long double largest, int message,
-                   const char* default_text, void (*store)(qlt_config&, std::string_view)) {
+// A number field left: a text must pass its row's check and goes into the record; an empty
+// field shows the row's default again and the record takes that.
+bool commit_number(win::Window page, int slot, int id) {
+  const QltField* row = qlt_field(slot, id);
   std::string t = text_of(page, id, 10);
   if (t.empty()) {
-    qlt_fill(page, id, default_text);
-    store(*quillet, default_text);
+    qlt_fill(page, id, row->default_value);
+    row->set(*quillet, row->default_value);
     return true;
   }
-  if (!valid_number(t, largest, smallest, page, message)) return false;
-  store(*quillet, t);
+  if (!notebook::run_check(row->check, t, page)) return false;
+  row->set(*quillet, t);
   return true;
 }
 
-void store_sessions(qlt_config& c, std::string_view t) { c.sessions = leading_int32(t); }
-void store_log_size(qlt_config& c, std::string_view t) { c.log_size = leading_number(t); }
-void store_sendbuf(qlt_config& c, std::string_view t) { c.sendbuf = leading_int32(t); }
-void store_dgtimeout(qlt_config& c, std::string_view t) { c.dgtimeout = leading_int32(t); }
 
 // ---- Trace options dialog ----------------------------------------------------------------------
 
@@ -242,10 +238,7 @@ std::vector<std::string> qlt_trace_list_items(std::uint32_t flags) {
 
 bool qlt_commit_start_page(win::Window page) {
   if (!quillet || page == 0) return true;
-  if (!commit_number(page, ID_QLT_SESSIONS, 3, 32767, kQltSessionsMessage, kQltDefaultSessions, store_sessions))
-    return false;
-  if (!commit_number(page, ID_QLT_LOG_SIZE, 1000, 2147483648.0L, kQltLogSizeMessage, kQltDefaultLogSize,
-                     store_log_size))
+  if (!commit_number(page, kQltStartSlot, ID_QLT_SESSIONS) || !commit_number(page, kQltStartSlot, ID_QLT_LOG_SIZE))
     return false;
   quillet->log_file = text_of(page, ID_QLT_LOG_FILE, kQltLogFileChars);
   return true;
@@ -253,10 +246,7 @@ bool qlt_commit_start_page(win::Window page) {
 
 bool qlt_commit_second_page(win::Window page) {
   if (!quillet || page == 0) return true;
-  if (!commit_number(page, ID_QLT_SENDBUF, 55, 32767, kQltSendbufMessage, kQltDefaultSendbufText, store_sendbuf))
-    return false;
-  if (!commit_number(page, ID_QLT_DGTIMEOUT, 60, 65535, kQltDgtimeoutMessage, kQltDefaultDgtimeoutText,
-                     store_dgtimeout))
+  if (!commit_number(page, kQltSecondSlot, ID_QLT_SENDBUF) || !commit_number(page, kQltSecondSlot, ID_QLT_DGTIMEOUT))
     return false;
   quillet->llchain = win::checked(item(page, ID_QLT_CHAIN_YES)) ? 'Y' : 'N';
   return true;

@@ -92,11 +92,14 @@ int retain_checked(win::Window page, const NodeTexts& t, std::string_view kind, 
   const bool converted = ip_char_to_ul(*t.address, value) == 0;
   if (t.address->empty() && t.mask->empty() && t.name->empty() && t.tmpl->empty()) return 0;
   if (!partial && t.address->empty()) return fault(page, addr_id, 1101, beep_on, report);
-  if (!t.address->empty() && !valid_ip_address(item(page, addr_id), *t.address, kind, beep_on, report)) return 1;
+  if (!t.address->empty() && !qlt_verdict(valid_ip_address(*t.address, kind), item(page, addr_id), beep_on, report))
+    return 1;
   if (!partial && t.name->empty()) return fault(page, ID_QLT_NETWORK_NAME, 1403, beep_on, report);
-  if (!t.name->empty() && !valid_network_name(item(page, ID_QLT_NETWORK_NAME), *t.name, beep_on, report)) return 1;
-  if (!valid_subnet_mask(item(page, ID_QLT_MASK), *t.mask, beep_on, report)) return 1;
-  if (!valid_template(item(page, ID_QLT_TEMPLATE), *t.tmpl, *t.mask, beep_on, report)) return 1;
+  if (!t.name->empty() &&
+      !qlt_verdict(valid_network_name(*t.name), item(page, ID_QLT_NETWORK_NAME), beep_on, report))
+    return 1;
+  if (!qlt_verdict(valid_subnet_mask(*t.mask), item(page, ID_QLT_MASK), beep_on, report)) return 1;
+  if (!qlt_verdict(valid_template(*t.tmpl, *t.mask), item(page, ID_QLT_TEMPLATE), beep_on, report)) return 1;
   // An empty mask is the class's default; the pages never store a node without a mask. Only
   // an address that reads as one has a class.
   if (t.mask->empty() && converted) {
@@ -117,7 +120,7 @@ void add_fields(notebook::PageKit& kit, std::span<const Row> rows, int slot) {
   for (const Row& row : rows) {
     if (row.page != slot || row.control == 0 || row.limit == 0) continue;
     if (kit.first_field == 0) kit.first_field = row.control;
-    kit.fields.push_back({row.control, row.limit, row.hint, row.filter});
+    kit.fields.push_back({row.control, row.limit, row.hint, row.filter, notebook::filter_rule_of(row)});
   }
 }
 
@@ -175,7 +178,7 @@ bool insert_defaults(win::Window page, bool beep_on) {
   std::string address = text_of(page, addr_id, kFocusReadChars);
   if (address.empty()) return false;
   std::string mask = text_of(page, ID_QLT_MASK, kFocusReadChars);
-  if (!valid_ip_address(item(page, addr_id), address, kKindIpAddress, beep_on, false)) return false;
+  if (!qlt_verdict(valid_ip_address(address, kKindIpAddress), item(page, addr_id), beep_on, false)) return false;
   if (mask.empty()) {
     std::uint32_t value = 0;
     ip_char_to_ul(address, value);
@@ -184,6 +187,17 @@ bool insert_defaults(win::Window page, bool beep_on) {
     win::set_item_text(page, ID_QLT_MASK_LABEL, res::load_string(kDefaultMaskLabel));
   }
   return true;
+}
+
+bool qlt_verdict(const Verdict& v, win::Window field, bool beep_on, bool report) {
+  if (v || v.message == 0) return static_cast<bool>(v);
+  if (beep_on) beep();
+  if (!report) return false;
+  // Only the two node pages tell a field's fault in their status lines.
+  const win::Window page = page_of(field);
+  const bool node_page = page != 0 && (page == hwndPageSna[kQltLocalSlot] || page == hwndPageSna[kQltRemoteSlot]);
+  show_refusal(v, field, node_page ? page : 0);
+  return false;
 }
 
 namespace {
@@ -196,11 +210,11 @@ int local_node_fault(bool beep_on, bool report) {
   std::string mask = local ? text_of(local, ID_QLT_MASK, kFocusReadChars) : quillet->address_mask;
   std::string name = local ? ascii::upper(text_of(local, ID_QLT_NETWORK_NAME, 9)) : quillet->network_name;
   std::string tmpl = local ? ascii::upper(text_of(local, ID_QLT_TEMPLATE, 9)) : quillet->lu_template;
-  if (!valid_ip_address(item(local, ID_QLT_IP_ADDRESS), address, kKindIpAddress, beep_on, report))
-    return ID_QLT_IP_ADDRESS;
-  if (!valid_network_name(item(local, ID_QLT_NETWORK_NAME), name, beep_on, report)) return ID_QLT_NETWORK_NAME;
-  if (!valid_subnet_mask(item(local, ID_QLT_MASK), mask, beep_on, report)) return ID_QLT_MASK;
-  if (!valid_template(item(local, ID_QLT_TEMPLATE), tmpl, mask, beep_on, report)) return ID_QLT_TEMPLATE;
+  auto told = [&](const Verdict& v, int id) { return qlt_verdict(v, item(local, id), beep_on, report); };
+  if (!told(valid_ip_address(address, kKindIpAddress), ID_QLT_IP_ADDRESS)) return ID_QLT_IP_ADDRESS;
+  if (!told(valid_network_name(name), ID_QLT_NETWORK_NAME)) return ID_QLT_NETWORK_NAME;
+  if (!told(valid_subnet_mask(mask), ID_QLT_MASK)) return ID_QLT_MASK;
+  if (!told(valid_template(tmpl, mask), ID_QLT_TEMPLATE)) return ID_QLT_TEMPLATE;
   return 0;
 }
 
@@ -214,10 +228,11 @@ bool cfg_qlt_errors(bool beep_on, bool report) {
   const win::Window remote = hwndPageSna[kQltRemoteSlot];
   for (const qlt_node& n : quillet->remote_nodes) {
     // Every node is examined.
-    bool ok = valid_ip_address(item(remote, ID_QLT_IP_NETWORK), n.ip_network, kKindIpNetwork, beep_on, report);
-    ok = valid_network_name(item(remote, ID_QLT_NETWORK_NAME), n.network_name, beep_on, report) && ok;
-    ok = valid_subnet_mask(item(remote, ID_QLT_MASK), n.address_mask, beep_on, report) && ok;
-    ok = valid_template(item(remote, ID_QLT_TEMPLATE), n.lu_template, n.address_mask, beep_on, report) && ok;
+    auto told = [&](const Verdict& v, int id) { return qlt_verdict(v, item(remote, id), beep_on, report); };
+    bool ok = told(valid_ip_address(n.ip_network, kKindIpNetwork), ID_QLT_IP_NETWORK);
+    ok = told(valid_network_name(n.network_name), ID_QLT_NETWORK_NAME) && ok;
+    ok = told(valid_subnet_mask(n.address_mask), ID_QLT_MASK) && ok;
+    ok = told(valid_template(n.lu_template, n.address_mask), ID_QLT_TEMPLATE) && ok;
     failed = failed || !ok;
   }
   return failed;
@@ -287,7 +302,7 @@ void field_focus(win::Window page, int slot, int id) {
   if (id == ID_QLT_MASK) insert_defaults(page, false);
   if (id == ID_QLT_TEMPLATE) {
     std::string mask = text_of(page, ID_QLT_MASK, kFocusReadChars);
-    if (!mask.empty() && valid_subnet_mask(item(page, ID_QLT_MASK), mask, true, true))
+    if (!mask.empty() && qlt_verdict(valid_subnet_mask(mask), item(page, ID_QLT_MASK), true, true))
       find_template_length(mask);
     else
       TemplateCharacters = 8;
@@ -295,15 +310,15 @@ void field_focus(win::Window page, int slot, int id) {
   const win::Window f = item(page, id);
   const std::string text = win::get_text(f, 32);
   if (!text.empty()) {
-    bool ok = true;
+    Verdict v;
     switch (id) {
       case ID_QLT_IP_ADDRESS:
-      case ID_QLT_IP_NETWORK: ok = valid_ip_address(f, text, kKindIpAddress, true, true); break;
-      case ID_QLT_MASK: ok = valid_subnet_mask(f, text, true, true); break;
-      case ID_QLT_TEMPLATE: ok = valid_template(f, text, text_of(page, ID_QLT_MASK, kFocusReadChars), true, true); break;
-      default: ok = valid_network_name(f, text, true, true); break;
+      case ID_QLT_IP_NETWORK: v = valid_ip_address(text, kKindIpAddress); break;
+      case ID_QLT_MASK: v = valid_subnet_mask(text); break;
+      case ID_QLT_TEMPLATE: v = valid_template(text, text_of(page, ID_QLT_MASK, kFocusReadChars)); break;
+      default: v = valid_network_name(text); break;
     }
-    if (!ok) return;
+    if (!qlt_verdict(v, f, true, true)) return;
     if (retain_page(page, true, false, true) == 1) return;
   }
   if (const notebook::KitField* k = notebook::kit_field(qlt_kit(slot), id)) show_hint(page, k->hint);

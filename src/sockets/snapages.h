@@ -12,6 +12,7 @@
 #include "platform/window/window.h"
 #include "sockets/snafields.h"
 #include "sockets/snaini.h"
+#include "validation/validators.h"
 
 namespace dv {
 
@@ -47,6 +48,12 @@ bool insert_defaults(win::Window page, bool beep);
 // Empty nodes removed, then the Local node page's fields and every remote node checked. True
 // when the configuration must not be written.
 bool cfg_qlt_errors(bool beep, bool report);
+// A validator's verdict on `field` told as the pages tell it: with beep, the warning beep;
+// with report, the reason in the status line of the Local node or Remote nodes page when the
+// field lies on one of them (no text for any other field), the field in focus and the
+// offending characters selected. A refusal without a reason is told nothing. True when the
+// verdict accepts.
+bool qlt_verdict(const Verdict& v, win::Window field, bool beep, bool report);
 // The trace options the Start options page lists, in alphabetical order.
 std::vector<std::string> qlt_trace_list_items(std::uint32_t flags);
 // The text of a mode list item: "<port>: <mode>".

@@ -48,13 +48,12 @@ Leave leave_remote(LeaveContext& ctx) {
 // passes: leaving the page shows the default again. A fault is told in the status line.
 Leave leave_modes(LeaveContext& ctx) {
   std::string text = win::get_item_text(ctx.left_page, ID_QLT_DEFAULT_MODE, kLeaveReadChars);
-  bool ok = text.empty() || valid_network_name(0, text, false, false);
-  if (ok && quillet && valid_mode_list(quillet->modes)) return Leave::accept;
+  const Verdict name = text.empty() ? Verdict{} : valid_network_name(text);
+  if (name && quillet && valid_mode_list(quillet->modes)) return Leave::accept;
   turned_back(ctx);
-  if (!ok) {
-    MessageString.clear();
-    valid_network_name(0, text, true, true);
-    show_page_status(ctx.left_page, MessageString);
+  if (!name) {
+    refusal_beep();
+    show_refusal(name, 0, ctx.left_page);
     ctx.faulty_control = ID_QLT_DEFAULT_MODE;
   }
   return Leave::turned_back;

@@ -1,13 +1,12 @@
 #include "validation/filters.h"
 
 #include <algorithm>
-#include <array>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "resources/message.h"
 #include "resources/strings.h"
-#include "notebook/globals.h"
 #include "text/ascii.h"
 #include "validation/validators.h"
 
@@ -17,10 +16,16 @@ win::WindowProc prevWindowProc = nullptr;
 
 namespace {
 
-// Dialog numbers and control ids the filters need to know.
-constexpr int kModesPage = 2505;
-constexpr int kAddModeDialog = 2550;
-constexpr int kModesSlot = 4;
+// The rules their owners gave with the filters, by field; a field's entry goes with it.
+std::map<win::Window, FilterRule>& rules() {
+  static std::map<win::Window, FilterRule> by_field;
+  return by_field;
+}
+
+FilterRule rule_of(win::Window field) {
+  auto it = rules().find(field);
+  return it != rules().end() ? it->second : FilterRule{};
+}
 
 // Field texts are read whole: judging a cut-off text could let an invalid value through.
 constexpr size_t kWholeText = std::string::npos;
@@ -41,35 +46,30 @@ win::Window dialog_of_field(win::Window field) {
   return 0;
 }
 
-int dialog_template_of(win::Window field) {
-  win::Window d = dialog_of_field(field);
-  return d ? win::template_id(d) : 0;
-}
-
-// The Add Mode dialog is a modal dialog of the modes page; its reports go to that page.
 win::Window status_page_of(win::Window field) {
-  if (dialog_template_of(field) == kAddModeDialog) return hwndPageSna[kModesSlot];
-  return page_of(field);
+  const FilterRule r = rule_of(field);
+  return r.status_page != 0 ? r.status_page : win::nb_page_dialog_of(field);
 }
 
 win::Result pass(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
+  if (m == win::msg_destroy) rules().erase(field);
   if (prevWindowProc == nullptr || is_our_filter(prevWindowProc)) return win::default_window_proc(field, m, p1, p2);
   return prevWindowProc(field, m, p1, p2);
 }
 
 // Passes the key on and marks the component changed only when the field's text changed: a
 // cursor key or a key release is no edit, and must not make the run rewrite its files.
-win::Result pass_marking(win::Window field, win::Msg m, win::Param p1, win::Param p2, bool& changed) {
+win::Result pass_marking(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
   const std::string before = win::get_text(field, kWholeText);
   win::Result r = pass(field, m, p1, p2);
-  if (win::get_text(field, kWholeText) != before) changed = true;
+  bool* changed = rule_of(field).changed;
+  if (changed != nullptr && win::get_text(field, kWholeText) != before) *changed = true;
   return r;
 }
 
 win::Result refuse_text(win::Window field, const std::string& text) {
-  MessageString = text;
-  show_page_status(status_page_of(field), text);
-  win::beep(1000, 70);
+  win::nb_show_page_status(status_page_of(field), text);
+  refusal_beep();
   return 0;
 }
 
@@ -131,37 +131,6 @@ win::Result char_set_filter(win::Window field, win::Msg m, win::Param p1, win::P
 bool refused_in_path(unsigned char c) { return std::string_view("\"/[]*|<>+=,;?&-").find(static_cast<char>(c)) != std::string_view::npos; }
 bool refused_in_filename(unsigned char c) { return refused_in_path(c) || c == '.' || c == '\\'; }
 
-struct NumberRow {
-  int dialog, id;
-  long double largest;
-  int message;
-};
-
-constexpr std::array<NumberRow, 21> kNumberFields{{
-    {12501, 2512, 65535, 2105},       // well-known port for MPTN
-    {12501, 2514, 65535, 2108},       // minutes to wait for TCP/IP to start
-    {12501, 2510, 65535, 2102},       // seconds to wait for a connection
-    {12501, 2523, 65535, 2122},       // seconds to retry a connection
-    {12502, 2515, 65535, 2111},       // unacknowledged datagrams
-    {12502, 2516, 65535, 2114},       // unsent datagrams
-    {12502, 2522, 65535, 2119},       // idle seconds before the remote node is queried
-    {2504, 2436, 32767, 1656},        // sessions per SNA destination
-    {2504, 2437, 2147483648.0L, 1654},  // maximum log file size
-    {2507, 2700, 32767, 1452},        // SNA data buffer size
-    {2507, 2703, 65535, 1450},        // idle seconds before SNA closes a conversation
-    {13018, 14152, 1440, 2203},       // database backup interval
-    {13018, 14162, 168, 2205},        // name verification interval
-    {13018, 14193, 60, 3777},         // timeout for link failure
-    {13016, 14169, 200, 3723},        // NameServer trace level
-    {13016, 14167, 43200, 3727},      // connection timeout
-    {13016, 14178, 30720, 3717},      // maximum datagram size
-    {13016, 14179, 1440, 3720},       // directory viewer refresh
-    {13017, 14172, 32767, 3732},      // session limit
-    {13017, 14173, 16384, 3711},      // RU size
-    {13017, 14174, 63, 3714},         // pacing window
-}};
-constexpr NumberRow kOtherNumberField{0, 0, 32767, 1456};  // "For port:" of Add Mode
-
 }  // namespace
 
 bool path_character_refused(unsigned char c) { return refused_in_path(c); }
@@ -172,7 +141,8 @@ win::Result pass_to_entry_field(win::Window field, win::Msg m, win::Param p1, wi
   return pass(field, m, p1, p2);
 }
 
-win::WindowProc install_filter(win::Window field, win::WindowProc filter) {
+win::WindowProc install_filter(win::Window field, win::WindowProc filter, const FilterRule& rule) {
+  rules()[field] = rule;
   win::WindowProc current = win::window_proc(field);
   if (current == filter) return current;
   win::WindowProc prev = win::subclass_window(field, filter);
@@ -180,13 +150,7 @@ win::WindowProc install_filter(win::Window field, win::WindowProc filter) {
   return prev;
 }
 
-NumberFieldLimit number_field_limit(win::Window field) {
-  const int dialog = dialog_template_of(field);
-  const int id = win::window_id(field);
-  for (const NumberRow& r : kNumberFields)
-    if (r.dialog == dialog && r.id == id) return {r.largest, r.message};
-  return {kOtherNumberField.largest, kOtherNumberField.message};
-}
+FilterRule filter_rule(win::Window field) { return rule_of(field); }
 
 win::Result check_number_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
   if (m != win::msg_key) return pass(field, m, p1, p2);
@@ -199,8 +163,8 @@ win::Result check_number_field_proc(win::Window field, win::Msg m, win::Param p1
     const size_t a = std::min(static_cast<size_t>(std::max(s.start, 0)), text.size());
     const size_t b = std::min(static_cast<size_t>(std::max(s.end, s.start)), text.size());
     const std::string after = text.substr(0, a) + static_cast<char>(k.k.ch) + text.substr(b);
-    const NumberFieldLimit lim = number_field_limit(field);
-    if (leading_number(after) > lim.largest) return refuse(field, lim.message);
+    const FilterRule rule = rule_of(field);
+    if (rule.too_large != 0 && leading_number(after) > rule.largest) return refuse(field, rule.too_large);
   }
   return pass(field, m, p1, p2);
 }
@@ -210,14 +174,13 @@ win::Result check_address_field_proc(win::Window field, win::Msg m, win::Param p
   Keys k = classify(p1, p2);
   if (k.space) return refuse(field, 3101);
   if (k.typed && !ascii::is_digit(k.k.ch) && k.k.ch != '.') return refuse(field, 3001);
-  return pass_marking(field, m, p1, p2, SNA_any_change);
+  return pass_marking(field, m, p1, p2);
 }
 
 win::Result check_network_name_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
   if (m != win::msg_key) return pass(field, m, p1, p2);
   Keys k = classify(p1, p2);
-  const int tmpl = dialog_template_of(field);
-  const int first_digit = (tmpl == kModesPage || tmpl == kAddModeDialog) ? 1466 : 1402;
+  const int first_digit = rule_of(field).first_digit;
   if (k.space) return refuse(field, 3101);
   if (k.press_vk && (k.k.vk == win::vk_delete || k.k.vk == win::vk_backspace)) {
     int c = new_first_char(field, k.k.vk);
@@ -229,7 +192,7 @@ win::Result check_network_name_proc(win::Window field, win::Msg m, win::Param p1
     if (ascii::is_digit(c) && win::get_selection(field).start == 0) return refuse(field, first_digit);
     p2 = win::with_char(p2, c);
   }
-  return pass_marking(field, m, p1, p2, SNA_any_change);
+  return pass_marking(field, m, p1, p2);
 }
 
 win::Result check_template_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
@@ -263,7 +226,7 @@ win::Result check_template_field_proc(win::Window field, win::Msg m, win::Param 
     if (s.start == 0 && (ascii::is_digit(c) || c == '.')) return refuse(field, 1301);
     p2 = win::with_char(p2, c);
   }
-  return pass_marking(field, m, p1, p2, SNA_any_change);
+  return pass_marking(field, m, p1, p2);
 }
 
 win::Result check_suffix_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
@@ -275,7 +238,7 @@ win::Result check_suffix_field_proc(win::Window field, win::Msg m, win::Param p1
     if (!ascii::is_upper(c) && c != '.' && c != '-') return refuse(field, 2001);
     p2 = win::with_char(p2, c);
   }
-  return pass_marking(field, m, p1, p2, SIP_any_change);
+  return pass_marking(field, m, p1, p2);
 }
 
 win::Result check_filename_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {

@@ -3,7 +3,9 @@
 // filter sees every message of the field before the entry field's standard handler does,
 // refuses keys that would put a character into the field that its value may never hold
 // (status-line text and the warning beep), upper-cases letters where the field wants that,
-// marks the configuration changed, and passes everything else on unchanged.
+// marks the configuration changed, and passes everything else on unchanged. What a filter
+// needs to know of its field beyond its kind (the number filter's largest value and message,
+// the flag an edit sets, where refusals are told) is given when it is installed.
 #include "platform/window/window.h"
 
 namespace dv {
@@ -12,9 +14,21 @@ namespace dv {
 // messages it does not refuse to it.
 extern win::WindowProc prevWindowProc;
 
-// Installs `filter` on `field` and returns the handler it replaced. Sets prevWindowProc from
-// the first install. Installing the same filter twice on one field is harmless.
-win::WindowProc install_filter(win::Window field, win::WindowProc filter);
+// What the field's owner tells its filter.
+struct FilterRule {
+  long double largest = 0;       // number filter: the largest value, refused above with
+  int too_large = 0;             // this message (no limit while 0)
+  int first_digit = 1402;        // network-name filter: the message for a digit first
+  bool* changed = nullptr;       // the flag an edit of the field sets (filters that mark)
+  win::Window status_page = 0;   // the page that tells refusals; 0: the page holding the field
+};
+
+// Installs `filter` on `field` with its rule and returns the handler it replaced. Sets
+// prevWindowProc from the first install. Installing the same filter twice on one field is
+// harmless; the later rule holds.
+win::WindowProc install_filter(win::Window field, win::WindowProc filter, const FilterRule& rule = {});
+// The rule given with the field's filter (the default rule for a field without one).
+FilterRule filter_rule(win::Window field);
 
 win::Result check_number_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2);
 win::Result check_address_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2);
@@ -33,14 +47,6 @@ bool path_character_refused(unsigned char c);
 // and the standard entry-field handling a filter passes an accepted key on to.
 int first_character_after_erase(win::Window field, win::VKey vk);
 win::Result pass_to_entry_field(win::Window field, win::Msg m, win::Param p1, win::Param p2);
-
-// The largest value and the message of the number filter for `field` (found by the
-// template number of its dialog and its control id; the Add Mode port row otherwise).
-struct NumberFieldLimit {
-  long double largest = 0;
-  int message = 0;
-};
-NumberFieldLimit number_field_limit(win::Window field);
 
 // Control id of the Address Mask field that the template filter reads on its page.
 inline constexpr int kAddressMaskId = 2412;

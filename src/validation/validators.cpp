@@ -7,7 +7,6 @@
 
 #include "resources/message.h"
 #include "resources/strings.h"
-#include "notebook/globals.h"
 #include "text/ascii.h"
 
 namespace dv {
@@ -40,65 +39,30 @@ std::uint32_t component_value(std::string_view t, size_t from, size_t to) {
   return v;
 }
 
-// Reports go to the Local node or Remote nodes page, and only for fields on one of them.
-win::Window report_page(win::Window field) {
-  if (field == 0) return 0;
-  win::Window page = page_of(field);
-  if (page == 0) return 0;
-  if (page == hwndPageSna[0] || page == hwndPageSna[1]) return page;
-  return 0;
-}
-
-void show_text_for(win::Window field, const std::string& text) {
-  MessageString = text;
-  win::Window page = report_page(field);
-  if (page != 0) show_page_status(page, text);
-}
-
 // The texts that tell a limit ("... larger than %.0i.").
 const res::Message<int> kIpFirstTooLarge{1107};
 const res::Message<int> kMaskFirstTooLarge{1206};
 const res::Message<int> kTemplateTooLong{1304};
 
-struct Fault {
-  int message = 0;
-  int sel_start = -1;    // no selection when < 0
-  int sel_end = -1;
-  bool insert_mode = false;
-  const res::Message<int>* with_limit = nullptr;  // instead of `message`, telling `limit`
-  int limit = 0;
-};
-
-Fault limit_fault(const res::Message<int>& m, int limit, int sel_start = -1, int sel_end = -1) {
-  return {m.id(), sel_start, sel_end, false, &m, limit};
+Verdict refused(int message, int sel_start = -1, int sel_end = -1, bool insert_mode = false) {
+  return {false, message, nullptr, 0, sel_start, sel_end, insert_mode};
 }
 
-// Steps 1 to 4 of the validator contract for the first failing rule.
-bool fail(win::Window field, bool beep, bool report, const Fault& f) {
-  if (beep) win::beep(1000, 70);
-  if (!report) return false;
-  show_text_for(field, f.with_limit ? f.with_limit->format(f.limit) : res::load_string(f.message));
-  if (field != 0) {
-    if (f.insert_mode) win::set_insert_mode(field, true);
-    // Focus first: an entry field may select its whole text when it gains the focus, and
-    // the offending characters are what must stay selected.
-    win::set_focus(field);
-    if (f.sel_start >= 0) win::set_selection(field, f.sel_start, f.sel_end);
-  }
-  return false;
+Verdict limit_fault(const res::Message<int>& m, int limit, int sel_start = -1, int sel_end = -1) {
+  return {false, m.id(), &m, limit, sel_start, sel_end, false};
 }
 
 int len_of(std::string_view t) { return static_cast<int>(t.size()); }
 
 }  // namespace
 
-bool valid_ip_address(win::Window field, std::string_view text, std::string_view kind, bool beep, bool report) {
+Verdict valid_ip_address(std::string_view text, std::string_view kind) {
   const bool ip_set = kind == kKindIpAddress || kind == kKindIpNetwork;
   const int L = len_of(text);
   auto msg = [&](int ip, int mask) { return ip_set ? ip : mask; };
 
-  if (L == 0) return fail(field, beep, report, {msg(1101, 1201), -1, -1, true});
-  if (!is_digit(text[0])) return fail(field, beep, report, {msg(1102, 1202), 0, 1});
+  if (L == 0) return refused(msg(1101, 1201), -1, -1, true);
+  if (!is_digit(text[0])) return refused(msg(1102, 1202), 0, 1);
 
   int periods = 0;
   int pos[4] = {-1, -1, -1, -1};
@@ -108,7 +72,7 @@ bool valid_ip_address(win::Window field, std::string_view text, std::string_view
       if (i > 0 && text[i - 1] == '.') {
         int end = i;
         while (end < L && text[end] == '.') ++end;
-        return fail(field, beep, report, {msg(1104, 1203), i - 1, end});
+        return refused(msg(1104, 1203), i - 1, end);
       }
       if (periods < 4) pos[periods] = i;
       ++periods;
@@ -116,36 +80,35 @@ bool valid_ip_address(win::Window field, std::string_view text, std::string_view
       int end = i + 1;
       while (end < L && !is_digit(text[end]) && text[end] != '.') ++end;
       // Masks have no message of their own for this rule; the address text says it plainly.
-      return fail(field, beep, report, {1103, i, end});
+      return refused(1103, i, end);
     }
   }
   if (periods != 3) {
-    if (periods > 3) return fail(field, beep, report, {msg(1105, 1204), pos[3], L, true});
-    return fail(field, beep, report, {msg(1105, 1204), L, L, true});
+    if (periods > 3) return refused(msg(1105, 1204), pos[3], L, true);
+    return refused(msg(1105, 1204), L, L, true);
   }
-  if (text[L - 1] == '.') return fail(field, beep, report, {msg(1106, 1205), L, L, true});
+  if (text[L - 1] == '.') return refused(msg(1106, 1205), L, L, true);
 
   const std::uint32_t first_max = ip_set ? 223 : 255;
   if (component_value(text, 0, pos[0]) > first_max)
-    return fail(field, beep, report,
-                limit_fault(ip_set ? kIpFirstTooLarge : kMaskFirstTooLarge, static_cast<int>(first_max), 0, pos[0]));
+    return limit_fault(ip_set ? kIpFirstTooLarge : kMaskFirstTooLarge, static_cast<int>(first_max), 0, pos[0]);
   const int from[3] = {pos[0] + 1, pos[1] + 1, pos[2] + 1};
   const int to[3] = {pos[1], pos[2], L};
   for (int k = 0; k < 3; ++k) {
     if (component_value(text, from[k], to[k]) > 255)
-      return fail(field, beep, report, {msg(1108, 1207), from[k], to[k]});
+      return refused(msg(1108, 1207), from[k], to[k]);
   }
-  return true;
+  return {};
 }
 
-bool valid_subnet_mask(win::Window field, std::string_view text, bool beep, bool report) {
-  if (text.empty()) return true;
-  if (text.find('.') != std::string_view::npos) return valid_ip_address(field, text, kKindSubnetMask, beep, report);
-  // The hexadecimal form is refused silently, whatever the switches say.
-  if (text.size() != 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
+Verdict valid_subnet_mask(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.find('.') != std::string_view::npos) return valid_ip_address(text, kKindSubnetMask);
+  // The hexadecimal form is refused without a reason: nothing is told, nothing selected.
+  if (text.size() != 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return refused(0);
   for (size_t i = 2; i < 10; ++i)
-    if (!is_hex_digit(text[i])) return false;
-  return true;
+    if (!is_hex_digit(text[i])) return refused(0);
+  return {};
 }
 
 int find_template_length(std::string_view mask) {
@@ -162,45 +125,35 @@ int find_template_length(std::string_view mask) {
   return n;
 }
 
-bool valid_template(win::Window field, std::string_view lu_template, std::string_view mask, bool beep, bool report) {
+Verdict valid_template(std::string_view lu_template, std::string_view mask) {
   const int n = find_template_length(mask);
   const int L = len_of(lu_template);
-  const Fault too_many = n > 1 ? limit_fault(kTemplateTooLong, n) : Fault{1303};
+  auto too_many = [n](int from, int to) { return n > 1 ? limit_fault(kTemplateTooLong, n, from, to) : refused(1303, from, to); };
 
-  if (L == 0) return true;
-  if (L > 8) {
-    Fault f = too_many;
-    f.sel_start = 8;
-    f.sel_end = L;
-    return fail(field, beep, report, f);
-  }
-  if (is_digit(lu_template[0]) || lu_template[0] == '.') return fail(field, beep, report, {1301, 0, 1});
+  if (L == 0) return {};
+  if (L > 8) return too_many(8, L);
+  if (is_digit(lu_template[0]) || lu_template[0] == '.') return refused(1301, 0, 1);
   auto ok = [](char c) { return is_letter(c) || is_digit(c) || c == '.' || c == '@' || c == '#' || c == '$'; };
   for (int i = 0; i < L; ++i) {
     if (!ok(lu_template[i])) {
       int end = i + 1;
       while (end < L && !ok(lu_template[end])) ++end;
-      return fail(field, beep, report, {1302, i, end});
+      return refused(1302, i, end);
     }
   }
   int count = 0;
   for (int i = 0; i < L; ++i) {
     if (lu_template[i] == '.') continue;
-    if (++count > n) {
-      Fault f = too_many;
-      f.sel_start = i;
-      f.sel_end = L;
-      return fail(field, beep, report, f);
-    }
+    if (++count > n) return too_many(i, L);
   }
-  return true;
+  return {};
 }
 
-bool valid_network_name(win::Window field, std::string_view text, bool beep, bool report) {
+Verdict valid_network_name(std::string_view text) {
   const int L = len_of(text);
-  if (L == 0) return fail(field, beep, report, {1403});
-  if (L > 8) return fail(field, beep, report, {1404, 8, L});
-  if (is_digit(text[0])) return fail(field, beep, report, {1402, 0, 1});
+  if (L == 0) return refused(1403);
+  if (L > 8) return refused(1404, 8, L);
+  if (is_digit(text[0])) return refused(1402, 0, 1);
   auto ok = [](char c) { return is_letter(c) || is_digit(c) || c == ' ' || c == '@' || c == '#' || c == '$'; };
   bool seen_blank = false;
   for (int i = 0; i < L; ++i) {
@@ -208,17 +161,17 @@ bool valid_network_name(win::Window field, std::string_view text, bool beep, boo
     if (!ok(c)) {
       int end = i + 1;
       while (end < L && !ok(text[end])) ++end;
-      return fail(field, beep, report, {1401, i, end});
+      return refused(1401, i, end);
     }
     if (c == ' ') {
       seen_blank = true;
     } else if (seen_blank) {
       int end = i + 1;
       while (end < L && text[end] == ' ') ++end;
-      return fail(field, beep, report, {3102, i, end});
+      return refused(3102, i, end);
     }
   }
-  return true;
+  return {};
 }
 
 long double leading_number(std::string_view t) {
@@ -261,23 +214,32 @@ long double leading_number(std::string_view t) {
   return negative ? -v : v;
 }
 
-bool valid_number(std::string_view text, long double largest, long double smallest, win::Window page, int message) {
-  if (text.empty()) return true;
+Verdict valid_number(std::string_view text, long double largest, long double smallest, int message) {
+  if (text.empty()) return {};
   const long double v = leading_number(text);
-  int m = 0;
-  if (v > largest)
-    m = message;
-  else if (v < smallest)
-    m = message + 1;
-  else
-    return true;
-  win::beep(1000, 70);
-  MessageString = res::load_string(m);
-  show_page_status(page, MessageString);
-  return false;
+  if (v > largest) return refused(message);
+  if (v < smallest) return refused(message + 1);
+  return {};
 }
 
-bool valid_filename(win::Window, std::string_view, int) { return true; }
+Verdict valid_filename(std::string_view) { return {}; }
+
+std::string Verdict::text() const {
+  if (message == 0) return {};
+  return with_number != nullptr ? with_number->format(number) : res::load_string(message);
+}
+
+void refusal_beep() { win::beep(1000, 70); }
+
+void show_refusal(const Verdict& v, win::Window field, win::Window page) {
+  if (page != 0 && v.message != 0) win::nb_show_page_status(page, v.text());
+  if (field == 0) return;
+  if (v.insert_mode) win::set_insert_mode(field, true);
+  // Focus first: an entry field may select its whole text when it gains the focus, and the
+  // offending characters are what must stay selected.
+  win::set_focus(field);
+  if (v.sel_start >= 0) win::set_selection(field, v.sel_start, v.sel_end);
+}
 
 int ip_char_to_ul(std::string_view t, std::uint32_t& value) {
   value = 0;

@@ -1,15 +1,15 @@
 #pragma once
-// Value validators and address conversions. A validator takes the field a report refers to,
-// the text to check (not necessarily the field's current text) and the beep and report
-// switches; it returns true for an acceptable text and never changes the text. On a fault it
-// beeps when asked to and, with report on, shows the reason in the status line of the page
-// concerned, selects the offending characters and gives the field the focus.
+// Value validators and address conversions. A validator takes the text to check (not
+// necessarily a field's current text) and returns its verdict: accepted, or refused with the
+// reason and the characters to select. It never changes the text and tells nobody: the caller
+// decides whether to beep and where to show the reason (show_refusal does the showing).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/window/window.h"
+#include "resources/message.h"
 
 namespace dv {
 
@@ -23,18 +23,41 @@ inline constexpr std::string_view kKindIpAddress = "IP Address";
 inline constexpr std::string_view kKindIpNetwork = "IP Network Number";
 inline constexpr std::string_view kKindSubnetMask = "Subnet Mask";
 
-bool valid_ip_address(win::Window field, std::string_view text, std::string_view kind, bool beep, bool report);
-bool valid_subnet_mask(win::Window field, std::string_view text, bool beep, bool report);
-bool valid_template(win::Window field, std::string_view lu_template, std::string_view mask, bool beep, bool report);
-bool valid_network_name(win::Window field, std::string_view text, bool beep, bool report);
+// What a check found. Refused with message 0 means refused without a reason to tell.
+struct Verdict {
+  bool accepted = true;
+  int message = 0;
+  const res::Message<int>* with_number = nullptr;  // the message has "%.0i", filled with `number`
+  int number = 0;
+  int sel_start = -1;  // the characters to select, end exclusive; none when sel_start < 0
+  int sel_end = -1;
+  bool insert_mode = false;  // the field goes to insert mode
+
+  explicit operator bool() const { return accepted; }
+  // The reason as the user reads it; "" when there is none.
+  std::string text() const;
+};
+
+Verdict valid_ip_address(std::string_view text, std::string_view kind);
+Verdict valid_subnet_mask(std::string_view text);
+Verdict valid_template(std::string_view lu_template, std::string_view mask);
+Verdict valid_network_name(std::string_view text);
 
 // Numeric fields: an empty text passes; otherwise the leading decimal number of the text
-// (0 when there is none) must lie in smallest..largest. Too large shows message `message`,
-// too small `message` + 1, on the status line of `page`, with the beep.
-bool valid_number(std::string_view text, long double largest, long double smallest, win::Window page, int message);
+// (0 when there is none) must lie in smallest..largest. Too large is refused with `message`,
+// too small with `message` + 1.
+Verdict valid_number(std::string_view text, long double largest, long double smallest, int message);
 
 // The log file name is not tested for existence or access: every name passes.
-bool valid_filename(win::Window field, std::string_view name, int message);
+Verdict valid_filename(std::string_view name);
+
+// The caller's half of a refusal: the reason in the status line of `page` (none when 0 or
+// when the verdict has no reason), the field (when not 0) in insert mode where the verdict
+// asks, given the focus and the offending characters selected. No beep: callers sound
+// refusal_beep where their rules ask for it.
+void show_refusal(const Verdict& v, win::Window field, win::Window page);
+// The warning beep of a refused key or a failed check (1000 Hz, 70 ms).
+void refusal_beep();
 
 // The number of characters an LU template may have under `mask` (dotted or 0x hexadecimal;
 // 8 when the mask cannot be converted); also stored in TemplateCharacters.
@@ -55,7 +78,7 @@ void get_default_subnet_mask(std::uint32_t address, std::string& out);
 long double leading_number(std::string_view text);
 
 // Mode list walk: any list of entries with members `port` (0 ends the walk), `mode` (a text)
-// and `next` (a raw or owning pointer). Each name must pass valid_network_name silently.
+// and `next` (a raw or owning pointer). Each name must pass valid_network_name.
 namespace detail {
 template <class T>
 const T* raw_ptr(const T* p) { return p; }
@@ -68,7 +91,7 @@ const T* raw_ptr(const std::shared_ptr<T>& p) { return p.get(); }
 template <class Entry>
 bool valid_mode_list(const Entry* head) {
   for (const Entry* e = head; e != nullptr && e->port != 0; e = detail::raw_ptr(e->next)) {
-    if (!valid_network_name(0, std::string_view(e->mode), false, false)) return false;
+    if (!valid_network_name(std::string_view(e->mode))) return false;
   }
   return true;
 }

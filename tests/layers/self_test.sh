@@ -6,13 +6,14 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree"/{shell,sip,notebook,validation,text,resources,platform/files}
+mkdir -p "$tree"/{shell,sip,notebook,validation,text,resources,platform/files,platform/window}
 echo '#include "notebook/component.h"' >"$tree/sip/sippages.cpp"
-echo '#include "notebook/globals.h"' >"$tree/validation/filters.cpp"
+echo '#include "platform/window/window.h"' >"$tree/validation/filters.cpp"
 echo '#include "validation/filters.h"' >"$tree/notebook/kit.cpp"
 echo '#include "text/ascii.h"' >"$tree/platform/files/paths.cpp"
 "$here/check_layers.sh" "$tree" "$here/allowed.txt" || { echo "a tree within its layers was refused"; exit 1; }
 for case in 'sip/sippages.cpp:shell/devadodu.h' 'notebook/globals.cpp:notebook/kit.h' 'validation/filters.cpp:notebook/kit.h' \
+            'validation/filters.cpp:notebook/globals.h' \
             'text/ascii.h:resources/strings.h'; do
   file=${case%%:*} inc=${case#*:}
   echo "#include \"$inc\"" >"$tree/$file.extra.cpp"

@@ -23,6 +23,7 @@
 #include "platform/window/records.h"
 #include "shell/devadodu.h"
 #include "support/child_run.h"
+#include "validation/filters.h"
 
 namespace shelltest {
 namespace {
@@ -98,6 +99,60 @@ bool can_take_focus(const win::detail::Record& r) {
     default:
       return false;
   }
+}
+
+// Every filtered entry field of the program's pages gets from its component the rule its
+// filter works by: the number fields their largest values and messages, the mode-name fields
+// their first-digit message, the marking filters their component's change flag, the Add Mode
+// dialog's fields the modes page for their refusals.
+TEST_F(DemoPages, EveryFilteredFieldHasItsRule) {
+  struct Row {
+    int dialog, id;
+    long double largest;
+    int too_large;
+    int first_digit;
+    bool* changed;
+  };
+  const std::vector<Row> rows = {
+      {12501, 2512, 65535, 2105, 1402, nullptr},  {12501, 2514, 65535, 2108, 1402, nullptr},
+      {12501, 2510, 65535, 2102, 1402, nullptr},  {12501, 2523, 65535, 2122, 1402, nullptr},
+      {12502, 2515, 65535, 2111, 1402, nullptr},  {12502, 2516, 65535, 2114, 1402, nullptr},
+      {12502, 2522, 65535, 2119, 1402, nullptr},  {2504, 2436, 32767, 1656, 1402, nullptr},
+      {2504, 2437, 2147483648.0L, 1654, 1402, nullptr}, {2507, 2700, 32767, 1452, 1402, nullptr},
+      {2507, 2703, 65535, 1450, 1402, nullptr},   {13018, 14152, 1440, 2203, 1402, nullptr},
+      {13018, 14162, 168, 2205, 1402, nullptr},   {13018, 14193, 60, 3777, 1402, nullptr},
+      {13016, 14169, 200, 3723, 1402, nullptr},   {13016, 14167, 43200, 3727, 1402, nullptr},
+      {13016, 14178, 30720, 3717, 1402, nullptr}, {13016, 14179, 1440, 3720, 1402, nullptr},
+      {13017, 14172, 32767, 3732, 1402, nullptr}, {13017, 14173, 16384, 3711, 1402, nullptr},
+      {13017, 14174, 63, 3714, 1402, nullptr},    {2550, 2471, 32767, 1456, 1402, nullptr},
+      {2550, 2472, 0, 0, 1466, &dv::SNA_any_change}, {2505, 2470, 0, 0, 1466, &dv::SNA_any_change},
+      {2501, 2413, 0, 0, 1402, &dv::SNA_any_change}, {2502, 2413, 0, 0, 1402, &dv::SNA_any_change},
+      {2501, 2411, 0, 0, 1402, &dv::SNA_any_change}, {2502, 2415, 0, 0, 1402, &dv::SNA_any_change},
+      {2501, 2414, 0, 0, 1402, &dv::SNA_any_change}, {2502, 2414, 0, 0, 1402, &dv::SNA_any_change},
+      {12500, 2513, 0, 0, 1402, &dv::SIP_any_change},
+  };
+  std::vector<bool> seen(rows.size(), false);
+  visit_all({}, [&](win::Window dlg, const std::string& where) {
+    const int dialog = win::detail::find(dlg)->template_id;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Row& r = rows[i];
+      if (r.dialog != dialog) continue;
+      SCOPED_TRACE(where + ", control " + std::to_string(r.id));
+      seen[i] = true;
+      const dv::FilterRule rule = dv::filter_rule(win::window_from_id(dlg, r.id));
+      EXPECT_EQ(rule.too_large, r.too_large);
+      if (r.too_large != 0) {
+        EXPECT_EQ(rule.largest, r.largest);
+      }
+      EXPECT_EQ(rule.first_digit, r.first_digit);
+      if (r.changed != nullptr) {
+        EXPECT_EQ(rule.changed, r.changed);
+      }
+      EXPECT_EQ(rule.status_page, dialog == 2550 ? dv::hwndPageSna[4] : 0);
+    }
+  });
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_TRUE(seen[i]) << "dialog " << rows[i].dialog << " was not visited";
 }
 
 TEST_F(DemoPages, EveryControlAUserReachesHasAName) {

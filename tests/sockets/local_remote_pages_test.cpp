@@ -141,6 +141,51 @@ TEST_F(LocalRemote, AnEmptyMaskIsStoredAsTheClassDefault) {
   EXPECT_EQ(text(kQltLocalSlot, ID_QLT_MASK), "");
 }
 
+// A validator's verdict is told by the pages: the beep when asked, the reason on the Local node
+// or Remote nodes page for their own fields only, and the selection; a refusal without a
+// reason is told nothing at all. The field has the focus already, so that its own focus
+// checks stay out of the count.
+TEST_F(LocalRemote, VerdictsAreToldOnTheNodePagesOnly) {
+  struct Row {
+    int slot, id;
+    const char* text;
+    bool beep, report;
+    int beeps;
+    bool shown;      // the reason on the field's page
+    bool selected;   // the selection made
+  };
+  const Row rows[] = {
+      {kQltLocalSlot, ID_QLT_IP_ADDRESS, "1.x.3.4", true, true, 1, true, true},
+      {kQltRemoteSlot, ID_QLT_IP_NETWORK, "1.x.3.4", true, true, 1, true, true},
+      {kQltLocalSlot, ID_QLT_IP_ADDRESS, "1.x.3.4", true, false, 1, false, false},
+      {kQltLocalSlot, ID_QLT_IP_ADDRESS, "1.x.3.4", false, true, 0, true, true},
+      {kQltLocalSlot, ID_QLT_IP_ADDRESS, "1.x.3.4", false, false, 0, false, false},
+      {kQltStartSlot, ID_QLT_SESSIONS, "1.x.3.4", true, true, 1, false, true},  // no text off the node pages
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.slot << "/" << r.id << " beep " << r.beep << " report " << r.report);
+    turn(r.slot);
+    const win::Window f = field(r.slot, r.id);
+    win::set_text(f, "10.1.1.1");
+    win::set_focus(f);
+    win::set_selection(f, 0, 0);
+    for (int slot : {kQltLocalSlot, kQltRemoteSlot, kQltStartSlot}) show_page_status(page(slot), "");
+    win::reset_beep_count();
+    EXPECT_FALSE(qlt_verdict(valid_ip_address(r.text, kKindIpAddress), f, r.beep, r.report));
+    EXPECT_EQ(win::beep_count(), r.beeps);
+    EXPECT_EQ(status(r.slot), r.shown ? message(1103) : "");
+    EXPECT_EQ(win::get_selection(f).start, r.selected ? 2 : 0);
+  }
+  turn(kQltLocalSlot);
+  show_page_status(page(kQltLocalSlot), "");
+  win::reset_beep_count();
+  EXPECT_FALSE(qlt_verdict(valid_subnet_mask("0X1234567"), field(kQltLocalSlot, ID_QLT_MASK), true, true));
+  EXPECT_EQ(win::beep_count(), 0);
+  EXPECT_EQ(status(kQltLocalSlot), "");
+  EXPECT_TRUE(qlt_verdict(valid_subnet_mask("255.255.0.0"), field(kQltLocalSlot, ID_QLT_MASK), true, true));
+  EXPECT_EQ(win::beep_count(), 0);
+}
+
 TEST_F(LocalRemote, AnAddressThatGainsTheFocusAgainIsChecked) {
   edit(kQltLocalSlot, ID_QLT_IP_ADDRESS, "224.1.1.1");
   focus(kQltLocalSlot, ID_QLT_MASK);

@@ -13,7 +13,6 @@
 #include "pages_fixture.h"
 #include "resources/strings.h"
 #include "text/ascii.h"
-#include "notebook/globals.h"
 #include "validation/filters.h"
 #include "validation/validators.h"
 
@@ -37,16 +36,28 @@ win::WindowProc filter_of(Kind k) {
   return nullptr;
 }
 
+// The flags the fields' edits mark, as their components give them with the filters.
+bool sna_changed = false;
+bool sip_changed = false;
+
 struct Filtered {
   Dlg dlg;
   int id;
   Kind kind;
   long double largest = 0;  // number fields
   int message = 0;
+  int first_digit = 1402;   // name fields
 };
 
-// Every filtered field of the program's pages, with its filter (and for numbers the limit
-// and message the field must get).
+// The flag an edit of a field on `d` marks.
+bool* changed_flag(Dlg d) {
+  if (d == &Pages::sip1 || d == &Pages::sip2 || d == &Pages::sip3) return &sip_changed;
+  if (d == &Pages::mrv2 || d == &Pages::mrv3 || d == &Pages::mrv5 || d == &Pages::cid) return nullptr;
+  return &sna_changed;
+}
+
+// Every filtered field of the program's pages, with its filter and the rule its component
+// gives it (for numbers the limit and message, for names the first-digit message).
 const std::vector<Filtered> kFields = {
     {&Pages::local, 2411, Kind::address},
     {&Pages::local, 2412, Kind::address},
@@ -61,9 +72,9 @@ const std::vector<Filtered> kFields = {
     {&Pages::start, 2437, Kind::number, 2147483648.0L, 1654},
     {&Pages::start2, 2700, Kind::number, 32767, 1452},
     {&Pages::start2, 2703, Kind::number, 65535, 1450},
-    {&Pages::modes, 2470, Kind::name},
+    {&Pages::modes, 2470, Kind::name, 0, 0, 1466},
     {&Pages::add_mode, 2471, Kind::number, 32767, 1456},
-    {&Pages::add_mode, 2472, Kind::name},
+    {&Pages::add_mode, 2472, Kind::name, 0, 0, 1466},
     {&Pages::sip1, 2513, Kind::suffix},
     {&Pages::sip2, 2512, Kind::number, 65535, 2105},
     {&Pages::sip2, 2514, Kind::number, 65535, 2108},
@@ -96,7 +107,13 @@ class Filters : public vt::PagesTest {
   void SetUp() override {
     vt::PagesTest::SetUp();
     if (HasFatalFailure()) return;
-    for (const Filtered& f : kFields) dv::install_filter(field(f), filter_of(f.kind));
+    sna_changed = sip_changed = false;
+    for (const Filtered& f : kFields) dv::install_filter(field(f), filter_of(f.kind), rule(f));
+  }
+
+  dv::FilterRule rule(const Filtered& f) const {
+    return {.largest = f.largest, .too_large = f.message, .first_digit = f.first_digit,
+            .changed = changed_flag(f.dlg), .status_page = f.dlg == &Pages::add_mode ? b.modes : 0};
   }
 
   win::Window field(const Filtered& f) const { return b.field(b.*f.dlg, f.id); }
@@ -107,7 +124,7 @@ class Filters : public vt::PagesTest {
   void reset() {
     b.clear_status();
     win::reset_beep_count();
-    dv::SNA_any_change = dv::SIP_any_change = false;
+    sna_changed = sip_changed = false;
   }
 
   // The text as the user reads it: its one placeholder ("%c" a character, "%.0i" a number)
@@ -370,7 +387,7 @@ TEST_F(Filters, NumberLimitPerField) {
     EXPECT_EQ(win::get_text(f, 100), largest);
     EXPECT_EQ(win::beep_count(), 1);
     EXPECT_EQ(b.all_status(), "");
-    EXPECT_FALSE(dv::SNA_any_change || dv::SIP_any_change) << "number filters set no change flag";
+    EXPECT_FALSE(sna_changed || sip_changed) << "number filters set no change flag";
   }
 }
 
@@ -468,22 +485,22 @@ TEST_F(Filters, ChangeFlagsPerFilterAndEvent) {
     vt::set_field(field(r.dlg, r.id), "", 0, 0);
     reset();
     send(field(r.dlg, r.id), r.ev, r.good, r.bad);
-    EXPECT_EQ(dv::SNA_any_change, r.sna);
-    EXPECT_EQ(dv::SIP_any_change, r.sip);
+    EXPECT_EQ(sna_changed, r.sna);
+    EXPECT_EQ(sip_changed, r.sip);
   }
   // Filters set the flags, never clear them.
-  dv::SNA_any_change = dv::SIP_any_change = true;
+  sna_changed = sip_changed = true;
   send(field(&Pages::local, 2411), Ev::press_bad, '1', 'x');
   send(field(&Pages::start, 2437), Ev::release, '1', 'x');
-  EXPECT_TRUE(dv::SNA_any_change && dv::SIP_any_change);
+  EXPECT_TRUE(sna_changed && sip_changed);
 }
 
 TEST_F(Filters, ARefusedSuffixKeyIsNoChange) {
   vt::type(field(&Pages::sip1, 2513), "1");
   EXPECT_EQ(win::get_text(field(&Pages::sip1, 2513), 10), "");
   EXPECT_EQ(b.status(b.sip1), "You can enter only A-Z, -, and . in this field.");
-  EXPECT_FALSE(dv::SIP_any_change);
-  EXPECT_FALSE(dv::SNA_any_change);
+  EXPECT_FALSE(sip_changed);
+  EXPECT_FALSE(sna_changed);
 }
 
 // ---- paste -------------------------------------------------------------------------
@@ -536,8 +553,8 @@ bool upper_only(const std::string& t) { return std::none_of(t.begin(), t.end(), 
   switch (ff.kind) {
     case Kind::number: ok = all(digit) && dv::leading_number(t) <= ff.largest; break;
     case Kind::address: ok = all([&](unsigned char c) { return digit(c) || c == '.'; }); break;
-    case Kind::name: ok = upper_only(t) && (t.empty() || dv::valid_network_name(0, t, false, false)); break;
-    case Kind::templ: ok = upper_only(t) && dv::valid_template(0, t, mask, false, false); break;
+    case Kind::name: ok = upper_only(t) && (t.empty() || dv::valid_network_name(t)); break;
+    case Kind::templ: ok = upper_only(t) && dv::valid_template(t, mask); break;
     case Kind::suffix:
       ok = all([](unsigned char c) { return (c >= 'A' && c <= 'Z') || c == '.' || c == '-'; });
       break;

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "notebook/globals.h"
 #include "support/keys.h"
 #include "support/window_system.h"
 
@@ -61,34 +60,29 @@ bool have_widgets() { return g_widgets; }
 
 void Pages::build() {
   register_templates();
-  dv::reset_globals();
   main = win::load_dialog(win::kDesktop, win::kDesktop, nullptr, 90100);
   ASSERT_NE(main, 0u);
   nb = win::window_from_id(main, 800);
   ASSERT_NE(nb, 0u);
-  dv::hwndMainWindow = main;
-  dv::hwndNotebook = nb;
-  auto add = [&](int tid, win::Window& dlg, win::PageId* id_slot, win::Window* win_slot) {
+  auto add = [&](int tid, win::Window& dlg) {
     dlg = win::load_dialog(nb, nb, nullptr, tid);
     ASSERT_NE(dlg, 0u) << tid;
     win::PageId id = win::nb_insert_page(nb, win::page_major | win::page_status_line);
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(win::nb_set_page_window(nb, id, dlg));
-    if (id_slot) *id_slot = id;
-    if (win_slot) *win_slot = dlg;
   };
-  add(2501, local, &dv::ulPageSnaId[0], &dv::hwndPageSna[0]);
-  add(2502, remote, &dv::ulPageSnaId[1], &dv::hwndPageSna[1]);
-  add(2504, start, &dv::ulPageSnaId[3], &dv::hwndPageSna[3]);
-  add(2505, modes, &dv::ulPageSnaId[4], &dv::hwndPageSna[4]);
-  add(2507, start2, &dv::ulPageSnaId[5], &dv::hwndPageSna[5]);
-  add(12500, sip1, &dv::ulPageSipId[0], &dv::hwndPageSip[0]);
-  add(12501, sip2, &dv::ulPageSipId[1], &dv::hwndPageSip[1]);
-  add(12502, sip3, &dv::ulPageSipId[2], &dv::hwndPageSip[2]);
-  add(13016, mrv2, &dv::ulPageMrvId[2], &dv::hwndPageMrv[2]);
-  add(13017, mrv3, &dv::ulPageMrvId[3], &dv::hwndPageMrv[3]);
-  add(13018, mrv5, &dv::ulPageMrvId[5], &dv::hwndPageMrv[5]);
-  add(90200, cid, &dv::ulPageCidId, &dv::hwndPageCid);
+  add(2501, local);
+  add(2502, remote);
+  add(2504, start);
+  add(2505, modes);
+  add(2507, start2);
+  add(12500, sip1);
+  add(12501, sip2);
+  add(12502, sip3);
+  add(13016, mrv2);
+  add(13017, mrv3);
+  add(13018, mrv5);
+  add(90200, cid);
   add_mode = win::load_dialog(win::kDesktop, modes, nullptr, 2550);
   ASSERT_NE(add_mode, 0u);
   loose = win::load_dialog(win::kDesktop, win::kDesktop, nullptr, 90300);
@@ -96,7 +90,6 @@ void Pages::build() {
   win::process_pending();
   clear_status();
   win::reset_beep_count();
-  dv::SNA_any_change = dv::SIP_any_change = false;
 }
 
 void Pages::tear_down() {
@@ -104,7 +97,6 @@ void Pages::tear_down() {
     if (w && win::is_window(w)) win::destroy_window(w);
   win::process_pending();
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
-  dv::reset_globals();
 }
 
 std::string Pages::status(win::Window page) const {
@@ -136,11 +128,11 @@ namespace {
 
 // Keys go to the field on the page on top, as a user's keys would.
 void bring_up(win::Window field) {
-  win::Window page = dv::page_of(field);
-  if (page && dv::hwndNotebook) {
-    win::PageId id = win::nb_page_of_window(dv::hwndNotebook, page);
-    if (id && win::nb_top_page(dv::hwndNotebook) != id) win::nb_turn_to_page(dv::hwndNotebook, id, false);
-  }
+  win::Window page = win::nb_page_dialog_of(field);
+  if (page == 0) return;
+  win::Window nb = win::parent_of(page);
+  win::PageId id = win::nb_page_of_window(nb, page);
+  if (win::nb_top_page(nb) != id) win::nb_turn_to_page(nb, id, false);
 }
 
 }  // namespace

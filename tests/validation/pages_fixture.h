@@ -1,7 +1,7 @@
 #pragma once
 // A small notebook with test pages that carry the dialog numbers and control ids of the real
-// pages, registered in the program-wide page tables, so that validators and filters find
-// their status lines, number-table rows and mask fields exactly as they do in the program.
+// pages, so that validators and filters find their status lines and mask fields exactly as
+// they do in the program.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,6 @@
-// Value validators: tables of text -> result, message, selection and beep, checked on real
-// fields of test pages so that status lines, selections and focus are the program's own.
+// Value validators: tables of text -> verdict (result, message, its number, selection,
+// insert mode); and the refusal shown on a real field of a test page, so that status lines,
+// selections and focus are the program's own.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +10,6 @@
 #include "pages_fixture.h"
 #include "platform/window/records.h"
 #include "resources/strings.h"
-#include "notebook/globals.h"
 #include "validation/validators.h"
 
 namespace {
@@ -33,6 +33,22 @@ std::string message_text(const Expect& e) {
 
 std::string show_case(const std::string& a, const std::string& b) { return "\"" + a + "\" / \"" + b + "\""; }
 
+// The verdict of one case, field by field.
+void check_verdict(const dv::Verdict& v, const Expect& e, const std::string& what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(static_cast<bool>(v), e.ok);
+  if (e.ok) {
+    EXPECT_EQ(v.message, 0);
+    EXPECT_EQ(v.text(), "");
+    return;
+  }
+  EXPECT_EQ(v.message, e.message);
+  EXPECT_EQ(v.text(), message_text(e));
+  EXPECT_EQ(v.sel_start, e.sel_start);
+  EXPECT_EQ(v.sel_end, e.sel_start == kNone ? kNone : e.sel_end);
+  EXPECT_EQ(v.insert_mode, e.insert_mode);
+}
+
 class Validators : public PagesTest {
  protected:
   // The field holds the text being checked, as it does when a page checks its fields; the
@@ -50,31 +66,6 @@ class Validators : public PagesTest {
 
   bool insert_mode(win::Window field) { return win::detail::find(field)->insert_mode; }
   win::Selection preset_;
-
-  // The full contract for one failing or passing case with beep and report on.
-  void check_reported(win::Window field, win::Window page, bool result, const Expect& e, const std::string& what) {
-    SCOPED_TRACE(what);
-    EXPECT_EQ(result, e.ok);
-    if (e.ok) {
-      EXPECT_EQ(win::beep_count(), 0);
-      EXPECT_EQ(b.all_status(), "");
-      EXPECT_EQ(win::get_selection(field).start, preset_.start);
-      return;
-    }
-    EXPECT_EQ(win::beep_count(), 1);
-    EXPECT_EQ(b.status(page), message_text(e));
-    EXPECT_EQ(b.all_status(), message_text(e)) << "no other page shows a text";
-    EXPECT_EQ(win::focus_window(), field);
-    const win::Selection s = win::get_selection(field);
-    if (e.sel_start == kNone) {
-      EXPECT_EQ(s.start, preset_.start);
-      EXPECT_EQ(s.end, preset_.end);
-    } else {
-      EXPECT_EQ(s.start, e.sel_start);
-      EXPECT_EQ(s.end, e.sel_end);
-    }
-    EXPECT_EQ(insert_mode(field), e.insert_mode);
-  }
 };
 
 // ---- valid_ip_address --------------------------------------------------------------
@@ -125,115 +116,103 @@ const std::vector<IpCase> kIpCases = {
     {kMask, "255.255.255.1000", {false, 1207, kNone, 12, 16}},
 };
 
-TEST_F(Validators, IpAddressTable) {
-  const win::Window field = b.field(b.local, 2411);
-  for (const IpCase& c : kIpCases) {
-    prepare(field, c.text);
-    bool r = dv::valid_ip_address(field, c.text, c.kind, true, true);
-    check_reported(field, b.local, r, c.e, show_case(c.kind, c.text));
-  }
+TEST(Verdicts, IpAddressTable) {
+  for (const IpCase& c : kIpCases) check_verdict(dv::valid_ip_address(c.text, c.kind), c.e, show_case(c.kind, c.text));
 }
 
-TEST_F(Validators, MessageTextsCarryTheirNumbers) {
-  const win::Window field = b.field(b.local, 2411);
-  prepare(field, "224.0.0.1");
-  dv::valid_ip_address(field, "224.0.0.1", dv::kKindIpAddress, true, true);
-  EXPECT_EQ(b.status(b.local), "IP addresses can't begin with a component larger than 223.");
-  prepare(field, "256.0.0.0");
-  dv::valid_ip_address(field, "256.0.0.0", dv::kKindSubnetMask, true, true);
-  EXPECT_EQ(b.status(b.local), "Subnet masks can't begin with a component larger than 255.");
+TEST(Verdicts, MessageTextsCarryTheirNumbers) {
+  EXPECT_EQ(dv::valid_ip_address("224.0.0.1", dv::kKindIpAddress).text(),
+            "IP addresses can't begin with a component larger than 223.");
+  EXPECT_EQ(dv::valid_ip_address("256.0.0.0", dv::kKindSubnetMask).text(),
+            "Subnet masks can't begin with a component larger than 255.");
   // A dotted mask with a stray character gets the plain character-set text.
-  prepare(field, "255.x.0.0");
-  dv::valid_ip_address(field, "255.x.0.0", dv::kKindSubnetMask, true, true);
-  EXPECT_EQ(b.status(b.local), "You can enter only 0-9 and . in this field.");
+  EXPECT_EQ(dv::valid_ip_address("255.x.0.0", dv::kKindSubnetMask).text(), "You can enter only 0-9 and . in this field.");
 }
 
-TEST_F(Validators, ReportGoesToTheFieldsOwnPage) {
-  // Remote nodes page: its own status line. Any other page: no text, but beep, selection
-  // and focus as always.
-  const win::Window remote = b.field(b.remote, 2415);
-  prepare(remote, "1.2.3");
-  EXPECT_FALSE(dv::valid_ip_address(remote, "1.2.3", dv::kKindIpNetwork, true, true));
-  EXPECT_EQ(b.status(b.remote), dv::res::load_string(1105));
-  EXPECT_EQ(b.status(b.local), "");
+// ---- showing a refusal -------------------------------------------------------------
 
-  for (win::Window other : {b.field(b.start, 2437), b.field(b.loose, 2411)}) {
-    prepare(other, "1.2.3");
-    EXPECT_FALSE(dv::valid_ip_address(other, "1.2.3", dv::kKindIpAddress, true, true));
-    EXPECT_EQ(b.all_status(), "");
-    EXPECT_EQ(win::beep_count(), 1);
-    EXPECT_EQ(win::focus_window(), other);
-    EXPECT_EQ(win::get_selection(other).start, 5);
-  }
-}
-
-TEST_F(Validators, SwitchesBeepAndReport) {
-  const win::Window field = b.field(b.local, 2411);
+TEST_F(Validators, RefusalShownOnTheGivenPage) {
   struct Row {
-    bool beep, report;
-    int beeps;
-    bool shown;
+    std::string text;
+    bool on_page;   // the page is given
+    int sel_start, sel_end;
+    bool insert_mode;
   };
-  for (Row r : {Row{true, false, 1, false}, Row{false, false, 0, false}, Row{false, true, 0, true}}) {
-    SCOPED_TRACE(testing::Message() << "beep " << r.beep << " report " << r.report);
-    prepare(field, "1.x.3.4");
-    win::Window focus_before = win::focus_window();
-    EXPECT_FALSE(dv::valid_ip_address(field, "1.x.3.4", dv::kKindIpAddress, r.beep, r.report));
-    EXPECT_EQ(win::beep_count(), r.beeps);
-    EXPECT_EQ(!b.status(b.local).empty(), r.shown);
-    EXPECT_EQ(win::get_selection(field).start, r.shown ? 2 : 1);
-    EXPECT_EQ(win::focus_window(), r.shown ? field : focus_before);
+  const win::Window field = b.field(b.remote, 2415);
+  for (const Row& r : {Row{"1.2.3", true, 5, 5, true}, Row{"1.x.3.4", true, 2, 3, false}, Row{"1.2.3", false, 5, 5, true}}) {
+    SCOPED_TRACE(r.text + (r.on_page ? " on the page" : " on no page"));
+    prepare(field, r.text);
+    const dv::Verdict v = dv::valid_ip_address(r.text, dv::kKindIpNetwork);
+    dv::show_refusal(v, field, r.on_page ? b.remote : 0);
+    EXPECT_EQ(b.all_status(), r.on_page ? v.text() : "");
+    EXPECT_EQ(b.status(b.remote), r.on_page ? v.text() : "");
+    EXPECT_EQ(win::focus_window(), field);
+    EXPECT_EQ(win::get_selection(field).start, r.sel_start);
+    EXPECT_EQ(win::get_selection(field).end, r.sel_end);
+    EXPECT_EQ(insert_mode(field), r.insert_mode);
+    EXPECT_EQ(win::beep_count(), 0) << "the caller beeps";
   }
-  // Report off leaves even the insert mode alone.
+  // A refusal without a selection leaves the field's own; without a field only the text.
   prepare(field, "");
-  EXPECT_FALSE(dv::valid_ip_address(field, "", dv::kKindIpAddress, true, false));
-  EXPECT_FALSE(insert_mode(field));
+  dv::show_refusal(dv::valid_network_name(""), field, b.remote);
+  EXPECT_EQ(b.status(b.remote), dv::res::load_string(1403));
+  EXPECT_EQ(win::get_selection(field).start, preset_.start);
+  EXPECT_EQ(win::focus_window(), field);
+  prepare(field, "");
+  const win::Window focus_before = win::focus_window();
+  dv::show_refusal(dv::valid_network_name("1A"), 0, b.local);
+  EXPECT_EQ(b.status(b.local), dv::res::load_string(1402));
+  EXPECT_EQ(win::focus_window(), focus_before);
+  // A window on no notebook page shows no text.
+  prepare(field, "");
+  dv::show_refusal(dv::valid_network_name("1A"), 0, b.loose);
+  EXPECT_EQ(b.all_status(), "");
 }
 
-TEST_F(Validators, TextNeedNotBeTheFieldsText) {
-  const win::Window field = b.field(b.local, 2411);
-  prepare(field, "10.1.1.1");
-  EXPECT_FALSE(dv::valid_ip_address(field, "300.1.1.1", dv::kKindIpAddress, false, false));
-  EXPECT_EQ(win::get_text(field, 100), "10.1.1.1");
+TEST_F(Validators, RefusalBeepsOnce) {
+  dv::refusal_beep();
+  EXPECT_EQ(win::beep_count(), 1);
+}
+
+TEST(Verdicts, TextIsNotTheFieldsText) {
+  EXPECT_FALSE(dv::valid_ip_address("300.1.1.1", dv::kKindIpAddress));
+  EXPECT_TRUE(dv::valid_ip_address("10.1.1.1", dv::kKindIpAddress));
 }
 
 // ---- valid_subnet_mask -------------------------------------------------------------
 
-TEST_F(Validators, SubnetMaskForms) {
-  const win::Window field = b.field(b.local, 2412);
+TEST(Verdicts, SubnetMaskForms) {
   struct Row {
     std::string text;
     bool ok;
-    int beeps;  // with beep and report on
-    bool shown;
+    int message;  // the reason told; 0 refuses silently
   };
   const std::vector<Row> rows = {
-      {"", true, 0, false},
-      {"255.255.255.0", true, 0, false},
-      {"0xFFFFFF00", true, 0, false},
-      {"0Xffffff00", true, 0, false},
-      {"0x0000000a", true, 0, false},
-      {"256.0.0.0", false, 1, true},       // dotted: the dotted rules with the mask texts
-      {"0X1234567", false, 0, false},      // seven digits: silent whatever the switches
-      {"0x123456789", false, 0, false},
-      {"0xFFFFFF0G", false, 0, false},
-      {"FFFFFF00", false, 0, false},
-      {"0y12345678", false, 0, false},
-      {"x", false, 0, false},
+      {"", true, 0},
+      {"255.255.255.0", true, 0},
+      {"0xFFFFFF00", true, 0},
+      {"0Xffffff00", true, 0},
+      {"0x0000000a", true, 0},
+      {"256.0.0.0", false, 1206},  // dotted: the dotted rules with the mask texts
+      {"255.x.0.0", false, 1103},
+      {"0X1234567", false, 0},     // seven digits: silent, nothing selected
+      {"0x123456789", false, 0},
+      {"0xFFFFFF0G", false, 0},
+      {"FFFFFF00", false, 0},
+      {"0y12345678", false, 0},
+      {"x", false, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
-    prepare(field, r.text);
-    EXPECT_EQ(dv::valid_subnet_mask(field, r.text, true, true), r.ok);
-    EXPECT_EQ(win::beep_count(), r.beeps);
-    EXPECT_EQ(!b.status(b.local).empty(), r.shown);
-    if (!r.shown) {
-      EXPECT_EQ(win::get_selection(field).start, preset_.start);
+    const dv::Verdict v = dv::valid_subnet_mask(r.text);
+    EXPECT_EQ(static_cast<bool>(v), r.ok);
+    EXPECT_EQ(v.message, r.message);
+    if (r.message == 0) {
+      EXPECT_EQ(v.text(), "");
+      EXPECT_LT(v.sel_start, 0);
     }
   }
-  prepare(field, "256.0.0.0");
-  dv::valid_subnet_mask(field, "256.0.0.0", true, true);
-  EXPECT_EQ(b.status(b.local), dv::res::format(dv::res::load_string(1206), 255));
+  EXPECT_EQ(dv::valid_subnet_mask("256.0.0.0").text(), dv::res::format(dv::res::load_string(1206), 255));
 }
 
 // ---- find_template_length and valid_template ---------------------------------------
@@ -285,22 +264,19 @@ const std::vector<TemplateCase> kTemplateCases = {
     {"0.0.0.0", "A-BC", {false, 1302, kNone, 1, 2}},                // rule 4 before rule 5
 };
 
-TEST_F(Validators, TemplateTable) {
-  const win::Window field = b.field(b.remote, 2414);
+TEST(Verdicts, TemplateTable) {
   for (const TemplateCase& c : kTemplateCases) {
-    prepare(field, c.text);
-    bool r = dv::valid_template(field, c.text, c.mask, true, true);
-    check_reported(field, b.remote, r, c.e, show_case(c.mask, c.text));
+    dv::TemplateCharacters = 99;
+    check_verdict(dv::valid_template(c.text, c.mask), c.e, show_case(c.mask, c.text));
     EXPECT_EQ(dv::TemplateCharacters, dv::find_template_length(c.mask));
   }
-  prepare(field, "ABCDEFG");
-  dv::valid_template(field, "ABCDEFG", "255.255.255.0", true, true);
-  EXPECT_EQ(b.status(b.remote), "Based on the subnet mask, you can enter only 6 characters.");
+  EXPECT_EQ(dv::valid_template("ABCDEFG", "255.255.255.0").text(),
+            "Based on the subnet mask, you can enter only 6 characters.");
 }
 
-TEST_F(Validators, EmptyTemplateStillCountsTheMask) {
+TEST(Verdicts, EmptyTemplateStillCountsTheMask) {
   dv::TemplateCharacters = 8;
-  EXPECT_TRUE(dv::valid_template(0, "", "255.255.0.0", true, true));
+  EXPECT_TRUE(dv::valid_template("", "255.255.0.0"));
   EXPECT_EQ(dv::TemplateCharacters, 4);
 }
 
@@ -331,13 +307,8 @@ const std::vector<NameCase> kNameCases = {
     {" A", {false, 3102, kNone, 1, 2}},
 };
 
-TEST_F(Validators, NetworkNameTable) {
-  const win::Window field = b.field(b.local, 2413);
-  for (const NameCase& c : kNameCases) {
-    prepare(field, c.text);
-    bool r = dv::valid_network_name(field, c.text, true, true);
-    check_reported(field, b.local, r, c.e, show_case("", c.text));
-  }
+TEST(Verdicts, NetworkNameTable) {
+  for (const NameCase& c : kNameCases) check_verdict(dv::valid_network_name(c.text), c.e, show_case("", c.text));
 }
 
 // ---- valid_mode_list ---------------------------------------------------------------
@@ -363,7 +334,7 @@ std::unique_ptr<Mode> modes(std::vector<std::pair<unsigned long, std::string>> e
   return head;
 }
 
-TEST_F(Validators, ModeListWalksUpToPortZeroSilently) {
+TEST_F(Validators, ModeListWalksUpToPortZero) {
   struct Row {
     std::vector<std::pair<unsigned long, std::string>> list;
     bool ok;
@@ -386,12 +357,12 @@ TEST_F(Validators, ModeListWalksUpToPortZeroSilently) {
 
 // ---- valid_number and valid_filename -----------------------------------------------
 
-TEST_F(Validators, NumberBoundsTable) {
+TEST(Verdicts, NumberBoundsTable) {
   struct Row {
     std::string text;
     long double largest, smallest;
     int m;
-    int shown;  // 0 accepted, else the message shown
+    int refused;  // 0 accepted, else the message
   };
   const std::vector<Row> rows = {
       {"", 65535, 60, 1450, 0},
@@ -418,21 +389,17 @@ TEST_F(Validators, NumberBoundsTable) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
-    b.clear_status();
-    win::reset_beep_count();
-    const bool ok = dv::valid_number(r.text, r.largest, r.smallest, b.sip2, r.m);
-    EXPECT_EQ(ok, r.shown == 0);
-    EXPECT_EQ(win::beep_count(), r.shown == 0 ? 0 : 1);
-    EXPECT_EQ(b.status(b.sip2), r.shown == 0 ? std::string() : dv::res::load_string(r.shown));
+    const dv::Verdict v = dv::valid_number(r.text, r.largest, r.smallest, r.m);
+    EXPECT_EQ(static_cast<bool>(v), r.refused == 0);
+    EXPECT_EQ(v.message, r.refused);
+    EXPECT_EQ(v.text(), r.refused == 0 ? std::string() : dv::res::load_string(r.refused));
+    EXPECT_LT(v.sel_start, 0);
   }
-  dv::valid_number("0", 65535, 1, b.sip2, 2102);
-  EXPECT_EQ(b.status(b.sip2), "This value must be at least 1.");
+  EXPECT_EQ(dv::valid_number("0", 65535, 1, 2102).text(), "This value must be at least 1.");
 }
 
-TEST_F(Validators, EveryFileNamePasses) {
-  for (const char* name : {"", "C:\\QUILLET.LOG", "??**", "a b"}) EXPECT_TRUE(dv::valid_filename(b.field(b.start, 2434), name, 1660));
-  EXPECT_EQ(win::beep_count(), 0);
-  EXPECT_EQ(b.all_status(), "");
+TEST(Verdicts, EveryFileNamePasses) {
+  for (const char* name : {"", "C:\\QUILLET.LOG", "??**", "a b"}) EXPECT_TRUE(dv::valid_filename(name));
 }
 
 // ---- conversions -------------------------------------------------------------------

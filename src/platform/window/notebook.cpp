@@ -183,6 +183,22 @@ PageId nb_page_of_window(Window nb, Window dlg) {
   return 0;
 }
 
+Window nb_page_dialog_of(Window w) {
+  for (; w != 0 && w != kDesktop; w = parent_of(w)) {
+    // An attached dialog is its notebook's child (nb_set_page_window).
+    Window nb = parent_of(w);
+    if (nb_record(nb) != nullptr && nb_page_of_window(nb, w) != 0) return w;
+  }
+  return 0;
+}
+
+bool nb_show_page_status(Window page_dialog, std::string_view text) {
+  if (page_dialog == 0) return false;
+  Window nb = parent_of(page_dialog);
+  PageId id = nb_page_of_window(nb, page_dialog);
+  return id != 0 && nb_set_status_text(nb, id, text);
+}
+
 PageId nb_top_page(Window nb) {
   Record* r = nb_record(nb);
   return r ? r->nb->top : 0;

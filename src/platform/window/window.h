@@ -328,6 +328,10 @@ std::string nb_status_text(Window nb, PageId page);
 bool nb_set_page_window(Window nb, PageId page, Window dlg);  // attach a dialog to the page
 Window nb_page_window(Window nb, PageId page);
 PageId nb_page_of_window(Window nb, Window dlg);
+// The dialog attached to a notebook page that holds `w` (that dialog itself or any window on
+// it), or 0; and the status-line text of such a dialog's page (false for any other window).
+Window nb_page_dialog_of(Window w);
+bool nb_show_page_status(Window page_dialog, std::string_view text);
 PageId nb_top_page(Window nb);
 std::vector<PageId> nb_pages(Window nb);  // in notebook order
 
