@@ -14,51 +14,19 @@ void enable(win::Window page, int id, bool on) { win::enable(win::window_from_id
 void enable_all(win::Window page, std::initializer_list<int> ids, bool on) {
   for (int id : ids) enable(page, id, on);
 }
-void check(win::Window page, int id, bool on) { win::set_checked(win::window_from_id(page, id), on ? 1 : 0); }
-// Selects one button of a Yes/No pair.
-void yes_no(win::Window page, int yes, int no, bool is_yes) {
-  check(page, yes, is_yes);
-  check(page, no, !is_yes);
-}
-
-void show_lan_servers(win::Window page, std::uint8_t mode) {
-  check(page, ID_MRV_SERVERS_BOTH, mode == kLanLocalAndSna);
-  check(page, ID_MRV_SERVERS_LOCAL, mode == kLanLocalOnly);
-  check(page, ID_MRV_SERVERS_SNA, mode == kLanSnaOnly);
-}
-
 void fill_basic(win::Window page, Morvel_Data& d) {
   Display_Basic_Panel(page, d);
   notebook::fill_page(mrv_fields(), kMrvBasic, page, d);
-  yes_no(page, ID_MRV_AVAILABLE_YES, ID_MRV_AVAILABLE_NO, d.quick_configuration != 0);
-  yes_no(page, ID_MRV_START_YES, ID_MRV_START_NO, d.start_automatically != 0);
-  show_lan_servers(page, d.lan_requester_mode);
-}
-
-void fill_adapters(win::Window page, const Morvel_Data& d) {
-  for (int n = 0; n < kAdapters; ++n) {
-    check(page, ID_MRV_ADAPTER_NATIVE + n, d.adapter[n] == kAssignNative);
-    check(page, ID_MRV_ADAPTER_MORVEL + n, d.adapter[n] == kAssignMorvel);
-    check(page, ID_MRV_ADAPTER_NEITHER + n, d.adapter[n] == kAssignNeither);
-  }
-}
-
-void fill_parameters(win::Window page, const Morvel_Data& d) {
-  notebook::fill_page(mrv_fields(), kMrvParameters, page, d);
-  yes_no(page, ID_MRV_TIMEOUT_YES, ID_MRV_TIMEOUT_NO, d.data_timeout_disabled == 0);
 }
 
 void fill_central_services(win::Window page, Morvel_Data& d) {
   notebook::fill_page(mrv_fields(), kMrvCs1, page, d);
   win::set_item_text(page, ID_MRV_NAME_SERVER, Derive_NameServer_LU(d.central_services_lu_name));
   Apply_Keyword_Rule(page, d);
-  yes_no(page, ID_MRV_BUILTIN_YES, ID_MRV_BUILTIN_NO, d.name_server_on_host == 0);
 }
 
 void fill_central_services_2(win::Window page, const Morvel_Data& d) {
   notebook::fill_page(mrv_fields(), kMrvCs2, page, d);
-  yes_no(page, ID_MRV_BACKUP_YES, ID_MRV_BACKUP_NO, d.backup_enabled != 0);
-  yes_no(page, ID_MRV_VERIFY_YES, ID_MRV_VERIFY_NO, d.verification_enabled != 0);
   const bool machine = Is_Central_Services_Machine(d);
   // Another APPC NameServer keeps the database: nothing of this machine's to back up.
   const bool backup_group = machine && d.name_server_on_host == 0;
@@ -79,7 +47,7 @@ void fill_central_services_2(win::Window page, const Morvel_Data& d) {
 void Apply_Keyword_Rule(win::Window page, Morvel_Data& d) {
   const bool machine = Is_Central_Services_Machine(d);
   if (!machine) d.start_central_services_automatically = 0;
-  yes_no(page, ID_MRV_CS_START_YES, ID_MRV_CS_START_NO, d.start_central_services_automatically != 0);
+  notebook::fill_choice(mrv_field_row(mrv_start_central_services), page, d);
   enable_all(page,
              {ID_MRV_LU_NAME, ID_MRV_LU_NAME_LABEL, ID_MRV_NAME_SERVER, ID_MRV_NAME_SERVER_LABEL,
               ID_MRV_CS_START_LABEL, ID_MRV_CS_START_YES, ID_MRV_CS_START_NO, ID_MRV_BUILTIN_LABEL,
@@ -102,7 +70,7 @@ void Test_Basic_Configuration_Screen_Validity(win::Window page, Morvel_Data& d) 
                        d.adapter[2] == kAssignNeither && d.adapter[3] == kAssignNeither;
   enable_all(page, {ID_MRV_HELP_NOTES, ID_MRV_HELP_OTHER}, classic);
   d.quick_configuration = sna > 0 ? 1 : 0;
-  yes_no(page, ID_MRV_AVAILABLE_YES, ID_MRV_AVAILABLE_NO, sna > 0);
+  notebook::fill_choice(mrv_field_row(mrv_quick_configuration), page, d);
 }
 
 void Display_Basic_Panel(win::Window page, Morvel_Data& d) { Test_Basic_Configuration_Screen_Validity(page, d); }
@@ -111,9 +79,9 @@ void Display_Morvel_Data(win::Window page, int page_number, Morvel_Data& d) {
   if (page == 0) return;
   switch (page_number) {
     case kMrvBasic: fill_basic(page, d); break;
-    case kMrvAdapters: fill_adapters(page, d); break;
-    case kMrvParameters: fill_parameters(page, d); break;
-    case kMrvAppc: notebook::fill_page(mrv_fields(), kMrvAppc, page, d); break;
+    case kMrvAdapters:
+    case kMrvParameters:
+    case kMrvAppc: notebook::fill_page(mrv_fields(), page_number, page, d); break;
     case kMrvCs1: fill_central_services(page, d); break;
     case kMrvCs2: fill_central_services_2(page, d); break;
     default: break;

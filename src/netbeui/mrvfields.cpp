@@ -73,6 +73,29 @@ constexpr MrvField text_row(int var, int page, int control, int limit, win::Wind
 }
 
 using D = Morvel_Data;
+using B = notebook::Button;
+
+// A setting that its page shows in radio buttons.
+constexpr MrvField on_buttons(MrvField row, int page, std::array<B, notebook::kButtonsPerRow> buttons) {
+  row.page = page;
+  row.buttons = buttons;
+  return row;
+}
+// Yes and No of a setting that is 1 or 0 (any value but 0 is Yes).
+constexpr std::array<B, notebook::kButtonsPerRow> yes_no(int yes, int no, int yes_hint, int no_hint) {
+  return {B{yes, "1", yes_hint, true}, B{no, "0", no_hint}, B{}};
+}
+// Yes and No of a setting whose 0 is Yes (any value but 0 is No).
+constexpr std::array<B, notebook::kButtonsPerRow> yes_when_0(int yes, int no, int yes_hint, int no_hint) {
+  return {B{yes, "0", yes_hint}, B{no, "1", no_hint, true}, B{}};
+}
+// An adapter's three buttons: native NetBIOS, NetBEUI over SNA, neither.
+template <int N>
+constexpr MrvField adapter_buttons(const char* keyword, const char* format) {
+  return on_buttons(adapter_row<N>(keyword, format), kMrvAdapters,
+                    {B{ID_MRV_ADAPTER_NATIVE + N, "1"}, B{ID_MRV_ADAPTER_MORVEL + N, "0"},
+                     B{ID_MRV_ADAPTER_NEITHER + N, "2"}});
+}
 
 // The LU name is typed into a field of 20 characters; the first 17 are the name.
 constexpr int kLuNameTyped = 20;
@@ -80,28 +103,37 @@ constexpr int kLuNameTyped = 20;
 const std::array<MrvField, mrv_var_count + 2> kFields{{
     text_row<&D::central_services_lu_name>(mrv_lu_name, kMrvBasic, ID_MRV_LU_NAME, kLuNameTyped, check_LU_name_proc,
                                            3780, outside_check(lu_name_outside_problem), "TarboLUName", kLuNameChars),
-    digit_row<&D::lan_requester_mode>(mrv_lan_requester, 3, "TarboLANRequester", "TarboLANRequester = %s\n", "0"),
-    adapter_row<0>("TarboAdapter0", "TarboAdapter0 = %s\n"),
-    adapter_row<1>("TarboAdapter1", "TarboAdapter1 = %s\n"),
-    adapter_row<2>("TarboAdapter2", "TarboAdapter2 = %s\n"),
-    adapter_row<3>("TarboAdapter3", "TarboAdapter3 = %s\n"),
-    digit_row<&D::backup_enabled>(mrv_backup_enabled, 1, "TarboBackupEnabled", "TarboBackupEnabled = %s\n", "0"),
+    on_buttons(digit_row<&D::lan_requester_mode>(mrv_lan_requester, 3, "TarboLANRequester",
+                                                 "TarboLANRequester = %s\n", "0"),
+               kMrvBasic,
+               {B{ID_MRV_SERVERS_BOTH, "1", 3783}, B{ID_MRV_SERVERS_LOCAL, "2", 3781}, B{ID_MRV_SERVERS_SNA, "3", 3782}}),
+    adapter_buttons<0>("TarboAdapter0", "TarboAdapter0 = %s\n"),
+    adapter_buttons<1>("TarboAdapter1", "TarboAdapter1 = %s\n"),
+    adapter_buttons<2>("TarboAdapter2", "TarboAdapter2 = %s\n"),
+    adapter_buttons<3>("TarboAdapter3", "TarboAdapter3 = %s\n"),
+    on_buttons(digit_row<&D::backup_enabled>(mrv_backup_enabled, 1, "TarboBackupEnabled",
+                                             "TarboBackupEnabled = %s\n", "0"),
+               kMrvCs2, yes_no(ID_MRV_BACKUP_YES, ID_MRV_BACKUP_NO, 3700, 3700)),
     number_row<&D::backup_interval>(mrv_backup_interval, kMrvCs2, ID_MRV_BACKUP_INTERVAL, 4, 3703, 1, 1440, 2203, "60",
                                     "TarboBackupInterval"),
     text_row<&D::backup_directory>(mrv_backup_directory, kMrvCs2, ID_MRV_BACKUP_DIRECTORY, kPathChars,
                                    check_pathname_proc, 3702, outside_check(path_problem), "TarboBackupDir", kPathChars),
-    digit_row<&D::verification_enabled>(mrv_verification_enabled, 1, "TarboVerifyEnabled", "TarboVerifyEnabled = %s\n",
-                                        "0"),
+    on_buttons(digit_row<&D::verification_enabled>(mrv_verification_enabled, 1, "TarboVerifyEnabled",
+                                                   "TarboVerifyEnabled = %s\n", "0"),
+               kMrvCs2, yes_no(ID_MRV_VERIFY_YES, ID_MRV_VERIFY_NO, 3701, 3701)),
     // The writer of these two spells 0 as an empty value; either reads back as 0.
     number_row<&D::verification_interval>(mrv_verification_interval, kMrvCs2, ID_MRV_VERIFY_INTERVAL, 3, 3704, 1, 168,
                                           2205, "24", "TarboVerifyInterval"),
     number_row<&D::uncontacted_lu_timeout>(mrv_uncontacted_timeout, kMrvCs2, ID_MRV_LINK_TIMEOUT, 2, 3776, 0, 60, 3777,
                                            "5", "TarboUncontactableLUTimeout"),
-    digit_row<&D::start_automatically>(mrv_start, 1, "TarboAutostart", "TarboAutostart = %s\n", "0"),
-    digit_row<&D::start_central_services_automatically>(mrv_start_central_services, 1, "TarboCSAutostart",
-                                                        "TarboCSAutostart = %s\n", "0"),
-    digit_row<&D::name_server_on_host>(mrv_name_server_on_host, 1, "TarboNameServerOnHost",
-                                       "TarboNameServerOnHost = %s\n", "0"),
+    on_buttons(digit_row<&D::start_automatically>(mrv_start, 1, "TarboAutostart", "TarboAutostart = %s\n", "0"),
+               kMrvBasic, yes_no(ID_MRV_START_YES, ID_MRV_START_NO, 3743, 3744)),
+    on_buttons(digit_row<&D::start_central_services_automatically>(mrv_start_central_services, 1, "TarboCSAutostart",
+                                                                   "TarboCSAutostart = %s\n", "0"),
+               kMrvCs1, yes_no(ID_MRV_CS_START_YES, ID_MRV_CS_START_NO, 3706, 3707)),
+    on_buttons(digit_row<&D::name_server_on_host>(mrv_name_server_on_host, 1, "TarboNameServerOnHost",
+                                                  "TarboNameServerOnHost = %s\n", "0"),
+               kMrvCs1, yes_when_0(ID_MRV_BUILTIN_YES, ID_MRV_BUILTIN_NO, 13146, 13147)),
     text_row<&D::administrator_keyword>(mrv_administrator, kMrvCs1, ID_MRV_ADMINISTRATOR, kAdministratorChars, nullptr,
                                         3705, {}, "TarboAdministrator", kAdministratorChars),
     text_row<&D::mode_name>(mrv_mode_name, kMrvAppc, ID_MRV_MODE_NAME, kModeNameChars, nullptr, 3730, {},
@@ -119,8 +151,9 @@ const std::array<MrvField, mrv_var_count + 2> kFields{{
                                       kPathChars),
     text_row<&D::veltro_netbios_path>(mrv_veltro_path, kNone, 0, 0, nullptr, 0, outside_check(path_problem),
                                       "TarboVeltroNetBIOSPath", kPathChars),
-    digit_row<&D::data_timeout_disabled>(mrv_data_timeout_disabled, 1, "TarboDataTimeoutDisabled",
-                                         "TarboDataTimeoutDisabled = %s\n", "1"),
+    on_buttons(digit_row<&D::data_timeout_disabled>(mrv_data_timeout_disabled, 1, "TarboDataTimeoutDisabled",
+                                                    "TarboDataTimeoutDisabled = %s\n", "1"),
+               kMrvParameters, yes_when_0(ID_MRV_TIMEOUT_YES, ID_MRV_TIMEOUT_NO, 3709, 3710)),
     // A digit too: the response file carries the character '0' + window ("<" for 12); its
     // entry field is a row of its own below.
     digit_row<&D::pacing_window>(mrv_pacing_window, 63, "TarboPacingWindow", "TarboPacingWindow = %s\n", "7", 1),
@@ -129,8 +162,10 @@ const std::array<MrvField, mrv_var_count + 2> kFields{{
                                       "16384", "TarboMaxDatagramSize"),
     number_row<&D::directory_refresh_interval>(mrv_refresh_interval, kMrvParameters, ID_MRV_REFRESH, 4, 3722, 0, 1440,
                                                3720, "5", "TarboDirectoryRefreshInterval"),
-    {mrv_quick_configuration, kNone, 0, 0, nullptr, 0, number_check(0, 1, 0), get8<&D::quick_configuration>,
-     set8<&D::quick_configuration>, "0", "TarboQuickConfiguration", CidRule::rest, 0, nullptr},
+    // Its buttons' clicks are the Basic page's own rules (the adapters follow).
+    on_buttons({mrv_quick_configuration, kNone, 0, 0, nullptr, 0, number_check(0, 1, 0), get8<&D::quick_configuration>,
+                set8<&D::quick_configuration>, "0", "TarboQuickConfiguration", CidRule::rest, 0, nullptr},
+               kMrvBasic, yes_no(ID_MRV_AVAILABLE_YES, ID_MRV_AVAILABLE_NO, 0, 0)),
     // The requester's resources: ZEKLAN.INI holds none above 240.
     number_row<&D::native_sessions>(mrv_native_sessions, kNone, 0, 0, 0, 0, 240, 0, "32", "TarboNativeSessions"),
     number_row<&D::native_ncbs>(mrv_native_ncbs, kNone, 0, 0, 0, 0, 240, 0, "50", "TarboNativeNCBS"),

@@ -11,7 +11,8 @@
 
 namespace dv {
 
-// The settings, in response-file order.
+// The settings, in response-file order. A setting a page shows in radio buttons has them in
+// its row (the value each stands for, the hint when it is picked).
 enum MrvVar : int {
   mrv_lu_name = 0,
   mrv_lan_requester,

@@ -54,8 +54,7 @@ notebook::PageKit make_kit(int n) {
   kit.slot = n;
   kit.help_panel = kHelpPanels[n];
   kit.first_field = kFirstField[n];
-  for (const MrvField& row : mrv_fields())
-    if (row.page == n && row.control != 0) kit.fields.push_back({row.control, row.limit, row.hint, row.filter, notebook::filter_rule_of(row)});
+  notebook::kit_add_fields(kit, mrv_fields());
   kit.changed = &g_changed[n];
   // Whether anything changed is the comparison of the record with the one read, at close.
   kit.undo = undo;
@@ -131,12 +130,6 @@ void field_left(int n, win::Window page, int control) {
 
 // ---- Buttons ---------------------------------------------------------------------------
 
-void select_mode(win::Window page, std::uint8_t mode) {
-  win::set_checked(win::window_from_id(page, ID_MRV_SERVERS_BOTH), mode == kLanLocalAndSna);
-  win::set_checked(win::window_from_id(page, ID_MRV_SERVERS_LOCAL), mode == kLanLocalOnly);
-  win::set_checked(win::window_from_id(page, ID_MRV_SERVERS_SNA), mode == kLanSnaOnly);
-}
-
 void available_yes(win::Window page) {
   win::set_checked(win::window_from_id(page, ID_MRV_AVAILABLE_YES), 1);
   DisplayHint(hwndMainWindow, kHintAvailable, kMrvBasic);
@@ -167,65 +160,35 @@ void available_no(win::Window page) {
                  static_cast<int>(ID_MRV_SERVERS_BOTH)})
     enable(page, id, false);
   Validate_LAN_Adapter_Setting(morvel);
-  select_mode(page, morvel.lan_requester_mode);
+  notebook::fill_choice(mrv_field_row(mrv_lan_requester), page, morvel);
 }
 
-// A click on a radio button of page `n`; true when it was one of the page's.
+// A click on a radio button of page `n`; true when it was one of the page's. The button's
+// row in the field table says what it stores and which hint it shows; the availability and
+// the adapters have rules of their own.
 bool clicked(int n, win::Window page, int id) {
-  auto set = [&](std::uint8_t& flag, std::uint8_t value, int hint) {
-    flag = value;
-    if (hint != 0) DisplayHint(hwndMainWindow, hint, n);
-  };
-  switch (n) {
-    case kMrvBasic:
-      switch (id) {
-        case ID_MRV_AVAILABLE_YES: available_yes(page); return true;
-        case ID_MRV_AVAILABLE_NO: available_no(page); return true;
-        case ID_MRV_START_YES: set(morvel.start_automatically, 1, 3743); return true;
-        case ID_MRV_START_NO: set(morvel.start_automatically, 0, 3744); return true;
-        case ID_MRV_SERVERS_LOCAL: set(morvel.lan_requester_mode, kLanLocalOnly, 3781); return true;
-        case ID_MRV_SERVERS_SNA: set(morvel.lan_requester_mode, kLanSnaOnly, 3782); return true;
-        case ID_MRV_SERVERS_BOTH: set(morvel.lan_requester_mode, kLanLocalAndSna, 3783); return true;
-        default: return false;
-      }
-    case kMrvAdapters:
-      for (int a = 0; a < kAdapters; ++a) {
-        if (id == ID_MRV_ADAPTER_NATIVE + a) Verify_Adapter_Change(page, morvel, a, kAssignNative);
-        else if (id == ID_MRV_ADAPTER_MORVEL + a) Verify_Adapter_Change(page, morvel, a, kAssignMorvel);
-        else if (id == ID_MRV_ADAPTER_NEITHER + a) Verify_Adapter_Change(page, morvel, a, kAssignNeither);
-        else continue;
-        return true;
-      }
-      return false;
-    case kMrvParameters:
-      if (id == ID_MRV_TIMEOUT_YES) set(morvel.data_timeout_disabled, 0, 3709);
-      else if (id == ID_MRV_TIMEOUT_NO) set(morvel.data_timeout_disabled, 1, 3710);
-      else return false;
-      return true;
-    case kMrvCs1:
-      switch (id) {
-        case ID_MRV_CS_START_YES: set(morvel.start_central_services_automatically, 1, 3706); return true;
-        case ID_MRV_CS_START_NO: set(morvel.start_central_services_automatically, 0, 3707); return true;
-        case ID_MRV_BUILTIN_YES: set(morvel.name_server_on_host, 0, 13146); return true;
-        case ID_MRV_BUILTIN_NO:
-          set(morvel.name_server_on_host, 1, 13147);
-          morvel.backup_enabled = 0;  // the other NameServer keeps the database
-          return true;
-        default: return false;
-      }
-    case kMrvCs2:
-      switch (id) {
-        case ID_MRV_BACKUP_YES: set(morvel.backup_enabled, 1, 3700); break;
-        case ID_MRV_BACKUP_NO: set(morvel.backup_enabled, 0, 3700); break;
-        case ID_MRV_VERIFY_YES: set(morvel.verification_enabled, 1, 3701); break;
-        case ID_MRV_VERIFY_NO: set(morvel.verification_enabled, 0, 3701); break;
-        default: return false;
-      }
-      fill(n, page);  // each group's fields follow its Yes and No
-      return true;
-    default:
-      return false;
+  if (n == kMrvBasic && id == ID_MRV_AVAILABLE_YES) {
+    available_yes(page);
+    return true;
   }
+  if (n == kMrvBasic && id == ID_MRV_AVAILABLE_NO) {
+    available_no(page);
+    return true;
+  }
+  const notebook::Button* button = nullptr;
+  const MrvField* row = notebook::choice_by_control(mrv_fields(), n, id, &button);
+  if (row == nullptr) return false;
+  if (n == kMrvAdapters) {
+    const auto wanted = static_cast<std::uint8_t>(button->value[0] - '0');
+    Verify_Adapter_Change(page, morvel, row->var - mrv_adapter0, wanted);
+    return true;
+  }
+  row->set(morvel, button->value);
+  if (button->hint != 0) DisplayHint(hwndMainWindow, button->hint, n);
+  // Another NameServer keeps the database.
+  if (row->var == mrv_name_server_on_host && morvel.name_server_on_host != 0) morvel.backup_enabled = 0;
+  if (n == kMrvCs2) fill(n, page);  // each group's fields follow its Yes and No
+  return true;
 }
 
 // ---- Notifications --------------------------------------------------------------------

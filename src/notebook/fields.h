@@ -4,6 +4,7 @@
 // under which response-file keyword it travels. The page kit, the controller's leave checks,
 // the close-time checks, the unattended value checks and the response-file rows are all
 // derived from it, so a rule or a message number is written once.
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "notebook/component.h"
 #include "platform/window/window.h"
+#include "text/ascii.h"
 #include "validation/filters.h"
 
 namespace dv {
@@ -64,6 +66,16 @@ int check_problem(const Check& check, std::string_view text);
 std::optional<std::string> value_problem(const Check& check, std::string_view value, std::size_t max_chars,
                                          int not_number);
 
+// A radio button or check box that shows a field table row's setting on the row's page.
+struct Button {
+  int control = 0;
+  const char* value = "";  // what picking it stores; it is checked when the setting begins
+                           // with this text (case-blind)
+  int hint = 0;            // the page's hint when the user picks it, 0: none
+  bool otherwise = false;  // checked instead when no other button of the setting is
+};
+inline constexpr std::size_t kButtonsPerRow = 3;
+
 // One row of a component's field table. `Model` is the component's record; the row reaches
 // its setting through `get`/`set` so text, character and number settings fit alike.
 template <class Model>
@@ -83,6 +95,10 @@ struct Field {
   std::size_t max_chars = 0;      // longest value the reader takes
   const char* write_format = nullptr;  // the writer's line, nullptr: "<keyword> = %s\n"
   FilterRule filter_rule{};       // what the filter needs beyond a number check's bounds
+  // Instead of an entry field: the radio buttons of the setting, or a check box (one button
+  // and `off`, the value stored when it is cleared).
+  std::array<Button, kButtonsPerRow> buttons{};
+  const char* off = nullptr;
 };
 
 // The rule the row's keystroke filter works by: the row's own, with a number check's largest
@@ -95,6 +111,70 @@ FilterRule filter_rule_of(const Field<Model>& row) {
     r.too_large = row.check.too_large;
   }
   return r;
+}
+
+// The row's buttons on a page, the empty ones left out.
+template <class Model, class F>
+void for_each_button(const Field<Model>& row, F f) {
+  for (const Button& b : row.buttons)
+    if (b.control != 0) f(b);
+}
+
+// Whether button `b` of `row` is checked when the setting holds `value`.
+template <class Model>
+bool button_shows(const Field<Model>& row, const Button& b, std::string_view value) {
+  const auto holds = [&](const Button& x) { return !x.otherwise && ascii::starts_with_ignoring_case(value, x.value); };
+  if (!b.otherwise) return holds(b);
+  bool other = false;
+  for_each_button(row, [&](const Button& x) { other = other || (&x != &b && holds(x)); });
+  return !other;
+}
+
+// A row's buttons checked as the setting's `value` says.
+template <class Model>
+void show_choice(const Field<Model>& row, win::Window page, std::string_view value) {
+  for_each_button(row, [&](const Button& b) {
+    win::set_checked(win::window_from_id(page, b.control), button_shows(row, b, value) ? 1 : 0);
+  });
+}
+template <class Model>
+void fill_choice(const Field<Model>& row, win::Window page, const Model& m) {
+  show_choice(row, page, row.get(m));
+}
+
+// The value of the button the user checked (a check box: its value or `off`), or nullptr
+// when none of the row's buttons is checked.
+template <class Model>
+const char* picked_value(const Field<Model>& row, win::Window page) {
+  const char* picked = nullptr;
+  for_each_button(row, [&](const Button& b) {
+    if (picked != nullptr) return;
+    const bool on = win::checked(win::window_from_id(page, b.control)) != 0;
+    if (on || row.off != nullptr) picked = on ? b.value : row.off;
+  });
+  return picked;
+}
+// The value picked stored into `m`; false when none of the row's buttons is checked.
+template <class Model>
+bool take_choice(const Field<Model>& row, win::Window page, Model& m) {
+  const char* v = picked_value(row, page);
+  if (v != nullptr) row.set(m, v);
+  return v != nullptr;
+}
+
+// The row of page `page` one of whose buttons is `control`, with the button, or nullptr.
+template <class Model>
+const Field<Model>* choice_by_control(std::span<const Field<Model>> table, int page, int control,
+                                      const Button** button = nullptr) {
+  for (const Field<Model>& row : table) {
+    if (row.page != page) continue;
+    for (const Button& b : row.buttons)
+      if (b.control != 0 && b.control == control) {
+        if (button) *button = &b;
+        return &row;
+      }
+  }
+  return nullptr;
 }
 
 // The response-file line of a row for `value`: its writer's format with the value in place of
@@ -146,10 +226,11 @@ void set_text(Model& m, std::string_view v) {
   m.*Member = std::string(v);
 }
 
-// The page's entry fields shown from `m`: limit and text.
+// The page's entry fields shown from `m` (limit and text), and its choices.
 template <class Model>
 void fill_page(std::span<const Field<Model>> table, int page_slot, win::Window page, const Model& m) {
   for_each_on_page(table, page_slot, [&](const Field<Model>& row) {
+    fill_choice(row, page, m);
     if (row.control == 0 || row.limit == 0) return;
     win::Window f = win::window_from_id(page, row.control);
     win::set_text_limit(f, row.limit);
@@ -157,10 +238,11 @@ void fill_page(std::span<const Field<Model>> table, int page_slot, win::Window p
   });
 }
 
-// The page's entry fields taken into `m` (at most their limits).
+// The page's entry fields taken into `m` (at most their limits), and its choices.
 template <class Model>
 void take_page(std::span<const Field<Model>> table, int page_slot, win::Window page, Model& m) {
   for_each_on_page(table, page_slot, [&](const Field<Model>& row) {
+    take_choice(row, page, m);
     if (row.control == 0 || row.limit == 0) return;
     row.set(m, win::get_item_text(page, row.control, static_cast<std::size_t>(row.limit)));
   });

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "notebook/component.h"
+#include "notebook/fields.h"
 #include "platform/window/window.h"
 #include "validation/filters.h"
 
@@ -91,6 +92,19 @@ win::Result drive_page(const PageKit& kit, win::Window page, win::Msg m, win::Pa
 void kit_focus_first(const PageKit& kit, win::Window page);
 // What most pages do when entered: unchanged, Undo off, the focus on the first field.
 void kit_entered(const PageKit& kit, win::Window page);
+
+// The kit's entry fields of page `kit.slot` from its component's field table: every row with
+// a control, in table order, the first of them the page's first field unless the kit names
+// one; with `choices`, the rows' buttons too, whose click is an edit of the page.
+template <class Model>
+void kit_add_fields(PageKit& kit, std::span<const Field<Model>> table, bool choices = false) {
+  for_each_on_page(table, kit.slot, [&](const Field<Model>& row) {
+    if (choices) for_each_button(row, [&](const Button& b) { kit.choices.push_back(b.control); });
+    if (row.control == 0) return;
+    if (kit.first_field == 0) kit.first_field = row.control;
+    kit.fields.push_back({row.control, row.limit, row.hint, row.filter, filter_rule_of(row)});
+  });
+}
 
 // The kits of a component's slots 0 .. Count-1, made once by `Make(slot)` (which sets the
 // kit's slot).

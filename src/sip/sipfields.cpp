@@ -62,7 +62,9 @@ const std::array<SipField, sip_var_count> kFields{{
      .keyword = "DevarSNANetname", .max_chars = 237},
     {.var = sip_critical_ws, .page = 0, .check = outside_check(yes_no),
      .get = get<&SipSettings::critical_ws>, .set = set<&SipSettings::critical_ws>, .default_value = "NO",
-     .keyword = "DevarCriticalWS", .rule = CidRule::yes_no, .max_chars = 3},
+     .keyword = "DevarCriticalWS", .rule = CidRule::yes_no, .max_chars = 3,
+     // CONFIG.SYS may spell it in lower case; a critical workstation stays one when saved.
+     .buttons = {{{ID_SIP_CRIT_YES, "YES"}, {ID_SIP_CRIT_NO, "NO", 0, true}}}},
     {.var = sip_mptn_well_known_port, .page = 1, .control = ID_SIP_PORT, .limit = kSipNumberLimit,
      .filter = check_number_field_proc, .hint = 2104,
      .check = custom_check(port_problem, advanced_page, port_digits),

@@ -55,13 +55,8 @@ notebook::PageKit make_kit(int index) {
   notebook::PageKit kit;
   kit.slot = index;
   kit.help_panel = index == 0 ? 12500 : 12501;
-  for (const SipField& row : sip_fields()) {
-    if (row.page != index || row.control == 0) continue;
-    if (kit.first_field == 0) kit.first_field = row.control;
-    kit.fields.push_back({row.control, row.limit, row.hint, row.filter, notebook::filter_rule_of(row)});
-  }
   if (index == 1) kit.first_field = ID_SIP_CONNWAIT;  // the page's first field on entry
-  if (index == 0) kit.choices = {ID_SIP_CRIT_YES, ID_SIP_CRIT_NO};
+  notebook::kit_add_fields(kit, sip_fields(), true);
   kit.changed = &sip_state.page_changed[static_cast<size_t>(index)];
   kit.any_change = &SIP_any_change;
   kit.make_changes = &SIP_make_changes;
@@ -166,17 +161,11 @@ void sip_end_of_run() {
 
 void cfg_sip1_init(win::Window page, const SipSettings& s) {
   notebook::fill_page(sip_fields(), 0, page, s);
-  // The page shows what the settings say, so a critical workstation stays one when saved;
-  // CONFIG.SYS may spell it in lower case.
-  bool yes = upper(s.critical_ws.substr(0, 3)) == "YES";
-  win::set_checked(win::window_from_id(page, ID_SIP_CRIT_YES), yes ? 1 : 0);
-  win::set_checked(win::window_from_id(page, ID_SIP_CRIT_NO), yes ? 0 : 1);
 }
 
 bool cfg_sip1_retain(win::Window page, SipSettings& s, bool strict) {
   notebook::take_page(sip_fields(), 0, page, s);
   s.snasuffix = upper(s.snasuffix);
-  s.critical_ws = win::checked(win::window_from_id(page, ID_SIP_CRIT_NO)) ? "NO" : "YES";
   return valid_snasuffix(s.snasuffix) || !strict;
 }
 

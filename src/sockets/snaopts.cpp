@@ -135,21 +135,21 @@ void start_save(const notebook::PageKit&, win::Window page) {
 
 // ---- Second page --------------------------------------------------------------------------------
 
-void second_fill(win::Window page, const std::string& sendbuf, const std::string& dgtimeout, bool yes) {
+const QltField& chaining() { return qlt_choice_row(kQltSecondSlot, ID_QLT_CHAIN_YES); }
+
+void second_fill(win::Window page, const std::string& sendbuf, const std::string& dgtimeout, std::string_view chain) {
   qlt_fill(page, ID_QLT_SENDBUF, sendbuf);
   qlt_fill(page, ID_QLT_DGTIMEOUT, dgtimeout);
-  win::set_checked(item(page, ID_QLT_CHAIN_YES), yes ? 1 : 0);
-  win::set_checked(item(page, ID_QLT_CHAIN_NO), yes ? 0 : 1);
+  notebook::show_choice(chaining(), page, chain);
 }
 
 void second_undo(const notebook::PageKit& kit, win::Window page) {
-  second_fill(page, qlt_pages.second_sendbuf, qlt_pages.second_dgtimeout, qlt_pages.second_chain_yes);
+  second_fill(page, qlt_pages.second_sendbuf, qlt_pages.second_dgtimeout, qlt_pages.second_chain);
   notebook::kit_filled(kit, page);
 }
 
 void second_defaults(const notebook::PageKit& kit, win::Window page) {
-  win::set_checked(item(page, ID_QLT_CHAIN_NO), 1);
-  win::set_checked(item(page, ID_QLT_CHAIN_YES), 0);
+  notebook::show_choice(chaining(), page, chaining().default_value);
   win::set_item_text(page, ID_QLT_DGTIMEOUT, kQltDefaultDgtimeoutText);
   win::set_item_text(page, ID_QLT_SENDBUF, kQltDefaultSendbufText);
   notebook::kit_mark_changed(kit, page);
@@ -160,13 +160,14 @@ void second_created(const notebook::PageKit&, win::Window page) {
   const qlt_config& c = *quillet;
   second_fill(page, c.sendbuf >= 55 && c.sendbuf <= 32767 ? std::to_string(c.sendbuf) : kQltDefaultSendbufText,
               c.dgtimeout >= 60 && c.dgtimeout <= 65535 ? std::to_string(c.dgtimeout) : kQltDefaultDgtimeoutText,
-              c.llchain == 'Y');
+              chaining().get(c));
 }
 
 void second_entered(const notebook::PageKit& kit, win::Window page) {
   qlt_pages.second_sendbuf = text_of(page, ID_QLT_SENDBUF, 5);
   qlt_pages.second_dgtimeout = text_of(page, ID_QLT_DGTIMEOUT, 5);
-  qlt_pages.second_chain_yes = win::checked(item(page, ID_QLT_CHAIN_YES)) != 0;
+  const char* chain = notebook::picked_value(chaining(), page);
+  qlt_pages.second_chain = chain != nullptr ? chain : "";
   notebook::kit_entered(kit, page);
 }
 
@@ -174,7 +175,7 @@ void second_save(const notebook::PageKit&, win::Window page) {
   if (!quillet) return;
   quillet->sendbuf = leading_int32(text_of(page, ID_QLT_SENDBUF, 5));
   quillet->dgtimeout = leading_int32(text_of(page, ID_QLT_DGTIMEOUT, 5));
-  quillet->llchain = win::checked(item(page, ID_QLT_CHAIN_YES)) ? 'Y' : 'N';
+  notebook::take_choice(chaining(), page, *quillet);
 }
 
 // A number field left: a text must pass its row's check and goes into the record; an empty
@@ -248,7 +249,7 @@ bool qlt_commit_second_page(win::Window page) {
   if (!quillet || page == 0) return true;
   if (!commit_number(page, kQltSecondSlot, ID_QLT_SENDBUF) || !commit_number(page, kQltSecondSlot, ID_QLT_DGTIMEOUT))
     return false;
-  quillet->llchain = win::checked(item(page, ID_QLT_CHAIN_YES)) ? 'Y' : 'N';
+  notebook::take_choice(chaining(), page, *quillet);
   return true;
 }
 

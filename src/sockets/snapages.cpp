@@ -115,15 +115,6 @@ void local_undo(const notebook::PageKit& kit, win::Window page);
 void remote_undo(const notebook::PageKit& kit, win::Window page);
 void node_page_hooks(notebook::PageKit& kit);
 
-template <class Row>
-void add_fields(notebook::PageKit& kit, std::span<const Row> rows, int slot) {
-  for (const Row& row : rows) {
-    if (row.page != slot || row.control == 0 || row.limit == 0) continue;
-    if (kit.first_field == 0) kit.first_field = row.control;
-    kit.fields.push_back({row.control, row.limit, row.hint, row.filter, notebook::filter_rule_of(row)});
-  }
-}
-
 notebook::PageKit make_kit(int slot);
 
 }  // namespace
@@ -135,6 +126,10 @@ void qlt_fill(win::Window page, int id, const std::string& text) {
   qlt_pages.filling = true;
   win::set_item_text(page, id, text);
   qlt_pages.filling = was;
+}
+
+const QltField& qlt_choice_row(int slot, int control) {
+  return *notebook::choice_by_control(qlt_fields(), slot, control);
 }
 
 bool qlt_own_text(const notebook::PageKit&, win::Window, int, win::Notify code) {
@@ -150,12 +145,12 @@ void cfg_qlt_init(win::Window page, const qlt_config& rec) {
   qlt_fill(page, ID_QLT_MASK, rec.address_mask);
   qlt_fill(page, ID_QLT_NETWORK_NAME, rec.network_name);
   qlt_fill(page, ID_QLT_TEMPLATE, rec.lu_template);
-  win::set_checked(item(page, ID_QLT_AUTOSTART), rec.autostart == 'Y' ? 1 : 0);
+  notebook::fill_choice(qlt_choice_row(kQltLocalSlot, ID_QLT_AUTOSTART), page, rec);
 }
 
 int cfg_qlt_retain(win::Window page, qlt_config& rec, bool beep_on, bool report, bool partial) {
   if (page == 0) return 0;
-  rec.autostart = win::checked(item(page, ID_QLT_AUTOSTART)) ? 'Y' : 'N';
+  notebook::take_choice(qlt_choice_row(kQltLocalSlot, ID_QLT_AUTOSTART), page, rec);
   return retain_node(page, {&rec.ip_address, &rec.address_mask, &rec.network_name, &rec.lu_template},
                      kKindIpAddress, beep_on, report, partial);
 }
@@ -247,31 +242,30 @@ notebook::PageKit make_kit(int slot) {
   kit.slot = slot;
   switch (slot) {
     case kQltRemoteSlot:
-      add_fields(kit, qlt_node_fields(), slot);
+      notebook::kit_add_fields(kit, qlt_node_fields());
       kit.help_panel = kQltRemoteDialog;
       kit.undo = remote_undo;
       node_page_hooks(kit);
       break;
     case kQltLocalSlot:
-      add_fields(kit, qlt_fields(), slot);
+      notebook::kit_add_fields(kit, qlt_fields());
       kit.help_panel = kQltLocalDialog;
       kit.undo = local_undo;
       node_page_hooks(kit);
       break;
     case kQltStartSlot:
-      add_fields(kit, qlt_fields(), slot);
+      notebook::kit_add_fields(kit, qlt_fields());
       kit.help_panel = kQltStartDialog;
       kit.first_field = ID_QLT_SESSIONS;
       qlt_options_hooks(kit, slot);
       break;
     case kQltSecondSlot:
-      add_fields(kit, qlt_fields(), slot);
+      notebook::kit_add_fields(kit, qlt_fields(), true);
       kit.help_panel = kQltSecondDialog;
-      kit.choices = {ID_QLT_CHAIN_NO, ID_QLT_CHAIN_YES};
       qlt_options_hooks(kit, slot);
       break;
     case kQltModesSlot:
-      add_fields(kit, qlt_fields(), slot);
+      notebook::kit_add_fields(kit, qlt_fields());
       kit.help_panel = kQltModesDialog;
       qlt_modes_hooks(kit);
       break;
@@ -479,7 +473,6 @@ void node_page_hooks(notebook::PageKit& kit) {
     h.entered = local_entered;
     h.control = [](const notebook::PageKit& k, win::Window w, int id, win::Notify code) {
       if (id == ID_QLT_AUTOSTART && code == win::bn_clicked && quillet) {
-        quillet->autostart = win::checked(item(w, ID_QLT_AUTOSTART)) ? 'Y' : 'N';
         cfg_qlt_retain(w, *quillet, true, false, true);
         notebook::kit_mark_changed(k, w);
       }

@@ -28,8 +28,7 @@ struct QltPageState {
   // Undo of the Start options page and of its second page, taken when they are entered.
   std::string start_sessions, start_log_file, start_log_size;
   std::uint32_t start_trace = 0;
-  std::string second_sendbuf, second_dgtimeout;
-  bool second_chain_yes = false;
+  std::string second_sendbuf, second_dgtimeout, second_chain;
   std::uint32_t trace_on_open = 0;  // trace options when the trace dialog opened
 };
 extern QltPageState qlt_pages;
@@ -88,6 +87,9 @@ void qlt_after_pages(); // the plain wording outside gateway mode
 void qlt_fill(win::Window field_or_page, int id, const std::string& text);
 // A page's hook before the kit: the change of a text qlt_fill is putting in is no edit.
 bool qlt_own_text(const notebook::PageKit& kit, win::Window page, int control, win::Notify code);
+
+// The field table's row of a choice of a page (its button `control`).
+const QltField& qlt_choice_row(int slot, int control);
 
 // The kit of a slot's page.
 const notebook::PageKit& qlt_kit(int slot);

@@ -239,14 +239,23 @@ TEST(MorvelResources, EveryMessageAndHintHasItsText) {
   for (const dv::MrvField& row : dv::mrv_fields()) {
     if (row.hint != 0) ids.push_back(row.hint);
     if (row.check.too_large != 0) ids.push_back(row.check.too_large);
+    for (const dv::notebook::Button& b : row.buttons)
+      if (b.hint != 0) ids.push_back(b.hint);
   }
   for (int id : ids) EXPECT_FALSE(dv::res::load_string(id).empty()) << id;
-  // Every entry field of a page is in the help table of its dialog.
+  // Every entry field and radio button of a page is in the help table of its dialog.
   const int dialogs[] = {13002, 13001, 13016, 13017, 13003, 13018};
   for (const dv::MrvField& row : dv::mrv_fields()) {
     if (row.page < 0) continue;
     int sub = help::program_tables().subtable_of(dialogs[row.page]);
-    EXPECT_NE(help::program_tables().panel_of(sub, row.control), 0) << row.control;
+    if (row.control != 0) {
+      EXPECT_NE(help::program_tables().panel_of(sub, row.control), 0) << row.control;
+    }
+    for (const dv::notebook::Button& b : row.buttons) {
+      if (b.control != 0) {
+        EXPECT_NE(help::program_tables().panel_of(sub, b.control), 0) << b.control;
+      }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "notebook/component.h"
+#include "notebook/fields.h"
 #include "notebook/globals.h"
 #include "notebook/kit.h"
 #include "notebook_fixture.h"
@@ -258,6 +259,65 @@ TEST_F(Sections, TheKitDrivesADeclaredPageAndCallsItsHooksAtTheirMoments) {
     EXPECT_EQ(g_calls, s.calls) << s.m << " " << s.p1;
   }
   EXPECT_EQ(win::nb_status_text(dv::hwndNotebook, dv::ulPageSipId[0]), dv::res::load_string(2124));
+}
+
+// Choices bound to a setting of a field table: which button shows which value, and what a
+// page's checked button stores.
+struct Answers {
+  std::string answer, box;
+};
+using AnswerField = dv::notebook::Field<Answers>;
+using dv::notebook::Button;
+const AnswerField kAnswerRows[] = {
+    {.page = 0, .get = dv::notebook::get_text<Answers, &Answers::answer>,
+     .set = dv::notebook::set_text<Answers, &Answers::answer>,
+     .buttons = {{{61, "YES", 7}, {62, "NO"}, {63, "LATER", 0, true}}}},
+    {.page = 0, .get = dv::notebook::get_text<Answers, &Answers::box>,
+     .set = dv::notebook::set_text<Answers, &Answers::box>, .buttons = {{{64, "Y"}}}, .off = "N"},
+};
+
+TEST_F(Sections, ChoicesShowAndTakeTheSettingTheirRowBinds) {
+  win::register_template(9597,
+                         "DIALOG 9597 \"\" 0 0 280 150\n"
+                         "RADIOBUTTON 61 \"~Yes\" 10 10 40 12 GROUP\n"
+                         "RADIOBUTTON 62 \"~No\" 10 30 40 12\n"
+                         "RADIOBUTTON 63 \"~Later\" 10 50 40 12\n"
+                         "CHECKBOX 64 \"~Box\" 10 70 40 12 GROUP\n"
+                         "END\n");
+  win::Window page = win::load_dialog(win::kDesktop, win::kDesktop, win::default_dialog_proc, 9597);
+  ASSERT_NE(page, 0u);
+  std::span<const AnswerField> table(kAnswerRows);
+  struct Case {
+    const char* answer;
+    const char* box;
+    int checked;  // the radio button that shows `answer`
+    bool box_checked;
+  };
+  const Case cases[] = {
+      {"YES", "Y", 61, true},  {"yes, always", "YES", 61, true},  // case-blind, by the value's start
+      {"NO", "N", 62, false},  {"MAYBE", "", 63, false},          // no other button holds it
+      {"", "y", 63, true},
+  };
+  for (const Case& c : cases) {
+    Answers a{c.answer, c.box};
+    dv::notebook::fill_page(table, 0, page, a);
+    for (int id : {61, 62, 63}) EXPECT_EQ(win::checked(win::window_from_id(page, id)) != 0, id == c.checked) << c.answer;
+    EXPECT_EQ(win::checked(win::window_from_id(page, 64)) != 0, c.box_checked) << c.box;
+    // What the page shows goes back as each button's own value.
+    Answers taken;
+    dv::notebook::take_page(table, 0, page, taken);
+    EXPECT_EQ(taken.answer, c.checked == 61 ? "YES" : c.checked == 62 ? "NO" : "LATER") << c.answer;
+    EXPECT_EQ(taken.box, c.box_checked ? "Y" : "N") << c.box;
+  }
+  const Button* b = nullptr;
+  EXPECT_EQ(dv::notebook::choice_by_control(table, 0, 61, &b), &kAnswerRows[0]);
+  EXPECT_EQ(b->hint, 7);
+  EXPECT_EQ(dv::notebook::choice_by_control(table, 1, 61), nullptr);  // another page
+  dv::notebook::PageKit kit;
+  dv::notebook::kit_add_fields(kit, table, true);
+  EXPECT_EQ(kit.choices, (std::vector<int>{61, 62, 63, 64}));
+  EXPECT_TRUE(kit.fields.empty());
+  win::destroy_window(page);
 }
 
 }  // namespace
