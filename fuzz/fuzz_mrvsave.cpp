@@ -25,6 +25,7 @@
 #include "netbeui/mrvconfig.h"
 #include "netbeui/mrvdata.h"
 #include "notebook/globals.h"
+#include "shell/devadodu.h"
 #include "platform/window/window.h"
 #include "platform/files/files.h"
 #include "support/workstation.h"
@@ -89,8 +90,7 @@ void run_once() {
   check(files::init_workstation(&err), "workstation");  // CONFIG.SYS read again, with its DPATH
   dv::reset_globals();
   dv::reset_morvel_state();
-  dv::Interactive = false;
-  dv::ProcessingCID = dv::ProcessingMorvelCID = true;
+  dv::scan_command_line({"/XCIDMRV", "C:\\CID\\MRV.RSP"});
   dv::Init_Morvel_Data(dv::morvel);
   dv::Read_MORVEL_Configuration_Data(win::kDesktop, dv::morvel);
   check_limits(dv::morvel);

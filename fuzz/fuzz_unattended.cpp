@@ -24,6 +24,7 @@
 #include "fuzz_support.h"
 #include "files/peltoutil.h"
 #include "notebook/globals.h"
+#include "shell/devadodu.h"
 #include "platform/files/files.h"
 #include "platform/window/window.h"
 #include "response/unattended.h"
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_drive = fuzz::start_workstation({{"KORVO_SYNC", "0"}});
   fs::create_directories(g_drive + "/CID");
   win::initialize(win::Mode::headless);
-  dv::Interactive = false;
+  // An unattended run of the SNA over TCP/IP response file that every input is written to.
+  dv::scan_command_line({"/XCIDSIP", "C:\\CID\\F.RSP"});
   return 0;
 }
 
@@ -78,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write_host(g_drive + "/CONFIG.SYS", old);
 
   dv::sip_data.reset();
-  dv::CIDFilename = "C:\\CID\\F.RSP";
   dv::devar_unattended_run();
   const dv::SipSettings& s = *dv::sip_data;
 

@@ -27,6 +27,7 @@
 #include "sip/sipini.h"
 #include "sockets/snafields.h"
 #include "sockets/snaini.h"
+#include "shell/sections.h"
 #include "validation/filters.h"
 
 namespace {
@@ -413,6 +414,7 @@ string example(const string& text) {
 }  // namespace
 
 int main() {
+  dv::shell::reset_program_state();  // the switch table names the response-file kinds
   std::ostringstream out;
   out << "devadodu-response(5)\n\n"
          "; Made by tools/response_manual.cpp from the program's tables when the program is built.\n\n"

@@ -19,6 +19,7 @@
 #include "notebook/component.h"
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 #include "text/ascii.h"
 
 namespace {
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
 
   int n = 0, failed = 0;
   char name[64];
-  if (dv::ProcessingCID) {
+  if (dv::run_mode().response_file_run()) {
     // A response-file run: its page once for each action, chosen as a user chooses it; the
     // component's pages are the ones the other runs show.
     struct ActionShot {

@@ -8,6 +8,7 @@
 #include "admin/check_report.h"
 #include "admin/diagnostics.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 #include "platform/files/files.h"
 #include "resources/message.h"
 #include "response/unattended.h"
@@ -39,10 +40,11 @@ Session& session() {
 // over SNA (or its Gateway), SNA over TCP/IP, the removal of NetBEUI over SNA (which reads no
 // file), NetBEUI over SNA.
 std::optional<std::string> component_of_run() {
-  if (ProcessingQuilletCID || ProcessingSnaGatewayCID) return ProcessingSnaGatewayCID ? "SnaGateway" : "Quillet";
-  if (ProcessingDevarV1CID || ProcessingDevarV2CID) return "Devar";
-  if (DeletingMorvelCID) return std::nullopt;
-  if (ProcessingMorvelCID) return "Morvel";
+  const RunMode& m = run_mode();
+  if (m.about("qlt") || m.about("sgw")) return m.about("sgw") ? "SnaGateway" : "Quillet";
+  if (m.about("sip")) return "Devar";
+  if (m.has(RunAction::removal, "mrv")) return std::nullopt;
+  if (m.about("mrv")) return "Morvel";
   return std::nullopt;
 }
 
@@ -92,17 +94,17 @@ bool begin_check(const CheckRequest& request, std::string* why) {
   s.request = request;
   // A check reads as the run would, under the same lock, and never commits; one that reads
   // nothing (/X) needs no lock.
-  const files::TxLock lock = component_of_run() || DeletingMorvelCID ? files::TxLock::shared : files::TxLock::at_commit;
+  const files::TxLock lock = component_of_run() || run_mode().has(RunAction::removal, "mrv") ? files::TxLock::shared : files::TxLock::at_commit;
   if (!files::begin_transaction(lock, why)) return false;
   if (std::optional<std::string> component = component_of_run()) {
-    s.response_file = CIDFilename;
+    s.response_file = run_mode().response_file_name;
     s.component = *component;
     std::string bytes;
     // What cannot be read is told by the run itself.
-    if (files::read_file(files::full_path(CIDFilename), bytes) == files::FileError::none) s.bytes = std::move(bytes);
+    if (files::read_file(files::full_path(run_mode().response_file_name), bytes) == files::FileError::none) s.bytes = std::move(bytes);
     // The look over the lines is made at the end, perhaps from the exit handler: the tables
     // and texts it uses are made now (a line of no component, a near miss of every table).
-    look_over_response_file(s.component, CIDFilename, "X\nQuilletAutostar\nDevarSNANetnam\nTarboLUNam\n",
+    look_over_response_file(s.component, run_mode().response_file_name, "X\nQuilletAutostar\nDevarSNANetnam\nTarboLUNam\n",
                             [](Diagnostic) {});
   }
   // Everything the report needs at exit exists before the handler is registered, so that it is
@@ -138,8 +140,8 @@ void tell_response_file_findings() {
   if (!component) return;
   std::string bytes;
   // A file that cannot be read is told by the run itself.
-  if (files::read_file(files::full_path(CIDFilename), bytes) != files::FileError::none) return;
-  look_over_response_file(*component, CIDFilename, bytes, [](Diagnostic d) {
+  if (files::read_file(files::full_path(run_mode().response_file_name), bytes) != files::FileError::none) return;
+  look_over_response_file(*component, run_mode().response_file_name, bytes, [](Diagnostic d) {
     std::fprintf(stderr, "%s\n", diagnostic_text(d).c_str());
     ++real_run().findings;
   });

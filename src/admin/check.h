@@ -24,7 +24,7 @@ struct CheckRequest {
   bool json = false;
 };
 
-// The run-mode flags and CIDFilename are set: the workstation's lock is taken (shared with other
+// The run mode is set (the scan): the workstation's lock is taken (shared with other
 // readers), capture starts, and the response file the action reads is looked over. false with
 // the reason in `why` when the lock cannot be had.
 bool begin_check(const CheckRequest& request, std::string* why);

@@ -11,6 +11,7 @@
 #include "platform/files/files.h"
 #include "resources/strings.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 #include "text/ascii.h"
 
 namespace dv {
@@ -95,7 +96,7 @@ const std::string& message_title() {
   return MessageTitle;
 }
 
-bool unattended() { return !Interactive; }
+bool unattended() { return !run_mode().interactive; }
 
 // Why a run leaves a file alone, for the administrator who reads standard error.
 void tell(const std::string& text) { std::fprintf(stderr, "devadodu: %s\n", text.c_str()); }
@@ -408,7 +409,7 @@ std::string failure_text(int message, int handle, FileError e) {
   auto f = handle_files().find(handle);
   if (f == handle_files().end()) return text;
   const std::string detail = file_failure_text({f->second, e});
-  if (Interactive) tell(detail);
+  if (run_mode().interactive) tell(detail);
   return text + "\n\n" + detail;
 }
 

@@ -8,11 +8,16 @@
 #include "netbeui/mrvini.h"
 #include "netbeui/mrvpages.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 
 namespace dv {
 namespace {
 
 using namespace notebook;
+
+// The pages were added in this run (the set-up adds them when its page condition holds).
+bool pages_added = false;
+bool pages_in_run() { return pages_added || run_mode().adds_pages("mrv"); }
 
 bool central_services_pages() { return global_central_services_present; }
 
@@ -27,7 +32,7 @@ int adapter_page_focus() {
 
 // The pages edit the workstation's configuration, read when they are added.
 void before_pages() {
-  AddMorvelPages = true;
+  pages_added = true;
   mrv_title();
   Init_Morvel_Data(morvel);
   Read_MORVEL_Configuration_Data(hwndMainWindow, morvel);
@@ -38,7 +43,7 @@ void before_pages() {
 void after_page_inserted(int slot) {
   if (slot == kSectionSlot) current_page = kMrvIntroPage;
   // In a run about a response file the section page is the one on top when set-up ends.
-  if (ProcessingMorvelCID && slot != kSectionSlot && ulPageMrvId[kSectionSlot] != 0)
+  if (run_mode().about("mrv") && slot != kSectionSlot && ulPageMrvId[kSectionSlot] != 0)
     win::nb_turn_to_page(hwndNotebook, ulPageMrvId[kSectionSlot], false);
 }
 
@@ -51,30 +56,33 @@ bool section_done_allowed(win::Window page) { return Its_OK_To_Close(page, morve
 void section_closed() { Validate_LAN_Adapter_Setting(morvel); }
 
 void close_request() {
-  if (!AddMorvelPages) return;
+  if (!pages_in_run()) return;
   if (Different_Morvel_Datas(morvel, original_morvel_data)) MRV_any_change = true;
   // The save also puts the component's directory in front of the protocol libraries.
-  if (Interactive && !ProcessingCID && !MRV_any_change && !MORVEL_Ahead_Of_QUORL(hwndMainWindow, morvel))
+  if (run_mode().interactive && !run_mode().response_file_run() && !MRV_any_change && !MORVEL_Ahead_Of_QUORL(hwndMainWindow, morvel))
     MRV_any_change = true;
 }
 
 bool save_step() {
-  if (AddMorvelPages) return Write_MORVEL_Configuration(hwndMainWindow) == 0;
+  if (pages_in_run()) return Write_MORVEL_Configuration(hwndMainWindow) == 0;
   return true;
 }
 
 void reset_state() {
   reset_morvel_state();
   reset_mrv_pages();
+  pages_added = false;
 }
 
 }  // namespace
+
+bool mrv_removal_run() { return run_mode().has(RunAction::removal, "mrv"); }
 
 void morvel_model_setup() {
   undo_morvel_data = Morvel_Data{};
   Init_Morvel_Data(undo_morvel_data);
   morvel_unreadable_files.clear();
-  if (!DeletingMorvelCID) return;
+  if (!mrv_removal_run()) return;
   mrv_title();
   Init_Morvel_Data(morvel);
   Init_Morvel_Data(original_morvel_data);

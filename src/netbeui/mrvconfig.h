@@ -30,6 +30,8 @@ void Read_MORVEL_Configuration_Data(win::Window owner, Morvel_Data& d, bool crea
 // none (no adapter on NetBEUI over SNA, the requester's defaults), so an unattended run that
 // finds one changes nothing. Nothing is created or changed here.
 std::vector<UnreadFile> MORVEL_Files_Not_Readable(win::Window owner);
+// The run removes NetBEUI over SNA ("/XTRBDEL").
+bool mrv_removal_run();
 // What the set-up of an unattended removal found so; the removal is then not made.
 extern std::vector<UnreadFile> morvel_unreadable_files;
 // The save of `morvel`: the system-file question (interactive), CONFIG.SYS, STARTUP.CMD, then

@@ -6,6 +6,7 @@
 #include "files/fileproblem.h"
 #include "ini/inihelp.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 #include "platform/files/files.h"
 
 namespace dv {
@@ -147,7 +148,7 @@ std::string with_failure_detail(std::string text) {
   const std::string detail = file_failure_text(take_file_failure());
   if (detail.empty()) return text;
   // An unattended run writes the box itself to standard error; an interactive one the line.
-  if (Interactive) std::fprintf(stderr, "devadodu: %s\n", detail.c_str());
+  if (run_mode().interactive) std::fprintf(stderr, "devadodu: %s\n", detail.c_str());
   return text + "\n\n" + detail;
 }
 

@@ -11,6 +11,7 @@
 #include "netbeui/mrvlu.h"
 #include "netbeui/mrvnumber.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 #include "notebook/kit.h"
 #include "platform/window/help.h"
 #include "resources/strings.h"
@@ -136,7 +137,7 @@ void available_yes(win::Window page) {
   if (How_Many_Adapters(morvel, kAssignMorvel) == 0) {
     int adapter = -1;
     if (Find_First_Unused_Adapter(adapter) != 0) {
-      if (Interactive) mrv_message(page, kMrvInfoBox, kMsgNoAdapterFree);
+      if (run_mode().interactive) mrv_message(page, kMrvInfoBox, kMsgNoAdapterFree);
       DisplayHint(hwndMainWindow, kHintNotAvailable, kMrvBasic);
       win::set_checked(win::window_from_id(page, ID_MRV_AVAILABLE_NO), 1);
       morvel.quick_configuration = 0;

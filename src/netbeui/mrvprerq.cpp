@@ -192,7 +192,7 @@ void WritePROTOCOL(win::Window owner, const Morvel_Data& d, std::string_view fil
     if (f.get("NETBEUI_nif", key, held) == 0 && leading_integer(held) > wanted) wanted = leading_integer(held);
     f.write("NETBEUI_nif", key, res::format("%d", static_cast<int>(wanted > 240 ? 240 : wanted)));
   }
-  if (DeletingMorvelCID) {
+  if (mrv_removal_run()) {
     unbind_morvel(f);
   } else {
     f.write("ZEKLXCFG", "MORVEL_nif", "MORVEL.NIF");
@@ -312,7 +312,7 @@ std::uint16_t Update_ZEKLAN_Wrknets_And_Srvnets(MrvIniFile& f, std::string_view 
 
 void WriteZEKLAN(win::Window owner, const Morvel_Data& record, std::string_view file_name) {
   bool wanted = LANRequesterPresent && record.lan_requester_mode != kLanNotSet;
-  if (!wanted && !DeletingMorvelCID) return;
+  if (!wanted && !mrv_removal_run()) return;
   MrvIniFile f(file_name, false);
   if (f.syntax_error()) {
     tell_ini_syntax_error(owner, f, true);
@@ -352,7 +352,7 @@ void WriteZEKLAN(win::Window owner, const Morvel_Data& record, std::string_view 
       default: break;
     }
   }
-  if (DeletingMorvelCID) forget_morvel_networks(f);
+  if (mrv_removal_run()) forget_morvel_networks(f);
   if (f.commit() != inihelp_rc::ok) tell_write_failure(owner, file_name);
 }
 

@@ -8,6 +8,7 @@
 #include "netbeui/mrvconfig.h"
 #include "netbeui/mrvini.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 #include "platform/files/files.h"
 
 namespace dv {
@@ -140,8 +141,8 @@ int WriteINIFiles(win::Window owner, const Morvel_Data& d) {
 
 int Write_MORVEL_Configuration(win::Window owner) {
   // Creating a response file: the record goes into it; nothing of the workstation changes.
-  if (ProcessingCID && Interactive) return morvel_response_writer == nullptr || morvel_response_writer(owner) ? 0 : 1;
-  if (Interactive) {
+  if (run_mode().response_file_run() && run_mode().interactive) return morvel_response_writer == nullptr || morvel_response_writer(owner) ? 0 : 1;
+  if (run_mode().interactive) {
     win::Answer a = mrv_message(owner, win::mb_yesno | win::mb_icon_information | win::mb_moveable, 3752);
     overwrite_old_files = a == win::answer_yes;
     if (!overwrite_old_files) mrv_message(owner, kMrvInfoBox, 3762);
@@ -150,9 +151,9 @@ int Write_MORVEL_Configuration(win::Window owner) {
   }
   DpathSearchScope search_once;
   Write_MORVEL_Config_Sys(owner);
-  Write_MORVEL_Startup_Info(owner, Interactive);
+  Write_MORVEL_Startup_Info(owner, run_mode().interactive);
   WriteINIFiles(win::kDesktop, morvel);
-  if (Interactive) mrv_message(owner, kMrvInfoBox, 3753);
+  if (run_mode().interactive) mrv_message(owner, kMrvInfoBox, 3753);
   return 0;
 }
 

@@ -198,7 +198,7 @@ std::string Veltro_Adapters(const Morvel_Data& d) {
 }
 
 void WriteTARBO(win::Window owner, const Morvel_Data& d) {
-  if (DeletingMorvelCID) {
+  if (mrv_removal_run()) {
     remove_tarbo_files(owner);
     return;
   }

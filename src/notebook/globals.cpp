@@ -1,31 +1,11 @@
 #include "notebook/globals.h"
 
+#include "notebook/runmode.h"
+
 namespace dv {
 
-bool Interactive = true;
-bool ProcessingCID = false;
-bool ProcessingQuilletCID = false;
-bool ProcessingSnaGatewayCID = false;
-bool ProcessingDevarV1CID = false;
-bool ProcessingDevarV2CID = false;
-bool ProcessingMorvelCID = false;
-bool DeletingMorvelCID = false;
-bool ProcessingLeafwiseCID = false;
-bool ProcessingQuilletBooksCID = false;
-bool ProcessingSnaGatewayBooksCID = false;
-bool ProcessingDevarBooksCID = false;
-bool ProcessingMorvelBooksCID = false;
-bool ProcessingQuilletPostScriptCID = false;
-bool ProcessingSnaGatewayPostScriptCID = false;
-bool ProcessingDevarPostScriptCID = false;
-bool ProcessingMorvelPostScriptCID = false;
-bool AddQuilletPages = false;
-bool AddSnaGatewayPages = false;
-bool AddDevarPages = false;
-bool AddMorvelPages = false;
 bool closing = false;
 bool WriteFailed = false;
-std::string CIDFilename;
 
 std::string bin_directory;
 std::string quillet_bin_directory;
@@ -54,13 +34,6 @@ std::string MessageTitle;
 std::string MessageString;
 std::string TitleString;
 
-bool documentation_run() {
-  bool post_script = ProcessingQuilletPostScriptCID || ProcessingSnaGatewayPostScriptCID ||
-                     ProcessingDevarPostScriptCID || ProcessingMorvelPostScriptCID;
-  return ProcessingLeafwiseCID || ProcessingQuilletBooksCID || ProcessingSnaGatewayBooksCID ||
-         ProcessingDevarBooksCID || ProcessingMorvelBooksCID || (ProcessingCID && post_script);
-}
-
 win::Window page_of(win::Window window) {
   win::Window page = win::nb_page_dialog_of(window);
   return hwndNotebook != 0 && win::parent_of(page) == hwndNotebook ? page : 0;
@@ -71,17 +44,9 @@ void show_page_status(win::Window page, const std::string& text) {
 }
 
 void reset_globals() {
-  Interactive = true;
-  ProcessingCID = ProcessingQuilletCID = ProcessingSnaGatewayCID = false;
-  ProcessingDevarV1CID = ProcessingDevarV2CID = ProcessingMorvelCID = DeletingMorvelCID = false;
-  ProcessingLeafwiseCID = ProcessingQuilletBooksCID = ProcessingSnaGatewayBooksCID = false;
-  ProcessingDevarBooksCID = ProcessingMorvelBooksCID = false;
-  ProcessingQuilletPostScriptCID = ProcessingSnaGatewayPostScriptCID = false;
-  ProcessingDevarPostScriptCID = ProcessingMorvelPostScriptCID = false;
-  AddQuilletPages = AddSnaGatewayPages = AddDevarPages = AddMorvelPages = false;
   closing = false;
   WriteFailed = false;
-  CIDFilename.clear();
+  reset_run_mode();
   bin_directory.clear();
   quillet_bin_directory.clear();
   MORVEL_directory.clear();

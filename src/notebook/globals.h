@@ -1,7 +1,7 @@
 #pragma once
-// Program-wide state shared by the controller, the pages and the writers: the run-mode
-// flags set by the command-line scan, the notebook page tables, the change flags and the
-// shared message texts. One thread touches them (the user-interface thread).
+// Program-wide state shared by the controller, the pages and the writers: the notebook page
+// tables, the change flags and the shared message texts. One thread touches them (the
+// user-interface thread).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,39 +10,13 @@
 
 namespace dv {
 
-// ---- Run-mode flags (command-line scan) --------------------------------------------
-extern bool Interactive;
-extern bool ProcessingCID;
-extern bool ProcessingQuilletCID;
-extern bool ProcessingSnaGatewayCID;
-extern bool ProcessingDevarV1CID;
-extern bool ProcessingDevarV2CID;
-extern bool ProcessingMorvelCID;
-extern bool DeletingMorvelCID;
-extern bool ProcessingLeafwiseCID;
-extern bool ProcessingQuilletBooksCID;
-extern bool ProcessingSnaGatewayBooksCID;
-extern bool ProcessingDevarBooksCID;
-extern bool ProcessingMorvelBooksCID;
-extern bool ProcessingQuilletPostScriptCID;
-extern bool ProcessingSnaGatewayPostScriptCID;
-extern bool ProcessingDevarPostScriptCID;
-extern bool ProcessingMorvelPostScriptCID;
-extern bool AddQuilletPages;
-extern bool AddSnaGatewayPages;
-extern bool AddDevarPages;
-extern bool AddMorvelPages;
+// ---- The run (the run mode itself is notebook/runmode.h) ---------------------------
+// Set when the run is to end; the controller then posts the quit message.
 extern bool closing;
 // A file could not be written as the run asked (the user was told): an unattended run then
 // ends with exit code 1, so an installation procedure sees that the configuration is not in
 // place.
 extern bool WriteFailed;
-
-// Response-file name after an unattended switch, exactly as typed.
-extern std::string CIDFilename;
-
-// Derived: a run that only creates a documentation response file.
-bool documentation_run();
 
 // ---- Directories and drive ---------------------------------------------------------
 extern std::string bin_directory;          // program's directory, no trailing backslash

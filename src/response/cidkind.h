@@ -1,8 +1,10 @@
 #pragma once
-// The kinds of response file the response-file page creates, decided by the run-mode flags,
-// and what each kind shows and writes: heading, path labels and defaults, product name and
-// the component line of documentation kinds. Also the page's data as the writer takes it.
+// The kinds of response file the response-file page creates, decided by the run mode, and
+// what each kind shows and writes (the switch table's columns). Also the page's data as the
+// writer takes it.
 #include <string>
+
+#include "notebook/runmode.h"
 
 namespace dv {
 
@@ -23,20 +25,12 @@ enum class CidKind {
   morvel_ps,        // "/CIDMRVPS", "/CIDTRBPS"
 };
 
-// String ids of a kind; 0: none (the label is not shown, the default text is empty).
-struct CidKindRow {
-  CidKind kind;
-  int heading;
-  int first_label, first_default;
-  int second_label, second_default;  // second_label 0: a one-path kind
-  int product;
-  int component_line;                // documentation kinds: the COMP line
-  bool two_paths() const { return second_label != 0; }
-  bool documentation() const { return component_line != 0; }
-};
+// What the response-file page shows and writes for a kind: its row of the switch table.
+using CidKindRow = RunSwitch;
 
-// The kind of this run: the first row of the table whose flag is set. A run that sets no
-// response-file flag counts as a Sockets over SNA response file.
+// The kind of this run: the first kind in table order that a switch of the run means. A run
+// that means none counts as a Sockets over SNA response file. The kinds are the creating
+// rows of the switch table, in its order.
 CidKind cid_kind();
 const CidKindRow& cid_kind_row(CidKind kind);
 

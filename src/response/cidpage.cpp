@@ -8,6 +8,7 @@
 
 #include "netbeui/mrvconfig.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 #include "notebook/kit.h"
 #include "platform/window/help.h"
 #include "resources/strings.h"
@@ -288,7 +289,7 @@ notebook::Leave cid_leave_check(notebook::LeaveContext& ctx) {
 }
 
 bool cid_save_step() {
-  if (!ProcessingCID || hwndPageCid == 0) return true;
+  if (!run_mode().response_file_run() || hwndPageCid == 0) return true;
   // The component's pages go into the response file too: saving them asks for a complete
   // page as an edit of the page itself does, instead of ending without writing anything.
   if (!CID_any_change && !component_changed()) return true;
@@ -299,7 +300,7 @@ bool cid_save_step() {
     win::post_message(hwndPageCid, kShowFault);
     return false;
   }
-  if ((ProcessingQuilletCID || ProcessingSnaGatewayCID) && !SNA_any_change && !SNA_make_changes &&
+  if ((run_mode().about("qlt") || run_mode().about("sgw")) && !SNA_any_change && !SNA_make_changes &&
       install_chosen(hwndPageCid)) {
     MessageString = res::load_string(kNoConfiguration);
     win::message_box(hwndMainWindow, MessageString, res::load_string(100),
@@ -307,15 +308,15 @@ bool cid_save_step() {
     return false;
   }
   // The settings are checked as their pages show them, and the page with a fault is shown.
-  if (ProcessingDevarV2CID && !sip_save_step()) return false;
+  if (run_mode().has_kind("/CIDSIPV2") && !sip_save_step()) return false;
   return true;
 }
 
 void cid_end_of_run() {
-  if (!ProcessingCID || !CID_any_change || cid_state.written || hwndPageCid == 0) return;
+  if (!run_mode().response_file_run() || !CID_any_change || cid_state.written || hwndPageCid == 0) return;
   if (sip_section_writes()) return;
   // The Sockets over SNA pages' last edits reach the record before it is written.
-  if (ProcessingQuilletCID || ProcessingSnaGatewayCID) qlt_take_pages();
+  if (run_mode().about("qlt") || run_mode().about("sgw")) qlt_take_pages();
   write_cid_page(hwndPageCid);
 }
 

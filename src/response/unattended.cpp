@@ -17,6 +17,7 @@
 #include "response/cid_quillet.h"
 #include "response/cidread.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 #include "sip/sipfields.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
@@ -79,13 +80,13 @@ const std::vector<RunNote>& unattended_notes() { return g_notes; }
 void tell_unreadable_response_file() {
   files::FileError e = cid_last_read_error();
   if (e == files::FileError::none) return;
-  tell(0, res::format(res::load_string(kUnreadable), CIDFilename.c_str(), res::load_string(reason_of(e)).c_str()));
+  tell(0, res::format(res::load_string(kUnreadable), run_mode().response_file_name.c_str(), res::load_string(reason_of(e)).c_str()));
 }
 
 void quillet_unattended_run() {
   g_notes.clear();
   if (!quillet) init_qlt_data();
-  ReadCidFile(ProcessingSnaGatewayCID ? "SnaGateway" : "Quillet", CIDFilename);
+  ReadCidFile(run_mode().about("sgw") ? "SnaGateway" : "Quillet", run_mode().response_file_name);
   tell_unreadable_response_file();
   for (const QuilletNote& n : quillet_notes()) tell(n.line_no, quillet_note_text(n));
   write_quillet_files(win::kDesktop, bin_directory);
@@ -94,7 +95,7 @@ void quillet_unattended_run() {
 void devar_unattended_run() {
   g_notes.clear();
   if (!sip_data) init_sip_data();
-  ReadCidFile("Devar", CIDFilename);
+  ReadCidFile("Devar", run_mode().response_file_name);
   tell_unreadable_response_file();
 
   // The pages never let such a value through, so the response file must not either: a field
@@ -134,7 +135,7 @@ void morvel_unattended_run() {
   if (refuse_unreadable(MORVEL_Files_Not_Readable(win::kDesktop), kNotConfiguredUnread)) return;
   Read_MORVEL_Configuration_Data(win::kDesktop, morvel);
   global_central_services_present = Is_Central_Services_Present() != 0;
-  ReadCidFile("Morvel", CIDFilename);
+  ReadCidFile("Morvel", run_mode().response_file_name);
   tell_unreadable_response_file();
   morvel_cid_finish();
   for (auto& [line, text] : morvel_cid_notes()) tell(line, std::move(text));

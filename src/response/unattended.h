@@ -14,14 +14,14 @@ struct RunNote {
 };
 const std::vector<RunNote>& unattended_notes();
 
-// "/XCIDSIP": the SNA over TCP/IP settings start from their defaults, the response file
-// CIDFilename is read with the "Devar" keywords, values the pages would refuse are replaced by
+// "/XCIDSIP": the SNA over TCP/IP settings start from their defaults, the run's response
+// file is read with the "Devar" keywords, values the pages would refuse are replaced by
 // their defaults (told on standard error), and the statements are written into CONFIG.SYS. A
 // keyword with an empty value empties its field, so its statement leaves CONFIG.SYS.
 void devar_unattended_run();
 
 // "/XCIDQLT" and "/XCIDSGW": the Sockets over SNA record starts from its starting values, the
-// response file CIDFilename is read with the "Quillet" keywords (values the pages would refuse
+// run's response file is read with the "Quillet" keywords (values the pages would refuse
 // keep their starting values, told on standard error), then the start file goes into
 // quillet_bin_directory, the desktop objects are made (the configuration object runs the
 // program from bin_directory), the mode statements go into CONFIG.SYS, and the start-up
@@ -32,7 +32,7 @@ void quillet_unattended_run();
 void tell_unreadable_response_file();
 
 // "/XCIDMRV" and "/XCIDTRB": the NetBEUI over SNA record is reset and filled from the
-// workstation, the response file CIDFilename is applied on top with the "Morvel" keywords
+// workstation, the run's response file is applied on top with the "Morvel" keywords
 // (values the pages would refuse keep the workstation's, told on standard error),
 // SUNDOFILEDIR names the Veltro NetBIOS library, and the whole configuration is written.
 void morvel_unattended_run();

@@ -1,5 +1,5 @@
-// The command-line scan: every argument, upper-cased, is compared with the switch table;
-// the first stopping switch ends the scan.
+// The command-line scan: every argument, upper-cased, is compared with the switch table
+// (sections.h); the first stopping switch ends the scan. What it matched is the run mode.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -8,83 +8,45 @@
 #include <vector>
 
 #include "admin/diagnostics.h"
+#include "notebook/runmode.h"
 #include "shell/devadodu.h"
-#include "notebook/globals.h"
+#include "shell/sections.h"
 #include "resources/message.h"
 #include "text/ascii.h"
 
 namespace dv {
 namespace {
 
-enum class Clears { nothing, page_flags, interactive };
-
-struct SwitchRow {
-  std::array<const char*, 3> names;   // unused names are nullptr
-  bool stops;
-  std::array<bool*, 4> sets;          // unused entries are nullptr
-  Clears clears;
-  bool reads_file_name;
-};
-
-// "other page flags" and "all page flags" are both done by clearing the four page flags
-// before the row sets its own.
-const std::vector<SwitchRow>& switch_table() {
-  static const std::vector<SwitchRow> rows = {
-      {{"/CIDQLT"}, true, {&AddQuilletPages, &ProcessingCID, &ProcessingQuilletCID}, Clears::page_flags, false},
-      {{"/CIDSGW"}, true, {&AddSnaGatewayPages, &ProcessingCID, &ProcessingSnaGatewayCID}, Clears::page_flags, false},
-      {{"/CIDSIPV1"}, true, {&AddDevarPages, &ProcessingCID, &ProcessingDevarV1CID}, Clears::page_flags, false},
-      {{"/CIDSIPV2"}, true, {&AddDevarPages, &ProcessingCID, &ProcessingDevarV2CID}, Clears::page_flags, false},
-      {{"/CIDMRV", "/CIDTRB"}, true, {&AddMorvelPages, &ProcessingCID, &ProcessingMorvelCID}, Clears::page_flags, false},
-      {{"/CIDLFW"}, true, {&ProcessingCID, &ProcessingLeafwiseCID}, Clears::page_flags, false},
-      {{"/CIDSGWBK"}, true, {&ProcessingCID, &ProcessingSnaGatewayBooksCID}, Clears::page_flags, false},
-      {{"/CIDQLTBK"}, true, {&ProcessingCID, &ProcessingQuilletBooksCID}, Clears::page_flags, false},
-      {{"/CIDSIPBK"}, true, {&ProcessingCID, &ProcessingDevarBooksCID}, Clears::page_flags, false},
-      {{"/CIDMRVBK", "/CIDTRBBK"}, true, {&ProcessingCID, &ProcessingMorvelBooksCID}, Clears::page_flags, false},
-      {{"/CIDSGWPS"}, false, {&ProcessingCID, &ProcessingSnaGatewayPostScriptCID}, Clears::page_flags, false},
-      {{"/CIDQLTPS"}, false, {&ProcessingCID, &ProcessingQuilletPostScriptCID}, Clears::page_flags, false},
-      {{"/CIDSIPPS"}, false, {&ProcessingCID, &ProcessingDevarPostScriptCID}, Clears::page_flags, false},
-      {{"/CIDMRVPS", "/CIDTRBPS"}, false, {&ProcessingCID, &ProcessingMorvelPostScriptCID}, Clears::page_flags, false},
-      {{"/XCIDQLT"}, true, {&ProcessingCID, &ProcessingQuilletCID, &AddQuilletPages}, Clears::interactive, true},
-      {{"/XCIDSGW"}, true, {&ProcessingCID, &ProcessingSnaGatewayCID, &AddSnaGatewayPages}, Clears::interactive, true},
-      {{"/XCIDSIP"}, true, {&ProcessingCID, &ProcessingDevarV1CID, &ProcessingDevarV2CID}, Clears::interactive, true},
-      {{"/XCIDMRV", "/XCIDTRB"}, true, {&ProcessingCID, &ProcessingMorvelCID}, Clears::interactive, true},
-      {{"/XTRBDEL"}, false, {&ProcessingCID, &ProcessingMorvelCID, &DeletingMorvelCID}, Clears::interactive, false},
-      {{"/SGW"}, true, {&AddSnaGatewayPages}, Clears::page_flags, false},
-      {{"/QLT"}, true, {&AddQuilletPages}, Clears::page_flags, false},
-      {{"/SIP"}, true, {&AddDevarPages}, Clears::page_flags, false},
-      {{"/TRB", "/MRV"}, true, {&AddMorvelPages}, Clears::page_flags, false},
-      {{"/LFWMGR", "/BOOKS", "/PSCRIPT"}, false, {}, Clears::page_flags, false},
-      {{"/X"}, true, {}, Clears::interactive, false},
-  };
-  return rows;
-}
-
-const SwitchRow* find_switch(const std::string& upper) {
-  for (const SwitchRow& row : switch_table())
-    for (const char* name : row.names)
-      if (name != nullptr && upper == name) return &row;
+const RunSwitch* find_switch(const std::string& upper) {
+  for (const RunSwitch& row : shell::switch_table())
+    for (std::string_view name : row.names)
+      if (!name.empty() && upper == name) return &row;
   return nullptr;  // anything else: the scan goes on
 }
 
 }  // namespace
 
 ScanResult scan_command_line(const std::vector<std::string>& args) {
+  RunMode mode = run_mode();
+  mode.table = shell::switch_table();
+  ScanResult result = ScanResult::ok;
   for (size_t i = 0; i < args.size(); ++i) {
-    const SwitchRow* row = find_switch(ascii::upper(args[i]));
+    const RunSwitch* row = find_switch(ascii::upper(args[i]));
     if (row == nullptr) continue;
-    if (row->clears == Clears::page_flags)
-      AddQuilletPages = AddSnaGatewayPages = AddDevarPages = AddMorvelPages = false;
-    if (row->clears == Clears::interactive) Interactive = false;
-    for (bool* flag : row->sets)
-      if (flag != nullptr) *flag = true;
-    if (row->reads_file_name) {
-      CIDFilename.clear();
-      if (i + 1 >= args.size()) return ScanResult::missing_file_name;
-      CIDFilename = args[i + 1];  // exactly as typed
+    mode.matched.push_back(row);
+    if (row->leaves_interactive()) mode.interactive = false;
+    if (row->action == RunAction::unattended) {
+      mode.response_file_name.clear();
+      if (i + 1 >= args.size()) {
+        result = ScanResult::missing_file_name;
+        break;
+      }
+      mode.response_file_name = args[i + 1];  // exactly as typed
     }
     if (row->stops) break;
   }
-  return ScanResult::ok;
+  set_run_mode(std::move(mode));
+  return result;
 }
 
 namespace {
@@ -99,9 +61,9 @@ ScanResult scan_command_line(int argc, char** argv) { return scan_command_line(a
 
 std::vector<std::string> known_switches() {
   std::vector<std::string> names;
-  for (const SwitchRow& row : switch_table())
-    for (const char* name : row.names)
-      if (name != nullptr) names.emplace_back(name);
+  for (const RunSwitch& row : shell::switch_table())
+    for (std::string_view name : row.names)
+      if (!name.empty()) names.emplace_back(name);
   return names;
 }
 
@@ -195,20 +157,20 @@ RootOption take_root_option(std::vector<std::string>& args) {
 
 std::string unattended_switch(const std::vector<std::string>& args) {
   std::string with_file, removal, nothing;
+  const RunSwitch* file_row = nullptr;
   for (const std::string& a : args) {
     const std::string upper = ascii::upper(a);
-    const SwitchRow* row = find_switch(upper);
+    const RunSwitch* row = find_switch(upper);
     if (row == nullptr) continue;
-    if (row->clears == Clears::interactive) {
-      if (row->reads_file_name) with_file = upper;
-      else if (row->stops) nothing = upper;
-      else removal = upper;
-    }
+    if (row->action == RunAction::unattended) with_file = upper, file_row = row;
+    if (row->action == RunAction::removal) removal = upper;
+    if (row->action == RunAction::nothing) nothing = upper;
     if (row->stops) break;
   }
-  // The removal comes before NetBEUI over SNA in the order of the actions, after the others.
-  const bool morvel = with_file == "/XCIDMRV" || with_file == "/XCIDTRB";
-  if (!with_file.empty() && !(morvel && !removal.empty())) return with_file;
+  // A removal comes before the configuration of its own component in the order of the
+  // actions, after the others.
+  const bool removes_same = file_row != nullptr && !removal.empty() && find_switch(removal)->component == file_row->component;
+  if (!with_file.empty() && !removes_same) return with_file;
   if (!removal.empty()) return removal;
   return nothing;
 }

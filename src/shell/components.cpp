@@ -6,8 +6,11 @@
 // unattended action its `run` function.
 #include "shell/sections.h"
 
+#include <array>
+
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 #include "response/cid_component.h"
 #include "response/unattended.h"
 #include "netbeui/mrv_component.h"
@@ -18,6 +21,52 @@
 namespace dv::shell {
 
 using notebook::Component;
+
+namespace {
+
+using enum RunAction;
+// Response-file page texts shared by the documentation kinds.
+constexpr int kReaderHeading = 3815, kReaderFirst = 3327, kReaderSecond = 3328, kReaderProduct = 3630;
+constexpr int kPsHeading = 3816, kPsFirst = 3329, kPsProduct = 3640;
+
+// The switches in the order the scan compares them. The rows that create a response-file
+// kind come first, in the order the kinds are tested.
+constexpr std::array<RunSwitch, 25> kSwitches{{
+    // names, stops, action, component, kinds, adds pages; heading, first label and default,
+    // second label and default, product, COMP line
+    {{"/CIDQLT"}, true, response_file, "qlt", {"/CIDQLT"}, true, 3810, 3310, 3311, 0, 0, 3626, 0},
+    {{"/CIDSGW"}, true, response_file, "sgw", {"/CIDSGW"}, true, 3811, 3312, 3311, 0, 0, 3625, 0},
+    {{"/CIDSIPV1"}, true, response_file, "sip", {"/CIDSIPV1"}, true, 3812, 3314, 3315, 0, 0, 3627, 0},
+    {{"/CIDSIPV2"}, true, response_file, "sip", {"/CIDSIPV2"}, true, 3813, 3313, 3315, 3314, 3316, 3628, 0},
+    {{"/CIDMRV", "/CIDTRB"}, true, response_file, "mrv", {"/CIDMRV"}, true, 3814, 3317, 3319, 0, 0, 3629, 0},
+    {{"/CIDLFW"}, true, documentation, "", {"/CIDLFW"}, false, kReaderHeading, kReaderFirst, 0, kReaderSecond, 0, kReaderProduct, 3631},
+    {{"/CIDSGWBK"}, true, documentation, "", {"/CIDSGWBK"}, false, kReaderHeading, kReaderFirst, 0, kReaderSecond, 0, kReaderProduct, 3632},
+    {{"/CIDQLTBK"}, true, documentation, "", {"/CIDQLTBK"}, false, kReaderHeading, kReaderFirst, 0, kReaderSecond, 0, kReaderProduct, 3633},
+    {{"/CIDSIPBK"}, true, documentation, "", {"/CIDSIPBK"}, false, kReaderHeading, kReaderFirst, 0, kReaderSecond, 0, kReaderProduct, 3634},
+    {{"/CIDMRVBK", "/CIDTRBBK"}, true, documentation, "", {"/CIDMRVBK"}, false, kReaderHeading, kReaderFirst, 0, kReaderSecond, 0, kReaderProduct, 3635},
+    {{"/CIDSGWPS"}, false, documentation, "", {"/CIDSGWPS"}, false, kPsHeading, kPsFirst, 0, 0, 0, kPsProduct, 3636},
+    {{"/CIDQLTPS"}, false, documentation, "", {"/CIDQLTPS"}, false, kPsHeading, kPsFirst, 0, 0, 0, kPsProduct, 3637},
+    {{"/CIDSIPPS"}, false, documentation, "", {"/CIDSIPPS"}, false, kPsHeading, kPsFirst, 0, 0, 0, kPsProduct, 3638},
+    {{"/CIDMRVPS", "/CIDTRBPS"}, false, documentation, "", {"/CIDMRVPS"}, false, kPsHeading, kPsFirst, 0, 0, 0, kPsProduct, 3639},
+    {{"/XCIDQLT"}, true, unattended, "qlt", {"/CIDQLT"}, true},
+    {{"/XCIDSGW"}, true, unattended, "sgw", {"/CIDSGW"}, true},
+    {{"/XCIDSIP"}, true, unattended, "sip", {"/CIDSIPV1", "/CIDSIPV2"}, false},
+    {{"/XCIDMRV", "/XCIDTRB"}, true, unattended, "mrv", {"/CIDMRV"}, false},
+    {{"/XTRBDEL"}, false, removal, "mrv", {"/CIDMRV"}, false},
+    {{"/SGW"}, true, pages, "sgw", {}, true},
+    {{"/QLT"}, true, pages, "qlt", {}, true},
+    {{"/SIP"}, true, pages, "sip", {}, true},
+    {{"/TRB", "/MRV"}, true, pages, "mrv", {}, true},
+    {{"/LFWMGR", "/BOOKS", "/PSCRIPT"}, false, all_pages},
+    {{"/X"}, true, nothing},
+}};
+
+// Registered before main: the response-file kinds are asked for also without a scan (--export).
+[[maybe_unused]] const bool kRegistered = (register_switch_table(kSwitches), true);
+
+}  // namespace
+
+std::span<const RunSwitch> switch_table() { return kSwitches; }
 
 std::vector<Component> default_components() {
   std::vector<Component> list;
@@ -46,10 +95,10 @@ std::vector<Component> default_components() {
 
 
 namespace {
-bool quillet_flags() { return ProcessingQuilletCID || ProcessingSnaGatewayCID; }
-bool devar_flags() { return ProcessingDevarV1CID || ProcessingDevarV2CID; }
-bool deleting_flag() { return DeletingMorvelCID; }
-bool morvel_flag() { return ProcessingMorvelCID; }
+bool quillet_flags() { return run_mode().about("qlt") || run_mode().about("sgw"); }
+bool devar_flags() { return run_mode().about("sip"); }
+bool deleting_flag() { return run_mode().has(RunAction::removal, "mrv"); }
+bool morvel_flag() { return run_mode().about("mrv"); }
 }  // namespace
 
 std::vector<UnattendedAction> default_unattended_actions() {
@@ -80,6 +129,8 @@ using notebook::Component;
 
 void reset_program_state() {
   reset_globals();
+  register_switch_table(switch_table());
+  reset_run_mode();
   for (const Component& c : default_components())
     if (c.reset_state != nullptr) c.reset_state();
 }

@@ -9,6 +9,7 @@
 #include "shell/sections.h"
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 
 namespace dv {
 namespace {
@@ -94,7 +95,7 @@ void set_up() {
   }
 
   SNA_any_change = SIP_any_change = CID_any_change = false;
-  if (Interactive) {
+  if (run_mode().interactive) {
     if (win::nb_pages(hwndNotebook).empty()) show_nothing_to_configure();
     return;
   }

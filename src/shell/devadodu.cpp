@@ -20,6 +20,7 @@
 #include "resources/strings.h"
 #include "notebook/component.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 #include "shell/sections.h"
 
 namespace dv {
@@ -85,7 +86,7 @@ bool commit_run(const std::vector<std::string>& args) {
     if (!c.said.empty()) std::fputs(c.said.c_str(), stderr);
     if (!c.problem.empty()) std::fprintf(stderr, "devadodu: %s\n", c.problem.c_str());
     if (c.error == files::FileError::none) return true;
-    if (!Interactive || !win::display_available(nullptr)) {
+    if (!run_mode().interactive || !win::display_available(nullptr)) {
       files::abort_transaction();
       return false;
     }
@@ -162,13 +163,13 @@ bool open_main_window() {
   shell::install_default_sections();
 
   g_help_created = false;
-  if (Interactive && CreateHelp()) {
+  if (run_mode().interactive && CreateHelp()) {
     g_help_created = true;
     help::associate(hwndMainWindow);
   }
 
   win::send_message(hwndMainWindow, UM_SETUP);
-  if (Interactive) win::show(hwndMainWindow, true);
+  if (run_mode().interactive) win::show(hwndMainWindow, true);
 
   MessageTitle = res::load_string(100);
   win::set_window_list_title(hwndMainWindow, MessageTitle);
@@ -231,7 +232,7 @@ int devadodu_main(int argc, char** argv) {
   const CheckOptions check = take_check_options(args);
   if (check.json && !check.check) return usage_failure(res::load_string(kJsonWithoutCheck));
 
-  // The scan only sets flags, so a missing response-file name is answered before anything
+  // The scan only makes the run mode, so a missing response-file name is answered before anything
   // else is looked at.
   if (scan_command_line(args) == ScanResult::missing_file_name) {
     // The switch that lacks its name is the last argument.
@@ -239,14 +240,14 @@ int devadodu_main(int argc, char** argv) {
                  kNeedsFileName.format(args.empty() ? "the unattended switch" : args.back()).c_str());
     return check.check ? admin::kCheckUsage : 1;
   }
-  if (check.check && Interactive) return usage_failure(res::load_string(kCheckWithoutSwitch));
-  if (check.strict && Interactive) return usage_failure(res::load_string(kStrictWithoutSwitch));
-  if (!Interactive && !shell::unattended_action_applies()) return nothing_to_do_run(args, check);
+  if (check.check && run_mode().interactive) return usage_failure(res::load_string(kCheckWithoutSwitch));
+  if (check.strict && run_mode().interactive) return usage_failure(res::load_string(kStrictWithoutSwitch));
+  if (!run_mode().interactive && !shell::unattended_action_applies()) return nothing_to_do_run(args, check);
 
   std::string why;
   // An interactive start that names no workstation (from the desktop, say) lets the user
   // choose one; unattended runs never ask.
-  if (Interactive && !root_named()) {
+  if (run_mode().interactive && !root_named()) {
     if (!win::display_available(&why)) {
       // Nobody can choose one here: both are missing.
       std::string none;
@@ -263,13 +264,13 @@ int devadodu_main(int argc, char** argv) {
     win::terminate();
     return host_failure(root_problem(why));
   }
-  if (Interactive && !win::display_available(&why)) return host_failure(why);
+  if (run_mode().interactive && !win::display_available(&why)) return host_failure(why);
   // An unattended run finishes an interrupted one once it holds the workstation's lock.
-  if (Interactive || check.check) finish_interrupted(program_directory(files::program_path()));
+  if (run_mode().interactive || check.check) finish_interrupted(program_directory(files::program_path()));
 
   // The toolkit sees the program name only: the arguments are this program's, and an
   // unknown one does nothing (a "-platform" or "-style" would otherwise be obeyed).
-  if (!win::initialize(Interactive ? win::Mode::interactive : win::Mode::headless, argc > 0 ? 1 : 0, argv))
+  if (!win::initialize(run_mode().interactive ? win::Mode::interactive : win::Mode::headless, argc > 0 ? 1 : 0, argv))
     return host_failure("the window system cannot be started.");
   if (!win::create_message_queue(kQueueSize) || !win::register_class("TCPIPCFG", ClientWndProc)) {
     win::terminate();
@@ -295,7 +296,7 @@ int devadodu_main(int argc, char** argv) {
   } else {
     std::string said;
     const bool begun =
-        admin::begin_run(Interactive ? files::TxLock::at_commit : files::TxLock::exclusive, bin_directory, &why, &said);
+        admin::begin_run(run_mode().interactive ? files::TxLock::at_commit : files::TxLock::exclusive, bin_directory, &why, &said);
     if (!said.empty()) std::fputs(said.c_str(), stderr);
     if (!begun) {
       win::destroy_message_queue();
@@ -309,7 +310,7 @@ int devadodu_main(int argc, char** argv) {
     static const bool registered = std::atexit(commit_at_exit) == 0;
     (void)registered;
     // What a check would say about the response file, told before the run begins.
-    if (!Interactive) admin::tell_response_file_findings();
+    if (!run_mode().interactive) admin::tell_response_file_findings();
   }
   if (!open_main_window()) {
     files::abort_transaction();
@@ -319,7 +320,7 @@ int devadodu_main(int argc, char** argv) {
     return host_failure("the main window cannot be loaded.");
   }
 
-  if (Interactive && quit_after_show()) win::post_quit();
+  if (run_mode().interactive && quit_after_show()) win::post_quit();
   win::run_message_loop();
 
   close_main_window();
@@ -332,5 +333,5 @@ int devadodu_main(int argc, char** argv) {
   win::destroy_message_queue();
   win::terminate();
   if (check.check) return admin::end_check();
-  return !committed || (!Interactive && WriteFailed) ? 1 : 0;
+  return !committed || (!run_mode().interactive && WriteFailed) ? 1 : 0;
 }

@@ -26,9 +26,9 @@ namespace dv {
 // ---- Command line ------------------------------------------------------------------
 enum class ScanResult { ok, missing_file_name };
 
-// Scans the arguments after the program name into the run-mode flags (globals.h). Touches
-// nothing but those flags and CIDFilename; the caller resets them first when it wants a
-// fresh run (reset_globals()).
+// Scans the arguments after the program name into the run mode (notebook/runmode.h): the
+// switches it matches are added to the run mode there is, so the caller resets it first when
+// it wants a fresh run (reset_globals()).
 ScanResult scan_command_line(const std::vector<std::string>& args);
 ScanResult scan_command_line(int argc, char** argv);
 

@@ -1,16 +1,21 @@
 #pragma once
-// The one place that lists the notebook's sections and the unattended actions.
+// The one place that lists the switches, the notebook's sections and the unattended actions.
 #include <vector>
 
 #include "notebook/component.h"
+#include "notebook/runmode.h"
 
 namespace dv::shell {
+
+// The switch table: every switch of the command line, in the order the scan compares them,
+// with the component it names, what it makes of the run and the response-file kinds.
+std::span<const RunSwitch> switch_table();
 
 // The sections in notebook order: response file, Sockets over SNA, SNA over TCP/IP, NetBEUI
 // over SNA.
 std::vector<notebook::Component> default_components();
 // Every section's program-wide state and the program state back to the start of a run (the
-// run-mode flags, page tables, change flags and texts); every test fixture starts with it.
+// run mode, page tables, change flags and texts); every test fixture starts with it.
 void reset_program_state();
 
 // Puts the default sections and unattended actions in place when none are installed yet.

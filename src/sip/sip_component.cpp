@@ -4,6 +4,7 @@
 #include "notebook/component.h"
 #include "sip/sip_component.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 #include "sip/sipfields.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
@@ -20,7 +21,7 @@ void sip_model_setup() {
   SIP_make_changes = false;
   get_general_sip_info();
   init_sip_data();
-  if (Interactive && !ProcessingCID) read_config_sys_file(win::kDesktop, *sip_data);
+  if (run_mode().interactive && !run_mode().response_file_run()) read_config_sys_file(win::kDesktop, *sip_data);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "notebook/component.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 #include "notebook/kit.h"
 #include "resources/strings.h"
 #include "sip/sipfields.h"
@@ -141,7 +142,7 @@ void sip_end_of_run() {
   if (SIP_make_changes && sip_state.save_at_end && SIP_any_change) retain_all_pages(true);
   if (!sip_state.written && sip_state.save_at_end && SIP_any_change && sip_data) {
     if (!cfg_sip_errors()) {
-      if (ProcessingCID) {
+      if (run_mode().response_file_run()) {
         if (sip_response_writer) sip_response_writer(hwndPageSip[0]);
       } else {
         write_config_sys_file(hwndPageSip[0], *sip_data);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
 #include "platform/files/files.h"
 #include "sockets/snapages.h"
 #include "resources/message.h"
@@ -50,12 +51,12 @@ void set_qlt_installed_checks(QltInstalledChecks checks) { g_checks = checks; }
 bool qlt_gateway_installed() { return g_checks.gateway != nullptr && g_checks.gateway(0); }
 bool qlt_quillet_installed() { return g_checks.quillet != nullptr && g_checks.quillet(0); }
 
-bool qlt_gateway_mode() { return (ProcessingSnaGatewayCID || qlt_gateway_installed()) && !AddQuilletPages; }
+bool qlt_gateway_mode() { return (run_mode().about("sgw") || qlt_gateway_installed()) && !run_mode().adds_pages("qlt"); }
 
 int qlt_trace_option_count() { return qlt_gateway_mode() ? kTraceOptions : kPlainTraceOptions; }
 
 int qlt_start_line_option_count() {
-  return qlt_gateway_installed() && !AddQuilletPages && !ProcessingQuilletCID ? kTraceOptions : kPlainTraceOptions;
+  return qlt_gateway_installed() && !run_mode().adds_pages("qlt") && !run_mode().about("qlt") ? kTraceOptions : kPlainTraceOptions;
 }
 
 qlt_node init_qlt_node() { return qlt_node{}; }
@@ -159,7 +160,7 @@ void qlt_model_setup() {
   node_undo_copy = qlt_node{};
   NodeCounter = 1;
   SNA_make_changes = false;
-  if (Interactive && !ProcessingCID) {
+  if (run_mode().interactive && !run_mode().response_file_run()) {
     read_mode_info(win::kDesktop);
     read_qxstart_cmd_file(win::kDesktop, quillet_bin_directory);
   }

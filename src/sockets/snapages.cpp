@@ -4,6 +4,7 @@
 #include "sockets/snapages.h"
 
 #include "notebook/component.h"
+#include "notebook/runmode.h"
 #include "platform/window/help.h"
 #include "resources/message.h"
 #include "resources/strings.h"
@@ -357,7 +358,7 @@ void local_fill(win::Window page) {
     local_undo_copy = std::make_unique<qlt_config>();
     cfg_init_working_qlt(*quillet, *local_undo_copy);
   }
-  const bool on = qlt_startup_object_exists() || (ProcessingCID && quillet->autostart == 'Y');
+  const bool on = qlt_startup_object_exists() || (run_mode().response_file_run() && quillet->autostart == 'Y');
   quillet->autostart = on ? 'Y' : 'N';
   cfg_qlt_init(page, *quillet);
 }
@@ -523,7 +524,7 @@ bool qlt_save_step() {
   // The end of the run checks more than the pages do (a local node never given, a node read
   // from the start file): what it would refuse is shown now, while the user can still mend
   // it, instead of the run ending unsaved. A response-file run writes no file of this section.
-  if (ProcessingCID || !SNA_any_change) return true;
+  if (run_mode().response_file_run() || !SNA_any_change) return true;
   const std::vector<qlt_node> nodes = quillet->remote_nodes;  // the check drops empty nodes
   const int local_field = local_node_fault(false, false);
   const bool faulty = local_field != 0 || cfg_qlt_errors(false, false);
@@ -555,8 +556,8 @@ void qlt_end_of_run() {
   qlt_take_pages();
   if (!qlt_pages.saved && qlt_pages.not_discarded && SNA_any_change) {
     if (!cfg_qlt_errors(false, true)) {
-      if (!ProcessingCID) write_quillet_files(hwndPageSna[kQltLocalSlot], bin_directory);
-    } else if (!ProcessingCID) {
+      if (!run_mode().response_file_run()) write_quillet_files(hwndPageSna[kQltLocalSlot], bin_directory);
+    } else if (!run_mode().response_file_run()) {
       // Only a close that went round the save checks gets here: say that nothing was
       // written rather than end as if it had been. A response-file run writes no file of
       // this section, so it has nothing here to call unsaved.
@@ -565,7 +566,7 @@ void qlt_end_of_run() {
     }
     qlt_pages.saved = true;
   }
-  if (!ProcessingCID) free_qlt_data();
+  if (!run_mode().response_file_run()) free_qlt_data();
 }
 
 void qlt_after_pages() {

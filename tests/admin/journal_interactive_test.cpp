@@ -24,6 +24,7 @@
 #include "support/help_library.h"
 #include "support/tree.h"
 #include "support/window_system.h"
+#include "support/run_mode.h"
 
 namespace admintest {
 namespace {
@@ -45,8 +46,7 @@ class InteractiveJournal : public JournalWorkstation {
     testsupport::put_help_library(ws());
     reinit();
     dv::shell::reset_program_state();
-    dv::Interactive = true;
-    dv::AddDevarPages = true;
+    testsupport::use_switches({"/SIP"});
     dv::notebook::components() = dv::shell::default_components();
     dv::bin_directory = dv::program_directory(files::program_path());
     before_ = tree();

@@ -12,6 +12,7 @@
 #include "netbeui/mrvdata.h"
 #include "notebook/globals.h"
 #include "platform/window/window.h"
+#include "support/run_mode.h"
 
 namespace mrvtest {
 namespace {
@@ -54,7 +55,7 @@ class Golden : public MrvWorkstation, public ::testing::WithParamInterface<std::
       } else if (name == "trennic") {
         set_trennic_level(value[0] - '0', value[2] - '0', value[4] - '0');
       } else if (name == "deleting") {
-        dv::DeletingMorvelCID = value == "1";
+        testsupport::use_switches({value == "1" ? "/XTRBDEL" : "/X"});
       } else if (name == "overwrite") {
         ws.overwrite = value == "1";
       } else if (name == "lanrequester") {

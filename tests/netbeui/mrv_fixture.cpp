@@ -17,6 +17,7 @@
 #include "platform/window/window.h"
 #include "resources/strings.h"
 #include "support/window_system.h"
+#include "support/run_mode.h"
 
 namespace fs = std::filesystem;
 
@@ -152,7 +153,7 @@ void MrvWorkstation::start() {
   dv::reset_globals();
   dv::reset_morvel_state();
   dv::forget_central_services_keyword();
-  dv::Interactive = false;  // boxes answer at once unless a test scripts them
+  testsupport::set_interactive(false);  // boxes answer at once unless a test scripts them
   dv::bin_directory = "C:\\VELTRO";
   dv::QUORL_directory = "C:\\ZEKCOM";
   dv::LAN_Requester_directory = "C:\\ZEKLAN";

@@ -22,6 +22,7 @@
 #include "platform/window/window.h"
 #include "resources/strings.h"
 #include "shell/devadodu.h"
+#include "support/run_mode.h"
 
 namespace mrvtest {
 namespace {
@@ -76,8 +77,7 @@ class MrvNotebook : public MrvWorkstation {
                           "C:\\ZEKLAN\\ZEKLAN.INI"})
       before_[f] = get(f);
     shell::reset_program_state();
-    Interactive = true;
-    AddMorvelPages = true;
+    testsupport::use_switches({"/MRV"});
     notebook::components() = shell::default_components();
     bin_directory = program_directory(files::program_path());
     ASSERT_TRUE(open_main_window());

@@ -19,6 +19,7 @@
 #include "platform/files/files.h"
 #include "platform/window/window.h"
 #include "response/unattended.h"
+#include "support/run_mode.h"
 
 namespace mrvtest {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(DemoSave, AnsweringNoKeepsTheSystemFilesAndWritesUpdCopies) {
   dv::morvel.lan_requester_mode = dv::kLanLocalOnly;
   dv::morvel.session_limit = 2000;
   dv::morvel.start_automatically = 0;
-  dv::Interactive = true;
+  testsupport::set_interactive(true);
   win::script_answers({win::answer_no, win::answer_ok, win::answer_ok, win::answer_ok});
   save();
   EXPECT_EQ(box_ids(), (std::vector<int>{3752, 3762, 3753}));
@@ -162,7 +163,7 @@ TEST_F(DemoSave, NoWithoutALanRequesterStillWritesTarboIni) {
   read();
   EXPECT_FALSE(dv::LANRequesterPresent);
   dv::morvel.connect_timeout = 300;
-  dv::Interactive = true;
+  testsupport::set_interactive(true);
   win::script_answers({win::answer_no, win::answer_ok, win::answer_ok});
   save();
   EXPECT_EQ(box_ids(), (std::vector<int>{3752, 3762, 3753}));
@@ -262,12 +263,12 @@ TEST_F(DemoSave, WriteFailuresNameTheFileAndWhy) {
   }
 
   // Interactively the box is not on standard error: the line is.
-  dv::Interactive = true;
+  testsupport::set_interactive(true);
   dv::note_file_failure("C:\\STARTUP.TRB", files::FileError::access_denied);
   ::testing::internal::CaptureStderr();
   dv::tell_write_failure(win::kDesktop, "STARTUP.CMD");
   const std::string err = ::testing::internal::GetCapturedStderr();
-  dv::Interactive = false;
+  testsupport::set_interactive(false);
   EXPECT_NE(err.find("devadodu: The file C:\\STARTUP.TRB could not be written: access to it is denied.\n"),
             std::string::npos)
       << err;
@@ -290,7 +291,7 @@ TEST_F(DemoSave, ASaveAfterAListEditIsStable) {
     put("C:\\ZEKLAN\\ZEKLAN.INI", zeklan);
     std::map<std::string, std::string> after;
     for (int round = 0; round < 3; ++round) {
-      dv::DeletingMorvelCID = removal;
+      testsupport::use_switches({removal ? "/XTRBDEL" : "/X"});
       if (removal) {
         dv::morvel_model_setup();
         dv::morvel_removal_run();
@@ -300,7 +301,7 @@ TEST_F(DemoSave, ASaveAfterAListEditIsStable) {
         dv::morvel.lan_requester_mode = dv::kLanLocalOnly;
         save();
       }
-      dv::DeletingMorvelCID = false;
+      testsupport::use_switches({"/X"});
       if (round == 0) {
         // The removal keeps both native adapters; the save moved adapter 1 to neither.
         const char* bindings = removal ? "Bindings=LANDRV_nif,LANDRV_nif\r\n" : "Bindings=LANDRV_nif\r\n";
@@ -337,7 +338,7 @@ TEST_F(DemoSave, AnIniFileWithASyntaxErrorIsLeftAsItIsAndNamed) {
 }
 
 TEST_F(DemoSave, RemovalLeavesNothingThatLoadsOrStartsTheComponent) {
-  dv::DeletingMorvelCID = true;
+  testsupport::use_switches({"/XTRBDEL"});
   dv::morvel_model_setup();
   EXPECT_EQ(dv::original_morvel_data.adapter, (std::array<std::uint8_t, 4>{1, 0, 2, 2}));
   EXPECT_EQ(dv::morvel.adapter, (std::array<std::uint8_t, 4>{1, 2, 2, 2}));
@@ -372,7 +373,7 @@ TEST_F(DemoSave, UnattendedRunAppliesTheResponseFileOnTopOfTheWorkstation) {
   put("C:\\CID\\MRV.RSP", "FILE = C:\\VELTRO\r\nTarboAutostart = 0\r\nTarboLANRequester = 2\r\nTarboRUSize = 2048\r\n");
   ::setenv("KORVO_ENV_SUNDOFILEDIR", "D:\\SHARED", 1);
   start();
-  dv::CIDFilename = "C:\\CID\\MRV.RSP";
+  testsupport::set_response_file_name("C:\\CID\\MRV.RSP");
   dv::morvel_unattended_run();
   std::string tarbo = get("C:\\VELTRO\\TARBO.INI");
   EXPECT_NE(tarbo.find("\r\nRUSize=2048\r\n"), std::string::npos);

@@ -15,6 +15,7 @@
 #include "sip/sipini.h"
 #include "sip/sippages.h"
 #include "support/workstation_fixture.h"
+#include "support/run_mode.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ class DevarRun : public CidWorkstation {
   std::string run(const std::string& rsp, const std::string& config = "REM top\r\n") {
     put("C:\\CONFIG.SYS", config);
     put("C:\\CID\\SIP.RSP", rsp);
-    dv::CIDFilename = "C:\\CID\\SIP.RSP";
+    testsupport::set_response_file_name("C:\\CID\\SIP.RSP");
     ::testing::internal::CaptureStderr();
     dv::devar_unattended_run();
     return ::testing::internal::GetCapturedStderr();
@@ -237,7 +238,7 @@ TEST_F(DevarRun, EmptyValueRemovesTheStatement) {
 
 TEST_F(DevarRun, MissingResponseFileWritesDefaults) {
   put("C:\\CONFIG.SYS", "SET TCPWAIT_MINS=44\r\n");
-  dv::CIDFilename = "C:\\CID\\NOFILE.RSP";
+  testsupport::set_response_file_name("C:\\CID\\NOFILE.RSP");
   ::testing::internal::CaptureStderr();
   dv::devar_unattended_run();
   // Told, but the run goes on: installation procedures rely on its ending well.

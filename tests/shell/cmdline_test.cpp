@@ -8,37 +8,41 @@
 #include "fixture.h"
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
+#include "notebook/runmode.h"
+#include "shell/sections.h"
 
 namespace shelltest {
 namespace {
 
-// The flags that are set after a scan, by name; "!Interactive" when the run is unattended.
+// The spec's run-mode flags that hold after a scan, by name, as the run mode answers for
+// them; "!Interactive" when the run is unattended.
 std::string set_flags() {
-  const std::pair<const char*, bool*> flags[] = {
-      {"ProcessingCID", &dv::ProcessingCID},
-      {"ProcessingQuilletCID", &dv::ProcessingQuilletCID},
-      {"ProcessingSnaGatewayCID", &dv::ProcessingSnaGatewayCID},
-      {"ProcessingDevarV1CID", &dv::ProcessingDevarV1CID},
-      {"ProcessingDevarV2CID", &dv::ProcessingDevarV2CID},
-      {"ProcessingMorvelCID", &dv::ProcessingMorvelCID},
-      {"DeletingMorvelCID", &dv::DeletingMorvelCID},
-      {"ProcessingLeafwiseCID", &dv::ProcessingLeafwiseCID},
-      {"ProcessingQuilletBooksCID", &dv::ProcessingQuilletBooksCID},
-      {"ProcessingSnaGatewayBooksCID", &dv::ProcessingSnaGatewayBooksCID},
-      {"ProcessingDevarBooksCID", &dv::ProcessingDevarBooksCID},
-      {"ProcessingMorvelBooksCID", &dv::ProcessingMorvelBooksCID},
-      {"ProcessingQuilletPostScriptCID", &dv::ProcessingQuilletPostScriptCID},
-      {"ProcessingSnaGatewayPostScriptCID", &dv::ProcessingSnaGatewayPostScriptCID},
-      {"ProcessingDevarPostScriptCID", &dv::ProcessingDevarPostScriptCID},
-      {"ProcessingMorvelPostScriptCID", &dv::ProcessingMorvelPostScriptCID},
-      {"AddQuilletPages", &dv::AddQuilletPages},
-      {"AddSnaGatewayPages", &dv::AddSnaGatewayPages},
-      {"AddDevarPages", &dv::AddDevarPages},
-      {"AddMorvelPages", &dv::AddMorvelPages},
+  const dv::RunMode& m = dv::run_mode();
+  const std::pair<const char*, bool> flags[] = {
+      {"ProcessingCID", m.response_file_run()},
+      {"ProcessingQuilletCID", m.about("qlt")},
+      {"ProcessingSnaGatewayCID", m.about("sgw")},
+      {"ProcessingDevarV1CID", m.has_kind("/CIDSIPV1")},
+      {"ProcessingDevarV2CID", m.has_kind("/CIDSIPV2")},
+      {"ProcessingMorvelCID", m.about("mrv")},
+      {"DeletingMorvelCID", m.has(dv::RunAction::removal, "mrv")},
+      {"ProcessingLeafwiseCID", m.has_kind("/CIDLFW")},
+      {"ProcessingQuilletBooksCID", m.has_kind("/CIDQLTBK")},
+      {"ProcessingSnaGatewayBooksCID", m.has_kind("/CIDSGWBK")},
+      {"ProcessingDevarBooksCID", m.has_kind("/CIDSIPBK")},
+      {"ProcessingMorvelBooksCID", m.has_kind("/CIDMRVBK")},
+      {"ProcessingQuilletPostScriptCID", m.has_kind("/CIDQLTPS")},
+      {"ProcessingSnaGatewayPostScriptCID", m.has_kind("/CIDSGWPS")},
+      {"ProcessingDevarPostScriptCID", m.has_kind("/CIDSIPPS")},
+      {"ProcessingMorvelPostScriptCID", m.has_kind("/CIDMRVPS")},
+      {"AddQuilletPages", m.adds_pages("qlt")},
+      {"AddSnaGatewayPages", m.adds_pages("sgw")},
+      {"AddDevarPages", m.adds_pages("sip")},
+      {"AddMorvelPages", m.adds_pages("mrv")},
   };
-  std::string out = dv::Interactive ? "" : "!Interactive";
-  for (const auto& [name, flag] : flags) {
-    if (!*flag) continue;
+  std::string out = m.interactive ? "" : "!Interactive";
+  for (const auto& [name, set] : flags) {
+    if (!set) continue;
     if (!out.empty()) out += " ";
     out += name;
   }
@@ -64,8 +68,8 @@ TEST_P(ScanTable, SetsTheFlagsOfTheSwitches) {
   const ScanCase& c = GetParam();
   EXPECT_EQ(scan(c.args), c.ok);
   EXPECT_EQ(set_flags(), c.flags);
-  EXPECT_EQ(dv::CIDFilename, c.file_name);
-  EXPECT_EQ(dv::documentation_run(), c.documentation);
+  EXPECT_EQ(dv::run_mode().response_file_name, c.file_name);
+  EXPECT_EQ(dv::run_mode().documentation_run(), c.documentation);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,6 +129,51 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{{"junk", "/xcidmrv"}, false, "!Interactive ProcessingCID ProcessingMorvelCID", "", false},
         // ...but not when a stopping switch came first.
         ScanCase{{"/QLT", "/XCIDQLT"}, true, "AddQuilletPages", "", false}));
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+// The response-file kind of a run: the first kind, in table order, that one of its switches
+// means.
+TEST(RunKind, IsTheFirstKindInTableOrderThatASwitchMeans) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{}, "/CIDQLT"},
+      {{"/CIDSIPV2"}, "/CIDSIPV2"},
+      {{"/cidtrb"}, "/CIDMRV"},
+      {{"/CIDSIPPS", "/CIDQLTPS"}, "/CIDQLTPS"},
+      {{"/CIDTRBPS", "/CIDSGWPS", "/CIDMRV"}, "/CIDMRV"},
+      {{"/XCIDSIP", "S.RSP"}, "/CIDSIPV1"},
+      {{"/XTRBDEL"}, "/CIDMRV"},
+      {{"/QLT"}, "/CIDQLT"},
+  };
+  for (const auto& [args, kind] : cases) {
+    ASSERT_TRUE(scan(args));
+    ASSERT_NE(dv::run_mode().kind(), nullptr);
+    EXPECT_EQ(dv::run_mode().kind()->names[0], kind) << (args.empty() ? "no switch" : args.front());
+  }
+}
+
+TEST(SwitchTable, HoldsWhatTheRunModeReliesOn) {
+  const auto table = dv::shell::switch_table();
+  bool creating = true;
+  for (const dv::RunSwitch& row : table) {
+    // The creating rows come first: their order is the order the kinds are tested in.
+    if (!row.creates_kind()) creating = false;
+    EXPECT_TRUE(!row.creates_kind() || creating) << row.names[0];
+    // A switch that adds pages stops the scan, so no later switch takes them away.
+    EXPECT_TRUE(!row.adds_pages || row.stops) << row.names[0];
+    // Every kind a switch means is created by a row.
+    for (std::string_view kind : row.kinds) {
+      if (kind.empty()) continue;
+      bool created = false;
+      for (const dv::RunSwitch& other : table) created = created || (other.creates_kind() && other.kinds[0] == kind);
+      EXPECT_TRUE(created) << row.names[0] << " means " << kind;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace shelltest

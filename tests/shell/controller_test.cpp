@@ -9,6 +9,7 @@
 #include "notebook/component.h"
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
+#include "support/run_mode.h"
 
 namespace shelltest {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 using Controller = NotebookTest;
 
 TEST_F(Controller, SetUpInsertsTheSectionsInNotebookOrder) {
-  dv::ProcessingCID = true;
+  testsupport::use_switches({"/CIDQLT"});  // a response-file run
   want(true, true, true);
   ASSERT_TRUE(open());
 
@@ -133,7 +134,7 @@ class Skipping : public NotebookTest, public ::testing::WithParamInterface<SkipC
 
 TEST_P(Skipping, EndsOnAWorkingPage) {
   const SkipCase& c = GetParam();
-  dv::ProcessingCID = c.cid;
+  testsupport::use_switches(c.cid ? std::vector<std::string>{"/CIDQLT"} : std::vector<std::string>{});
   want(c.alpha, true, true);
   ASSERT_TRUE(open());
   win::nb_turn_to_page(dv::hwndNotebook, page(c.from_section, c.from_slot), false);
@@ -189,7 +190,7 @@ TEST_F(Controller, ARunWithoutSectionsSaysSoOnAPageOfItsOwn) {
 TEST_F(Controller, UnattendedSetUpRunsTheFirstActionThatAppliesAndEnds) {
   static std::string ran;
   ran.clear();
-  dv::Interactive = false;
+  testsupport::use_switches({"/X"});
   want(true, true, true);  // conditions of their own: an unattended run never asks them
   for (auto& c : dv::notebook::components()) c.pages_wanted = dv::sip_pages_wanted;
   dv::shell::unattended_actions() = {

@@ -7,6 +7,7 @@
 #include "fixture.h"
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
+#include "support/run_mode.h"
 
 namespace shelltest {
 namespace {
@@ -60,14 +61,22 @@ INSTANTIATE_TEST_SUITE_P(
         InstalledCase{"SNA over TCP/IP and NetBEUI over SNA", {"C:\\VELTRO\\DORIRI.EXE", "C:\\TARBO\\TARBO.EXE"},
                       false, false, true, true, "unchanged", "unchanged"}));
 
-TEST_F(Installed, PageFlagsCountAsInstalledWithoutSearching) {
-  dv::AddQuilletPages = dv::AddSnaGatewayPages = dv::AddDevarPages = dv::AddMorvelPages = true;
-  dv::quillet_bin_directory = "unchanged";
-  EXPECT_TRUE(dv::quillet_is_installed());
-  EXPECT_TRUE(dv::sna_gateway_is_installed());
-  EXPECT_TRUE(dv::snip_is_installed());
-  EXPECT_TRUE(dv::morvel_is_installed());
-  EXPECT_EQ(dv::quillet_bin_directory, "unchanged");
+TEST_F(Installed, PageSwitchesCountAsInstalledWithoutSearching) {
+  const struct {
+    const char* page_switch;
+    bool (*check)(win::Window);
+  } cases[] = {{"/QLT", dv::quillet_is_installed},
+               {"/SGW", dv::sna_gateway_is_installed},
+               {"/SIP", dv::snip_is_installed},
+               {"/MRV", dv::morvel_is_installed}};
+  for (const auto& c : cases) {
+    testsupport::use_switches({});
+    dv::quillet_bin_directory = "unchanged";
+    EXPECT_FALSE(c.check(0)) << "nothing installed";
+    testsupport::use_switches({c.page_switch});
+    EXPECT_TRUE(c.check(0)) << c.page_switch;
+    EXPECT_EQ(dv::quillet_bin_directory, "unchanged") << c.page_switch;
+  }
 }
 
 TEST_F(Installed, LocatingTheProgramsPrefersTheGatewayAndFallsBackToTheProgramDirectory) {

@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "notebook/globals.h"
 #include "shell/devadodu.h"
+#include "support/run_mode.h"
 
 namespace shelltest {
 namespace {
@@ -67,11 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LongOptionsAndTheScan, TheScanGoesOnPastThem) {
   EXPECT_TRUE(scan({"--help", "/SIP"}));
-  EXPECT_TRUE(dv::AddDevarPages);
-  EXPECT_TRUE(dv::Interactive);
+  EXPECT_TRUE(dv::run_mode().adds_pages("sip"));
+  EXPECT_TRUE(dv::run_mode().interactive);
   EXPECT_TRUE(scan({"--version", "/XCIDSIP", "C:\\SIP.RSP"}));
-  EXPECT_FALSE(dv::Interactive);
-  EXPECT_EQ(dv::CIDFilename, "C:\\SIP.RSP");
+  EXPECT_FALSE(dv::run_mode().interactive);
+  EXPECT_EQ(dv::run_mode().response_file_name, "C:\\SIP.RSP");
 }
 
 TEST(KnownSwitches, AreTheScanTableInOrder) {
@@ -84,8 +85,9 @@ TEST(KnownSwitches, AreTheScanTableInOrder) {
     std::vector<std::string> args = {name};
     if (name.rfind("/XCID", 0) == 0) args.push_back("F.RSP");
     EXPECT_TRUE(scan(args)) << name;
-    bool any = !dv::Interactive || dv::ProcessingCID || dv::AddQuilletPages || dv::AddSnaGatewayPages ||
-               dv::AddDevarPages || dv::AddMorvelPages;
+    const dv::RunMode& m = dv::run_mode();
+    bool any = !m.interactive || m.response_file_run() || m.adds_pages("qlt") || m.adds_pages("sgw") ||
+               m.adds_pages("sip") || m.adds_pages("mrv");
     // "/LFWMGR", "/BOOKS" and "/PSCRIPT" only clear page flags: on fresh flags they show as nothing.
     if (name != "/LFWMGR" && name != "/BOOKS" && name != "/PSCRIPT") {
       EXPECT_TRUE(any) << name;

@@ -21,6 +21,7 @@
 #include "notebook/component.h"
 #include "notebook/globals.h"
 #include "platform/window/records.h"
+#include "notebook/runmode.h"
 #include "shell/devadodu.h"
 #include "support/child_run.h"
 #include "validation/filters.h"
@@ -47,7 +48,7 @@ class DemoPages : public ShellWorkstation {
     dv::notebook::components() = dv::shell::default_components();
     ASSERT_TRUE(dv::open_main_window());
     win::process_pending();
-    if (dv::ProcessingCID) {
+    if (dv::run_mode().response_file_run()) {
       for (int action : {2747, 2748, 2749, 2750}) {
         win::detail::click_button(win::window_from_id(dv::hwndPageCid, action));
         win::process_pending();

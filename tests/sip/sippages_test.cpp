@@ -27,6 +27,7 @@
 #include "sip/sippages.h"
 #include "support/help_library.h"
 #include "support/keys.h"
+#include "support/run_mode.h"
 
 namespace siptest {
 namespace {
@@ -53,8 +54,7 @@ class SipNotebook : public SipWorkstation {
     testsupport::put_help_library(ws());
     reinit();
     dv::shell::reset_program_state();
-    dv::Interactive = true;
-    dv::AddDevarPages = true;  // "/SIP": the SNA over TCP/IP pages whether installed or not
+    testsupport::use_switches({"/SIP"});  // the SNA over TCP/IP pages whether installed or not
     dv::notebook::components() = dv::shell::default_components();
     dv::bin_directory = dv::program_directory(files::program_path());
     ASSERT_TRUE(dv::open_main_window());
@@ -319,8 +319,7 @@ TEST_F(SipNotebook, SaveShowsTheFaultyPageWhenItIsNotOnTop) {
   dv::close_main_window();
   put("C:\\CONFIG.SYS", "SET INACTIVITY_TIMER_SECS=0\r\n");
   dv::shell::reset_program_state();
-  dv::Interactive = true;
-  dv::AddDevarPages = true;
+  testsupport::use_switches({"/SIP"});
   ASSERT_TRUE(dv::open_main_window());
   edit(0, dv::ID_SIP_SUFFIX, "NEW.DOM");
   EXPECT_FALSE(save(0, kSaveAndExit));

@@ -12,6 +12,7 @@
 #include "platform/window/window.h"
 #include "sockets/sockets_fixture.h"
 #include "sockets/snaini.h"
+#include "support/run_mode.h"
 
 namespace qlttest {
 namespace {
@@ -34,7 +35,7 @@ class DesktopObjects : public SocketsWorkstation {
 };
 
 TEST_F(DesktopObjects, SocketsOverSnaNamesWithAutomaticStart) {
-  dv::AddQuilletPages = true;  // Sockets over SNA without the Gateway
+  testsupport::use_switches({"/QLT"});  // Sockets over SNA without the Gateway
   dv::quillet->autostart = 'Y';
   dv::write_startup_cmd_file(win::kDesktop, "c:\\socksna\\", "C:\\VELTRO");
   EXPECT_EQ(ids(), (std::vector<std::string>{"<VLQUILFOLDER>@<DK_DESKTOP>", "<VLQUILFSTART>@<VLQUILFOLDER>",
@@ -72,7 +73,7 @@ TEST_F(DesktopObjects, NoComponentNoObjects) {
 }
 
 TEST_F(DesktopObjects, SavingAgainReplacesStartObjectsAndKeepsFolderAndConfiguration) {
-  dv::AddQuilletPages = true;
+  testsupport::use_switches({"/QLT"});
   dv::quillet->autostart = 'Y';
   dv::write_startup_cmd_file(win::kDesktop, "C:\\SOCKSNA", "C:\\VELTRO");
   dv::write_startup_cmd_file(win::kDesktop, "C:\\OTHER", "C:\\ELSEWHERE");
@@ -84,7 +85,7 @@ TEST_F(DesktopObjects, SavingAgainReplacesStartObjectsAndKeepsFolderAndConfigura
 }
 
 TEST_F(DesktopObjects, AutomaticStartOffDeletesOnlyTheStartUpObject) {
-  dv::AddQuilletPages = true;
+  testsupport::use_switches({"/QLT"});
   dv::quillet->autostart = 'Y';
   dv::write_quillet_files(win::kDesktop, "C:\\VELTRO");
   EXPECT_TRUE(desktop::object_exists("<VLQUILSTART>"));
@@ -120,7 +121,7 @@ TEST_F(DesktopObjects, BothStartUpObjectsGoAndOneThatStaysIsTold) {
 
 TEST_F(DesktopObjects, TheSaveOrderAndTheDirectoriesOfAnUnattendedRun) {
   // The start file goes where Sockets over SNA is; the program lives elsewhere.
-  dv::AddQuilletPages = true;
+  testsupport::use_switches({"/QLT"});
   dv::quillet_bin_directory = "C:\\SOCKSNA\\";
   *dv::quillet = filled_config();
   put("C:\\CONFIG.SYS", "REM x\r\n");

@@ -11,6 +11,7 @@
 #include "resources/strings.h"
 #include "sockets/sockets_fixture.h"
 #include "sockets/snaini.h"
+#include "support/run_mode.h"
 
 namespace qlttest {
 namespace {
@@ -161,21 +162,22 @@ TEST_F(Model, GatewayModeAndOptionCounts) {
   // Sockets over SNA counts as installed only with ZIDIZA.EXE, which makes it the Gateway.
   struct Case {
     const char* what;
-    bool gateway_installed, gateway_cid, quillet_cid, add_quillet;
+    bool gateway_installed;
+    std::vector<std::string> switches;
     bool mode;
     int pages, start_line;
   };
   const Case cases[] = {
-      {"nothing installed", false, false, false, false, false, 15, 15},
-      {"Gateway installed", true, false, false, false, true, 17, 17},
-      {"Gateway installed, /QLT", true, false, false, true, false, 15, 15},
-      {"Gateway response file, nothing installed", false, true, false, false, true, 17, 15},
-      {"Gateway installed, plain response file", true, false, true, true, false, 15, 15},
+      {"nothing installed", false, {}, false, 15, 15},
+      {"Gateway installed", true, {}, true, 17, 17},
+      {"Gateway installed, /QLT", true, {"/QLT"}, false, 15, 15},
+      // "/CIDSGW" adds the Gateway's pages, so the Gateway counts as installed.
+      {"Gateway response file, nothing installed", false, {"/CIDSGW"}, true, 17, 17},
+      {"Gateway installed, plain response file", true, {"/CIDQLT"}, false, 15, 15},
+      {"Gateway installed, unattended plain run", true, {"/XCIDQLT", "Q.RSP"}, false, 15, 15},
   };
   for (const Case& c : cases) {
-    dv::AddQuilletPages = c.add_quillet;
-    dv::ProcessingSnaGatewayCID = c.gateway_cid;
-    dv::ProcessingQuilletCID = c.quillet_cid;
+    testsupport::use_switches(c.switches);
     if (c.gateway_installed) install({"C:\\GATEWAY\\ZIDIZA.EXE"});
     EXPECT_EQ(dv::qlt_gateway_mode(), c.mode) << c.what;
     EXPECT_EQ(dv::qlt_trace_option_count(), c.pages) << c.what;

@@ -10,6 +10,7 @@
 #include "platform/window/window.h"
 #include "sockets/sockets_fixture.h"
 #include "sockets/snaini.h"
+#include "support/run_mode.h"
 
 namespace qlttest {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(StartFile, TraceKeywordsCoverTheGatewayOptionsOnlyWithTheGateway) {
   EXPECT_EQ(dv::qxstart_start_line(c), plain);
   install({"C:\\GATEWAY\\ZIDIZA.EXE"});
   EXPECT_EQ(dv::qxstart_start_line(c), plain + " GW GW2");
-  dv::ProcessingQuilletCID = true;
+  testsupport::use_switches({"/CIDQLT"});
   EXPECT_EQ(dv::qxstart_start_line(c), plain);
 }
 
