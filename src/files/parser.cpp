@@ -34,6 +34,29 @@ File_Description::~File_Description() { Clear_File_Description(*this); }
 
 bool Is_Whitespace(char c) { return ascii::is_space(c); }
 
+bool Holds_Bytes(const File_Description& fd, std::string_view bytes) {
+  std::size_t at = 0;
+  for (const File_Entry* e = fd.first_entry; e; e = e->next) {
+    const std::size_t n = e->text.size();
+    if (bytes.size() - at < n + 2 || bytes.compare(at, n, e->text) != 0 || bytes.compare(at + n, 2, "\r\n") != 0)
+      return false;
+    at += n + 2;
+  }
+  return at == bytes.size();
+}
+
+std::optional<std::string_view> Find_Line(std::string_view bytes, std::string_view key) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t j = bytes.find('\n', i);
+    std::size_t end = j == std::string_view::npos ? bytes.size() : (j > i && bytes[j - 1] == '\r') ? j - 1 : j;
+    std::string_view line = bytes.substr(i, end - i);
+    if (Line_Matches(line, key)) return line;
+    if (j == std::string_view::npos) break;
+    i = j + 1;
+  }
+  return std::nullopt;
+}
+
 void Initialize_File_Description(File_Description& fd) {
   // A description handed in with lines still attached must not leak them.
   Clear_File_Description(fd);

@@ -68,6 +68,12 @@ std::string_view Entry_Value(const File_Entry* entry);
 
 void Change_File_Extension(File_Description& fd, std::string_view extension);
 
+// Whether writing the lines gives exactly `bytes` (each line then CR LF), without making them.
+bool Holds_Bytes(const File_Description& fd, std::string_view bytes);
+// The first line of a file's `bytes` (lines as Read_File takes them) that Find_Entry would
+// find, without making the line model: for a look at one statement of a long file.
+std::optional<std::string_view> Find_Line(std::string_view bytes, std::string_view key);
+
 // ---- String utilities (in place) ---------------------------------------------------
 // Whitespace: space, tab, line feed, vertical tab, form feed, carriage return.
 bool Is_Whitespace(char c);

@@ -41,15 +41,6 @@ bool insert_after(File_Description& fd, File_Entry* e, std::string_view text) {
   return (e->next ? Insert_Entry_Before(fd, e->next, text) : Add_New_Line(fd, text)) == 0;
 }
 
-std::string bytes_of(const File_Description& fd) {
-  std::string out;
-  for (const File_Entry* e = fd.first_entry; e; e = e->next) {
-    out += e->text;
-    out += "\r\n";
-  }
-  return out;
-}
-
 }  // namespace
 
 bool Add_MORVEL_To_Path(File_Description& fd, std::string_view statement) {
@@ -138,7 +129,7 @@ void Write_MORVEL_Config_Sys(win::Window owner) {
     return;
   }
   const char* target = overwrite_old_files ? "CONFIG.SYS" : "CONFIG.UPD";
-  if (overwrite_old_files && existed && bytes_of(fd) == old) {
+  if (overwrite_old_files && existed && Holds_Bytes(fd, old)) {
     // Nothing to change: the backup is still taken, as for every save, but the file stays.
     std::string path = CONFIG_SYS_file_name();
     if (BackupFile(path, "CONFIG.TRB") != 0) tell_write_failure(owner, target);
@@ -150,13 +141,13 @@ void Write_MORVEL_Config_Sys(win::Window owner) {
 int MORVEL_Ahead_Of_QUORL(win::Window, const Morvel_Data&) {
   std::string morvel_dir = morvel_directory();
   std::string quorl_dll = QUORL_directory + "\\DLL";
-  File_Description fd;
-  Read_CONFIG_SYS(fd);
-  File_Entry* e = Find_Entry(fd, "LIBPATH=");
+  std::string bytes;
+  (void)files::read_file(CONFIG_SYS_file_name(), bytes);  // an unreadable file holds no LIBPATH
+  std::optional<std::string_view> e = Find_Line(bytes, "LIBPATH=");
   if (!e) return 0;
-  std::size_t eq = e->text.find('=');
+  std::size_t eq = e->find('=');
   std::optional<std::string_view> cur;
-  if (eq != std::string::npos) cur = std::string_view(e->text).substr(eq + 1);
+  if (eq != std::string::npos) cur = e->substr(eq + 1);
   int at = 0, morvel_at = -1, quorl_at = -1;
   std::string item;
   std::optional<std::string_view> rest;

@@ -52,12 +52,7 @@ bool insert_block(File_Description& fd, File_Entry* before, const std::array<con
 bool was_written_as(const File_Description& fd, const std::string& path) {
   std::string old;
   if (files::read_file(path, old) != files::FileError::none) return fd.entry_count == 0;
-  std::string now;
-  for (const File_Entry* e = fd.first_entry; e; e = e->next) {
-    now += e->text;
-    now += "\r\n";
-  }
-  return now == old;
+  return Holds_Bytes(fd, old);
 }
 
 }  // namespace
@@ -124,20 +119,20 @@ void Write_MORVEL_Startup_Info(win::Window owner, bool interactive) {
 }
 
 int Does_CONFIG_SYS_Autostart(win::Window owner, bool show_message) {
-  File_Description fd;
-  Read_CONFIG_SYS(fd);
+  std::string bytes;
+  (void)files::read_file(CONFIG_SYS_file_name(), bytes);  // an unreadable file is read as empty
   auto conflict = [&](int message) {
     if (show_message) mrv_message(owner, kMrvErrorBox, message);
     return 1;
   };
-  File_Entry* restart = Find_Entry(fd, "SET RESTARTOBJECTS=");
+  std::optional<std::string_view> restart = Find_Line(bytes, "SET RESTARTOBJECTS=");
   if (!restart) return conflict(3787);
-  std::string value = restart->text.substr(restart->text.find('=') + 1);
+  std::string value(restart->substr(restart->find('=') + 1));
   Upper_Case(value);
   if (value != "NO") return conflict(3775);
-  File_Entry* autostart = Find_Entry(fd, "SET AUTOSTART=");
+  std::optional<std::string_view> autostart = Find_Line(bytes, "SET AUTOSTART=");
   if (!autostart) return 0;
-  std::optional<std::string_view> cur = std::string_view(autostart->text).substr(autostart->text.find('=') + 1);
+  std::optional<std::string_view> cur = autostart->substr(autostart->find('=') + 1);
   std::string item;
   std::optional<std::string_view> rest;
   while (cur) {
