@@ -1,5 +1,5 @@
 #pragma once
-// The sectioned INI file parser (PROTOCOL.INI, TARBO.INI, ZEKLAN.INI). The whole file is
+// The sectioned INI file parser of the components' INI files. The whole file is
 // held in memory, comments and blank lines included, in file order, so a rewrite changes
 // only what was asked for plus a few fixed normalisations of entry and header lines. A file
 // that is only read is never written; a file with a syntax error is never written.

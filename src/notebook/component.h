@@ -140,7 +140,7 @@ void center_dialog_box(win::Window w);
 // A section page with nothing of its own: on page entered it gives way to the first working
 // page of the section on top; Esc is swallowed.
 win::Result DoNothingProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
-// A section page with texts only (Sockets over SNA, NetBEUI over SNA): its Quit button (2408)
+// A section page with texts only: its Quit button (2408)
 // sends the close request when the section allows it; creation, entry and destruction are
 // told to the section's hooks; Esc is swallowed.
 win::Result IntroPanelConfigProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);

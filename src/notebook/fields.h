@@ -178,7 +178,7 @@ const Field<Model>* choice_by_control(std::span<const Field<Model>> table, int p
 }
 
 // The response-file line of a row for `value`: its writer's format with the value in place of
-// "%s" ("DevarMPTNWKPort = 397\n"), or "<keyword> = <value>\n"; empty for a row without a
+// "%s" ("Port = 397\n"), or "<keyword> = <value>\n"; empty for a row without a
 // keyword.
 template <class Model>
 std::string keyword_line(const Field<Model>& row, std::string_view value) {

@@ -79,7 +79,7 @@ struct PageKit {
   void (*defaults)(const PageKit& kit, win::Window page) = nullptr;
   void (*take)(const PageKit& kit, win::Window page) = nullptr;
   // Keys that reach the page itself and would do nothing there put the focus back on the
-  // first field (the Basic page of SNA over TCP/IP); Tab, F1 and the rest work as anywhere.
+  // first field (a page that asks for it); Tab, F1 and the rest work as anywhere.
   bool keys_to_first_field = false;
   bool center = true;                 // a page just created is centred on the screen
   PageHooks hooks{};

@@ -1,8 +1,8 @@
 #pragma once
 // A formatted text of the string table with its arguments declared where it is used:
 //
-//     const res::Message<int> kTooLong{2142};   // "The value is longer than %i characters."
-//     show(kTooLong.format(limit));
+//     const res::Message<std::string_view, std::string_view> kNotWritten{3693};
+//     show(kNotWritten.format(path, why));   // "The file %s could not be written: %s."
 //
 // format() takes exactly the declared arguments, each of its kind (a text for
 // std::string_view, a character for char, a signed number for int or long, an unsigned

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Fails when a source under src/ includes a header of a layer it may not use (allowed.txt).
-# Usage: check_layers.sh [source dir] [table]
+# Fails when a source under src/ includes a header of a layer it may not use (allowed.txt),
+# or when a source below the components names a component (components.txt).
+# Usage: check_layers.sh [source dir] [table] [component table]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 src=${1:-$here/../../src}
 table=${2:-$here/allowed.txt}
+components=${3:-$here/components.txt}
 declare -A allowed
 while read -r folder uses; do
   [[ -z "$folder" || "$folder" == \#* ]] && continue
@@ -38,4 +40,53 @@ while IFS= read -r -d '' file; do
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find "$src" \( -name '*.cpp' -o -name '*.h' \) -print0)
+
+# ---- Nothing below the components names one ------------------------------------------------
+below=() apart=() patterns=()
+declare -A owner
+while read -r kind rest; do
+  [[ -z "$kind" || "$kind" == \#* ]] && continue
+  case $kind in
+    below) read -ra below <<<"$rest" ;;
+    apart) read -ra apart <<<"$rest" ;;
+    strings)
+      read -r component file <<<"$rest"
+      # A component's message numbers, as whole numbers in the code.
+      while read -r id; do
+        patterns+=("(^|[^0-9A-Za-z_.])$id([^0-9A-Za-z_.]|\$)")
+        owner[${#patterns[@]}]="$component (message $id)"
+      done < <(sed -n 's/^\([0-9][0-9]*\) .*/\1/p' "$src/resources/strings/$file")
+      ;;
+    *)
+      patterns+=("$rest")
+      owner[${#patterns[@]}]="$kind"
+      ;;
+  esac
+done <"$components"
+
+is_apart() {
+  local rel=$1 a
+  for a in "${apart[@]}"; do [[ "$rel" == "$a"/* || "${rel%.*}" == "$a" ]] && return 0; done
+  return 1
+}
+
+# One search over every file below the components; only the lines it finds are told apart by
+# pattern.
+patfile=$(mktemp)
+trap 'rm -f "$patfile"' EXIT
+printf '%s\n' "${patterns[@]}" >"$patfile"
+dirs=()
+for folder in "${below[@]}"; do [[ -d "$src/$folder" ]] && dirs+=("$src/$folder"); done
+while IFS= read -r hit; do
+  file=${hit%%:*} rest=${hit#*:}
+  line=${rest%%:*} text=${rest#*:}
+  rel=${file#"$src"/}
+  is_apart "$rel" && continue
+  for i in "${!patterns[@]}"; do
+    if grep -qE -- "${patterns[$i]}" <<<"$text"; then
+      echo "$rel:$line: names ${owner[$((i + 1))]}, but it lies below the components"
+      bad=1
+    fi
+  done
+done < <(((${#dirs[@]})) && grep -rnE -f "$patfile" --include='*.cpp' --include='*.h' "${dirs[@]}" || true)
 exit $bad

@@ -2,11 +2,11 @@
 // The desktop shell's objects: folders and program objects, kept in \KORVO\DESKTOP.INI on the
 // boot drive, one section per object named by its object id with the angle brackets:
 //
-//   [<VLQUILFOLDER>]
+//   [<VLFOLDER>]
 //   Class=DKFolder
-//   Title=Veltro Sockets over SNA
+//   Title=Veltro
 //   Location=<DK_DESKTOP>
-//   Setup=ICONFILE=C:\VELTRO\VELFLDR.ICO;OBJECTID=<VLQUILFOLDER>
+//   Setup=ICONFILE=C:\VELTRO\VELFLDR.ICO;OBJECTID=<VLFOLDER>
 //
 // A line break in a title is written as "^". The folders <DK_DESKTOP> (the desktop) and
 // <DK_START> (the start-up folder) always exist and are not stored. Object ids are compared

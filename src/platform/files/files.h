@@ -1,7 +1,7 @@
 #pragma once
 // The workstation's file system and environment. The workstation is a host directory tree
 // ($KORVO_ROOT) whose subdirectory X plays drive X:. Every path the rest of the program
-// handles is a workstation path ("C:\CONFIG.SYS", "C:\VELTRO\TARBO.INI"); names are matched
+// handles is a workstation path ("C:\CONFIG.SYS", "C:\VELTRO\DEVADODU.HLP"); names are matched
 // without regard to case; a file the program creates gets the name as the program spells it.
 // Nothing outside platform/ touches POSIX or std::filesystem.
 #include <cstdint>
