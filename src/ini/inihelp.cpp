@@ -31,17 +31,6 @@ std::string join(std::string_view dir, std::string_view name) {
   return p;
 }
 
-std::string& found_directory(std::string& out, std::initializer_list<std::string_view> names) {
-  out.clear();
-  for (std::string_view n : names) {
-    if (auto found = search_dpath(n)) {
-      out = directory_of(*found);
-      break;
-    }
-  }
-  return out;
-}
-
 // The hits of the live search scopes, by upper-case file name.
 int scope_depth = 0;
 std::map<std::string, std::string>& remembered() {
@@ -111,7 +100,7 @@ int find_general_ini_file(std::string_view file_name, std::string& path, bool cr
     return 0;
   }
   std::string dir;
-  path = join(Get_MORVEL_Directory(dir), file_name);
+  path = join(program_directory(dir), file_name);
   if (files::is_file(path)) return 0;
   if (!create) return files::error_number(files::FileError::not_found);
   if (files::exists(path)) return 1;  // a directory of that name is in the way
@@ -178,17 +167,20 @@ std::uint16_t delete_general_ini_config_string(std::string_view file_name,
   }
 }
 
-std::string& Get_MORVEL_Directory(std::string& out) {
+std::string& program_directory(std::string& out) {
   out = directory_of(files::full_path(files::program_path()));
   return out;
 }
 
-std::string& Get_QUORL_Directory(std::string& out) {
-  return found_directory(out, {"QUORL.EXE", "VANDEL.EXE", "PROTMAN.KRV"});
-}
-
-std::string& Get_LAN_Requester_Directory(std::string& out) {
-  return found_directory(out, {"ZEKLAN.INI"});
+std::string& dpath_directory(std::string& out, std::initializer_list<std::string_view> names) {
+  out.clear();
+  for (std::string_view n : names) {
+    if (auto found = search_dpath(n)) {
+      out = directory_of(*found);
+      break;
+    }
+  }
+  return out;
 }
 
 }  // namespace dv

@@ -1,11 +1,12 @@
 #pragma once
-// One-call access to a single value of a component INI file (TARBO.INI, PROTOCOL.INI,
-// ZEKLAN.INI and their .UPD copies), named by its file name alone: the file is located, opened,
-// parsed, read or changed, and closed within the call; it is rewritten only when it changed.
-// Also the directory lookups the NetBEUI over SNA code needs. Directory results never end
-// with a backslash.
+// One-call access to a single value of a component INI file (or its .UPD copy), named by its
+// file name alone: the file is located, opened, parsed, read or changed, and closed within the
+// call; it is rewritten only when it changed. Also the directory lookups behind the location:
+// the program's directory and a search of DPATH. Directory results never end with a
+// backslash.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,12 +41,10 @@ std::uint16_t write_general_ini_config_string(std::string_view file_name, std::s
 std::uint16_t delete_general_ini_config_string(std::string_view file_name,
                                                std::string_view section, std::string_view key);
 
-// The directory that holds the running program's file (also the NetBEUI over SNA directory).
-std::string& Get_MORVEL_Directory(std::string& out);
-// The directory of the first of QUORL.EXE, VANDEL.EXE, PROTMAN.KRV found on DPATH, or "".
-std::string& Get_QUORL_Directory(std::string& out);
-// The directory of ZEKLAN.INI found on DPATH, or "".
-std::string& Get_LAN_Requester_Directory(std::string& out);
+// The directory that holds the running program's file.
+std::string& program_directory(std::string& out);
+// The directory of the first of `names` (in that order) found on DPATH, or "".
+std::string& dpath_directory(std::string& out, std::initializer_list<std::string_view> names);
 
 // The DPATH search behind the calls above: full workstation path of the first file named
 // `file_name` in a DPATH directory (name as stored), or nothing. Entries that do not exist or

@@ -159,4 +159,12 @@ void tell_write_failure(win::Window owner, std::string_view target) {
            with_failure_detail(res::format(res::load_string(kMsgWriteFailed), t.c_str(), t.c_str())));
 }
 
+std::string& Get_MORVEL_Directory(std::string& out) { return program_directory(out); }
+
+std::string& Get_QUORL_Directory(std::string& out) {
+  return dpath_directory(out, {"QUORL.EXE", "VANDEL.EXE", "PROTMAN.KRV"});
+}
+
+std::string& Get_LAN_Requester_Directory(std::string& out) { return dpath_directory(out, {"ZEKLAN.INI"}); }
+
 }  // namespace dv

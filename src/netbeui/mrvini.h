@@ -20,6 +20,13 @@ namespace dv {
 // give the one-value calls' result codes (inihelp_rc) and mean the same; the edits take
 // effect in the file only at commit(), in one rewrite, so a save costs one rewrite per
 // changed file however many values it writes. A file that cannot be parsed is never written.
+// The directories the component needs, never ending with a backslash: its own, which is the
+// program's; that of the LAN adapter and protocol support (the first of QUORL.EXE, VANDEL.EXE,
+// PROTMAN.KRV found on DPATH), and the LAN requester's (ZEKLAN.INI on DPATH); "" when not found.
+std::string& Get_MORVEL_Directory(std::string& out);
+std::string& Get_QUORL_Directory(std::string& out);
+std::string& Get_LAN_Requester_Directory(std::string& out);
+
 class MrvIniFile {
  public:
   MrvIniFile(std::string_view file_name, bool create);

@@ -256,8 +256,8 @@ TEST_P(DirTest, FoundDirectories) {
   const DirCase& c = GetParam();
   put_all(c.files);
   std::string q = "junk", r = "junk";
-  EXPECT_EQ(&dv::Get_QUORL_Directory(q), &q);
-  EXPECT_EQ(&dv::Get_LAN_Requester_Directory(r), &r);
+  EXPECT_EQ(&dv::dpath_directory(q, {"QUORL.EXE", "VANDEL.EXE", "PROTMAN.KRV"}), &q);
+  EXPECT_EQ(&dv::dpath_directory(r, {"ZEKLAN.INI"}), &r);
   EXPECT_EQ(q, c.quorl);
   EXPECT_EQ(r, c.requester);
 }
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         DirCase{"directory_not_a_file", {"C:\\KRV\\ZEKLAN.INI\\", "C:\\KRV\\QUORL.EXE\\"}, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(IniHelp, MorvelDirectoryIsTheProgramsDirectory) {
+TEST_F(IniHelp, ProgramDirectoryIsTheProgramFilesDirectory) {
   const std::vector<std::pair<const char*, std::string>> cases{
       {nullptr, "C:\\VELTRO"},
       {"D:\\NB\\SUB\\DEVADODU.EXE", "D:\\NB\\SUB"},
@@ -283,13 +283,13 @@ TEST_F(IniHelp, MorvelDirectoryIsTheProgramsDirectory) {
   for (const auto& [program, want] : cases) {
     set_env("KORVO_PROGRAM", program);
     std::string out = "junk";
-    EXPECT_EQ(&dv::Get_MORVEL_Directory(out), &out);
+    EXPECT_EQ(&dv::program_directory(out), &out);
     EXPECT_EQ(out, want) << (program ? program : "(default)");
   }
   set_env("KORVO_PROGRAM", nullptr);
   set_env("KORVO_BOOT_DRIVE", "E");
   std::string out;
-  EXPECT_EQ(dv::Get_MORVEL_Directory(out), "E:\\VELTRO");
+  EXPECT_EQ(dv::program_directory(out), "E:\\VELTRO");
 }
 
 }  // namespace

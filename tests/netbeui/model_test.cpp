@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "netbeui/mrv_fixture.h"
 #include "netbeui/mrvconfig.h"
 #include "netbeui/mrvdata.h"
 #include "netbeui/mrvfields.h"
+#include "netbeui/mrvini.h"
 #include "platform/window/help.h"
 #include "resources/strings.h"
 #include "netbeui/mrvlu.h"
@@ -156,6 +158,35 @@ TEST_F(Workstation, LevelOfTheHostCommunicationsSubsystem) {
   EXPECT_EQ(dv::Running_Trennic_1_0(), 0);
   put("C:\\TRENNIC\\SYSLEVEL.TRN", std::string(100, '\x10'));  // too short to hold a level
   EXPECT_EQ(dv::Running_Trennic_1_0(), 0);
+}
+
+// The component's directories: its own is the program's; the protocol support's is where the
+// first of its programs lies on DPATH (QUORL.EXE before VANDEL.EXE before PROTMAN.KRV); the
+// LAN requester's where ZEKLAN.INI lies.
+TEST_F(Workstation, TheComponentsDirectoriesAreFoundWhereTheirFilesAre) {
+  struct Row {
+    std::vector<const char*> files;
+    const char* quorl;
+    const char* requester;
+  };
+  const Row rows[] = {
+      {{}, "C:\\ZEKCOM", ""},
+      {{"C:\\ZEKLAN\\ZEKLAN.INI", "C:\\VELTRO\\PROTMAN.KRV"}, "C:\\ZEKCOM", "C:\\ZEKLAN"},
+      {{"C:\\VELTRO\\VANDEL.EXE"}, "C:\\ZEKCOM", "C:\\ZEKLAN"},  // the files so far stay
+  };
+  for (const Row& r : rows) {
+    for (const char* f : r.files) put(f, "");
+    std::string own = "junk", quorl = "junk", requester = "junk";
+    EXPECT_EQ(dv::Get_MORVEL_Directory(own), "C:\\VELTRO");
+    EXPECT_EQ(&dv::Get_QUORL_Directory(quorl), &quorl);
+    EXPECT_EQ(quorl, r.quorl);
+    EXPECT_EQ(&dv::Get_LAN_Requester_Directory(requester), &requester);
+    EXPECT_EQ(requester, r.requester);
+  }
+  // Without QUORL.EXE the next name counts: VANDEL.EXE in C:\VELTRO comes first on DPATH.
+  std::filesystem::remove(host("C:\\ZEKCOM\\QUORL.EXE"));
+  std::string quorl;
+  EXPECT_EQ(dv::Get_QUORL_Directory(quorl), "C:\\VELTRO");
 }
 
 TEST_F(Workstation, ComponentAheadOfTheProtocolLibrariesInLibpath) {
