@@ -36,16 +36,12 @@ Session& session() {
   return s;
 }
 
-// The reader table of the action the flags choose, as the unattended actions choose it: Sockets
-// over SNA (or its Gateway), SNA over TCP/IP, the removal of NetBEUI over SNA (which reads no
-// file), NetBEUI over SNA.
+// The reader table of the unattended action the run carries out, by its switch; none for a
+// removal, which reads no file.
 std::optional<std::string> component_of_run() {
-  const RunMode& m = run_mode();
-  if (m.about("qlt") || m.about("sgw")) return m.about("sgw") ? "SnaGateway" : "Quillet";
-  if (m.about("sip")) return "Devar";
-  if (m.has(RunAction::removal, "mrv")) return std::nullopt;
-  if (m.about("mrv")) return "Morvel";
-  return std::nullopt;
+  const RunSwitch* row = run_mode().unattended_row();
+  if (row == nullptr || row->reader.empty()) return std::nullopt;
+  return std::string(row->reader);
 }
 
 CheckReport report(std::optional<int> ended_early) {
@@ -94,7 +90,7 @@ bool begin_check(const CheckRequest& request, std::string* why) {
   s.request = request;
   // A check reads as the run would, under the same lock, and never commits; one that reads
   // nothing (/X) needs no lock.
-  const files::TxLock lock = component_of_run() || run_mode().has(RunAction::removal, "mrv") ? files::TxLock::shared : files::TxLock::at_commit;
+  const files::TxLock lock = run_mode().unattended_row() != nullptr ? files::TxLock::shared : files::TxLock::at_commit;
   if (!files::begin_transaction(lock, why)) return false;
   if (std::optional<std::string> component = component_of_run()) {
     s.response_file = run_mode().response_file_name;

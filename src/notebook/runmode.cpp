@@ -73,6 +73,13 @@ const RunSwitch* RunMode::last(RunAction action) const {
   return nullptr;
 }
 
+const RunSwitch* RunMode::unattended_row() const {
+  const RunSwitch* file = last(RunAction::unattended);
+  const RunSwitch* removal = last(RunAction::removal);
+  if (file != nullptr && !(removal != nullptr && removal->component == file->component)) return file;
+  return removal;
+}
+
 const RunMode& run_mode() { return mode(); }
 
 void set_run_mode(RunMode m) { mode() = std::move(m); }

@@ -32,6 +32,8 @@ struct RunSwitch {
   // The response-file kinds the switch means, each named by the switch that creates it
   // ("/CIDQLT"); a row whose first name is its own kind creates that kind.
   std::array<std::string_view, 2> kinds{};
+  // Unattended switches: the response-file keyword table their run reads ("Quillet").
+  std::string_view reader{};
   bool adds_pages = false;  // the run covers the component whether or not it is installed
   // Creating kinds only: what the response-file page shows and writes for the kind (string
   // ids, 0 none): heading, first path's label and default, second path's label and default
@@ -77,6 +79,10 @@ struct RunMode {
   const RunSwitch* kind() const;
   // The last matched row of `action`, or nullptr.
   const RunSwitch* last(RunAction action) const;
+  // The switch whose unattended action the run carries out, or nullptr: the unattended switch
+  // (it stopped the scan), unless a removal of the same component came before it, which then
+  // goes first; else the removal.
+  const RunSwitch* unattended_row() const;
 };
 
 const RunMode& run_mode();

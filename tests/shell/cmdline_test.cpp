@@ -177,3 +177,43 @@ TEST(SwitchTable, HoldsWhatTheRunModeReliesOn) {
 
 }  // namespace
 }  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+// The switch whose unattended action runs, and the keyword table its response file is read
+// with: a removal comes before the configuration of its own component only.
+TEST(UnattendedRow, IsTheActionTheRunCarriesOut) {
+  const struct {
+    std::vector<std::string> args;
+    const char* row;  // nullptr: no unattended action
+    const char* reader;
+  } cases[] = {
+      {{}, nullptr, ""},
+      {{"/X"}, nullptr, ""},
+      {{"/CIDQLT"}, nullptr, ""},
+      {{"/xcidsgw", "G.RSP"}, "/XCIDSGW", "SnaGateway"},
+      {{"/XCIDSIP", "S.RSP"}, "/XCIDSIP", "Devar"},
+      {{"/XTRBDEL"}, "/XTRBDEL", ""},
+      {{"/XTRBDEL", "/XCIDQLT", "Q.RSP"}, "/XCIDQLT", "Quillet"},
+      {{"/XTRBDEL", "/XCIDTRB", "M.RSP"}, "/XTRBDEL", ""},
+      {{"/XCIDMRV", "M.RSP"}, "/XCIDMRV", "Morvel"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(scan(c.args));
+    const dv::RunSwitch* row = dv::run_mode().unattended_row();
+    const std::string what = c.args.empty() ? "no switch" : c.args.front();
+    if (c.row == nullptr) {
+      EXPECT_EQ(row, nullptr) << what;
+      continue;
+    }
+    ASSERT_NE(row, nullptr) << what;
+    EXPECT_EQ(row->names[0], c.row) << what;
+    EXPECT_EQ(row->reader, c.reader) << what;
+    // The shell names the same switch from the arguments alone.
+    EXPECT_EQ(dv::unattended_switch(c.args), c.row) << what;
+  }
+}
+
+}  // namespace
+}  // namespace shelltest
