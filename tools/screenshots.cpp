@@ -20,6 +20,8 @@
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
 #include "notebook/runmode.h"
+#include "response/cidpage.h"
+#include "sip/sipini.h"
 #include "text/ascii.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "resources/strings.h"
 #include "response/cidcmd.h"
 #include "response/cidwrite.h"
+#include "sip/sipini.h"
 #include "sockets/snaini.h"
 #include "text/ascii.h"
 

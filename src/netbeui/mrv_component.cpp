@@ -100,6 +100,9 @@ notebook::Component netbeui_component() {
   c.ids = ulPageMrvId.data();
   c.windows = hwndPageMrv.data();
   c.slots = kPageSlots;
+  c.any_change = &MRV_any_change;
+  // Reading TARBO.INI may already have changed what the save writes.
+  c.reading_changes_stay = true;
   c.pages = {
       {.slot = kSectionSlot, .tab_string = 3220, .type = PageType::section, .dialog = kMrvIntroDialog,
        .proc = IntroPanelConfigProc},

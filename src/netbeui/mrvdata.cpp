@@ -7,6 +7,7 @@
 namespace dv {
 
 Morvel_Data morvel;
+notebook::SectionState mrv_section;
 Morvel_Data original_morvel_data;
 Morvel_Data undo_morvel_data;
 
@@ -23,6 +24,7 @@ void reset_morvel_state() {
   LAN_Requester_directory.clear();
   LANRequesterPresent = update_protocol_ini_anyway = overwrite_old_files = false;
   global_central_services_present = false;
+  mrv_section = {};
 }
 
 void Init_Morvel_Data(Morvel_Data& d) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "notebook/component.h"
+
 namespace dv {
 
 // Adapter assignments.
@@ -73,6 +75,11 @@ extern bool LANRequesterPresent;             // ZEKLAN.INI exists and its entrie
 extern bool update_protocol_ini_anyway;      // PROTOCOL.INI was found inconsistent
 extern bool overwrite_old_files;             // system files may be changed in place (else .UPD)
 extern bool global_central_services_present;
+// The section's page table and change flag, by the names the rest of the program knows.
+extern notebook::SectionState mrv_section;
+inline std::array<win::PageId, kPageSlots>& ulPageMrvId = mrv_section.page_ids;
+inline std::array<win::Window, kPageSlots>& hwndPageMrv = mrv_section.pages;
+inline bool& MRV_any_change = mrv_section.any_change;
 
 // Resets the record and state above to what a fresh run starts with (tests run many runs).
 void reset_morvel_state();

@@ -34,6 +34,12 @@ PageRef find_window(win::Window w) {
   return {};
 }
 
+bool any_section_changed() {
+  for (const Component& c : components())
+    if (c.any_change != nullptr && *c.any_change) return true;
+  return false;
+}
+
 bool any_component_first_page() {
   for (const Component& c : components())
     if (c.slots == kPageSlots && page_id(c, 0) != 0) return true;

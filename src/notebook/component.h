@@ -4,11 +4,22 @@
 // controller walks these entries at set-up, on every page turn, in ShowCursor, at close and
 // at the end of the run, so a component plugs in by filling its entry, never by new control
 // flow in the controller. The shell is the one place that lists the sections.
+#include <array>
 #include <vector>
 
+#include "notebook/globals.h"
 #include "platform/window/window.h"
 
 namespace dv::notebook {
+
+// What the controller and the close test know of a section, kept in the section's own state
+// record: its page table and its change flags.
+struct SectionState {
+  std::array<win::PageId, kPageSlots> page_ids{};
+  std::array<win::Window, kPageSlots> pages{};
+  bool any_change = false;    // something of the section changed in this run
+  bool make_changes = false;  // a page holds edits not yet in the model
+};
 
 enum class PageType {
   section,              // major tab, sized to the notebook
@@ -80,6 +91,11 @@ struct Component {
   win::PageId* ids = nullptr;
   win::Window* windows = nullptr;
   int slots = 0;
+  // The section's change flags (nullptr: none). What the set-up did to them is forgotten
+  // when it ends, unless reading the section's files is itself a change to save.
+  bool* any_change = nullptr;
+  bool* make_changes = nullptr;
+  bool reading_changes_stay = false;
 
   std::vector<PageRow> pages{};       // in notebook order
   std::vector<LeaveRow> leave_checks{}; // slots without a row need no check: accept
@@ -128,6 +144,8 @@ win::PageId page_id(const Component& c, int slot);
 win::Window page_window(const Component& c, int slot);
 // True when a component section (not the single response-file page) has a slot-0 page.
 bool any_component_first_page();
+// True when a section's change flag is up: the close dialog is asked.
+bool any_section_changed();
 
 }  // namespace dv::notebook
 

@@ -14,21 +14,6 @@ char chBootDrive = 'C';
 
 win::Window hwndMainWindow = 0;
 win::Window hwndNotebook = 0;
-std::array<win::PageId, kPageSlots> ulPageSnaId{};
-std::array<win::Window, kPageSlots> hwndPageSna{};
-std::array<win::PageId, kPageSlots> ulPageSipId{};
-std::array<win::Window, kPageSlots> hwndPageSip{};
-std::array<win::PageId, kPageSlots> ulPageMrvId{};
-std::array<win::Window, kPageSlots> hwndPageMrv{};
-win::PageId ulPageCidId = 0;
-win::Window hwndPageCid = 0;
-
-bool SNA_any_change = false;
-bool SIP_any_change = false;
-bool MRV_any_change = false;
-bool CID_any_change = false;
-bool SNA_make_changes = false;
-bool SIP_make_changes = false;
 
 std::string MessageTitle;
 std::string MessageString;
@@ -52,12 +37,6 @@ void reset_globals() {
   MORVEL_directory.clear();
   chBootDrive = 'C';
   hwndMainWindow = hwndNotebook = 0;
-  ulPageSnaId = {}; hwndPageSna = {};
-  ulPageSipId = {}; hwndPageSip = {};
-  ulPageMrvId = {}; hwndPageMrv = {};
-  ulPageCidId = 0; hwndPageCid = 0;
-  SNA_any_change = SIP_any_change = MRV_any_change = CID_any_change = false;
-  SNA_make_changes = SIP_make_changes = false;
   MessageTitle.clear();
   MessageString.clear();
   TitleString.clear();

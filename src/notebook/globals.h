@@ -1,7 +1,8 @@
 #pragma once
-// Program-wide state shared by the controller, the pages and the writers: the notebook page
-// tables, the change flags and the shared message texts. One thread touches them (the
-// user-interface thread).
+// Program-wide state shared by the controller, the pages and the writers: the main window
+// and its notebook, and the shared message texts. Each section keeps its own page table and
+// change flags in its own state record (notebook::SectionState). One thread touches them
+// (the user-interface thread).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -24,34 +25,18 @@ extern std::string quillet_bin_directory;  // where the Sockets over SNA program
 extern std::string MORVEL_directory;
 extern char chBootDrive;                   // boot drive letter, 'C' .. 'Z'
 
-// ---- Windows and page tables -------------------------------------------------------
+// ---- Windows and page slots ---------------------------------------------------------
 inline constexpr int kPageSlots = 10;     // slots 0..5 working pages, 9 the section page
 inline constexpr int kSectionSlot = 9;
 
 extern win::Window hwndMainWindow;        // the main window (template 100)
 extern win::Window hwndNotebook;          // its notebook (control 800)
-extern std::array<win::PageId, kPageSlots> ulPageSnaId;
-extern std::array<win::Window, kPageSlots> hwndPageSna;
-extern std::array<win::PageId, kPageSlots> ulPageSipId;
-extern std::array<win::Window, kPageSlots> hwndPageSip;
-extern std::array<win::PageId, kPageSlots> ulPageMrvId;
-extern std::array<win::Window, kPageSlots> hwndPageMrv;
-extern win::PageId ulPageCidId;
-extern win::Window hwndPageCid;
 
 // ---- Notifications between the controller and its pages (user range) ----------------
 inline constexpr win::Msg UM_PAGE_ENTERED = win::msg_user + 10;  // the notebook turned to the page
 inline constexpr win::Msg UM_PAGE_LEFT = win::msg_user + 20;     // the page was left; take its edits
 inline constexpr win::Msg UM_DISCARD = win::msg_user + 30;       // do not save at the end of the run
 inline constexpr win::Msg UM_SETUP = win::msg_user + 31;         // main window: build models and pages
-
-// ---- Change flags ------------------------------------------------------------------
-extern bool SNA_any_change;
-extern bool SIP_any_change;
-extern bool MRV_any_change;
-extern bool CID_any_change;
-extern bool SNA_make_changes;
-extern bool SIP_make_changes;
 
 // ---- Shared texts ------------------------------------------------------------------
 extern std::string MessageTitle;   // string 100

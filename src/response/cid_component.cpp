@@ -15,6 +15,8 @@ notebook::Component cid_component() {
   c.ids = &ulPageCidId;
   c.windows = &hwndPageCid;
   c.slots = 1;
+  c.any_change = &CID_any_change;
+  c.discard_slot = 0;
   c.pages = {{.slot = 0, .tab_string = 3221, .type = PageType::section_with_status, .dialog = kCidPageDialog,
               .proc = CidPageDlgProc}};
   c.leave_checks = {{0, cid_leave_check}};

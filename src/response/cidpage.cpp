@@ -209,7 +209,11 @@ bool page_on_top() { return hwndNotebook != 0 && ulPageCidId != 0 && win::nb_top
 
 // The component's data changed in a response-file run: what the response file will carry.
 bool component_changed() {
-  return SNA_any_change || SNA_make_changes || SIP_any_change || SIP_make_changes || MRV_any_change;
+  for (const notebook::Component& c : notebook::components()) {
+    if (c.any_change == &CID_any_change) continue;
+    if ((c.any_change != nullptr && *c.any_change) || (c.make_changes != nullptr && *c.make_changes)) return true;
+  }
+  return false;
 }
 
 // The SNA over TCP/IP section writes the response file through its hook at the end of the
@@ -338,6 +342,10 @@ win::Result CidPageDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param 
 
     case kShowFault:
       check_page(false, true);
+      return 0;
+
+    case UM_DISCARD:
+      CID_any_change = false;  // "Exit without saving": no response file
       return 0;
 
     case win::msg_control:

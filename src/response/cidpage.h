@@ -52,8 +52,12 @@ inline constexpr int kCidPathLimit = 259;
 struct CidPageState {
   bool changed = false;  // a field was edited since the page was filled
   bool written = false;  // the response file of this run has been written
+  notebook::SectionState section;  // its one page (slot 0) and its change flag
 };
 extern CidPageState cid_state;
+inline win::PageId& ulPageCidId = cid_state.section.page_ids[0];
+inline win::Window& hwndPageCid = cid_state.section.pages[0];
+inline bool& CID_any_change = cid_state.section.any_change;
 // Action back to 'I', the page's state and the writers the other sections call cleared.
 void reset_cid_state();
 

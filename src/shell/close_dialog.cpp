@@ -30,7 +30,6 @@ void save_changes() {
 
 void exit_without_saving() {
   closing = true;
-  CID_any_change = false;
   for (const notebook::Component& c : notebook::components()) {
     if (c.discard_slot < 0) continue;
     win::Window page = notebook::page_window(c, c.discard_slot);
@@ -45,7 +44,7 @@ win::Window close_dialog_window() { return g_close_dialog; }
 void close_request() {
   for (const notebook::Component& c : notebook::components())
     if (c.close_request != nullptr) c.close_request();
-  if (SNA_any_change || MRV_any_change || SIP_any_change || CID_any_change) {
+  if (notebook::any_section_changed()) {
     // The choice is carried out once the dialog is gone and the focus is back on the pages,
     // so that a check that fails shows its fault on them, where it stays.
     switch (win::dialog_box(win::kDesktop, hwndMainWindow, cfg_close_proc, kCloseDialogTemplate)) {

@@ -94,7 +94,8 @@ void set_up() {
     if (c.pages_wanted != nullptr && c.pages_wanted()) insert_pages(c);
   }
 
-  SNA_any_change = SIP_any_change = CID_any_change = false;
+  for (Component& c : list)
+    if (c.any_change != nullptr && !c.reading_changes_stay) *c.any_change = false;
   if (run_mode().interactive) {
     if (win::nb_pages(hwndNotebook).empty()) show_nothing_to_configure();
     return;

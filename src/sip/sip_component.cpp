@@ -32,6 +32,8 @@ notebook::Component sip_component() {
   c.ids = ulPageSipId.data();
   c.windows = hwndPageSip.data();
   c.slots = kPageSlots;
+  c.any_change = &SIP_any_change;
+  c.make_changes = &SIP_make_changes;
   c.pages = {
       {.slot = kSectionSlot, .tab_string = 3210, .type = PageType::section, .dialog = 2508, .proc = DoNothingProc},
       {.slot = 0, .tab_string = 3211, .type = PageType::working, .dialog = kSipBasicDialog, .proc = Page1SIPDlgProc},

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "notebook/component.h"
 #include "platform/window/window.h"
 #include "resources/message.h"
 
@@ -70,6 +71,7 @@ struct SipState {
   bool initialized = false;                         // the Basic page gives the suffix the focus
   bool backup_written = false;                      // the numbered CONFIG.SYS backup exists
   std::string base_directory;                       // the program's directory, like bin_directory
+  notebook::SectionState section;                   // the page table and the change flags
 };
 extern SipState sip_state;
 void reset_sip_state();
@@ -81,6 +83,10 @@ inline std::optional<SipSettings>& working_sip2 = sip_state.working[1];
 inline std::optional<SipSettings>& working_sip3 = sip_state.working[2];
 inline std::string& base_directory = sip_state.base_directory;
 inline bool& BackupWritten = sip_state.backup_written;
+inline std::array<win::PageId, kPageSlots>& ulPageSipId = sip_state.section.page_ids;
+inline std::array<win::Window, kPageSlots>& hwndPageSip = sip_state.section.pages;
+inline bool& SIP_any_change = sip_state.section.any_change;
+inline bool& SIP_make_changes = sip_state.section.make_changes;
 
 // Sets chBootDrive, bin_directory and base_directory from the workstation.
 void get_general_sip_info();

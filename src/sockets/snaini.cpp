@@ -26,6 +26,7 @@ std::unique_ptr<qlt_config> local_undo_copy;
 qlt_node node_undo_copy;
 std::uint32_t NewPort = 0;
 std::string NewMode;
+notebook::SectionState qlt_section;
 
 namespace {
 
@@ -81,6 +82,7 @@ void reset_qlt_state() {
   NodeCounter = 1;
   NewPort = 0;
   NewMode.clear();
+  qlt_section = {};
 }
 
 void cfg_init_working_qlt(const qlt_config& source, qlt_config& target) {

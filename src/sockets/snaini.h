@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "notebook/component.h"
 #include "platform/window/window.h"
 
 namespace dv {
@@ -84,6 +85,12 @@ extern std::unique_ptr<qlt_config> local_undo_copy;
 extern qlt_node node_undo_copy;
 extern std::uint32_t NewPort;
 extern std::string NewMode;
+// The section's page table and change flags, by the names the rest of the program knows.
+extern notebook::SectionState qlt_section;
+inline std::array<win::PageId, kPageSlots>& ulPageSnaId = qlt_section.page_ids;
+inline std::array<win::Window, kPageSlots>& hwndPageSna = qlt_section.pages;
+inline bool& SNA_any_change = qlt_section.any_change;
+inline bool& SNA_make_changes = qlt_section.make_changes;
 
 // The installed checks of the shell, handed down by it (the shell lies above this layer).
 // Until they are set, neither component counts as installed.

@@ -77,6 +77,8 @@ notebook::Component sockets_component() {
   c.ids = ulPageSnaId.data();
   c.windows = hwndPageSna.data();
   c.slots = kPageSlots;
+  c.any_change = &SNA_any_change;
+  c.make_changes = &SNA_make_changes;
   c.pages = {
       {.slot = kSectionSlot, .tab_string = 3200, .type = PageType::section, .dialog = 2508,
        .proc = IntroPanelConfigProc},

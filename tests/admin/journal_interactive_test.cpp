@@ -25,6 +25,7 @@
 #include "support/tree.h"
 #include "support/window_system.h"
 #include "support/run_mode.h"
+#include "sip/sipini.h"
 
 namespace admintest {
 namespace {

@@ -23,6 +23,7 @@
 #include "resources/strings.h"
 #include "shell/devadodu.h"
 #include "support/run_mode.h"
+#include "netbeui/mrvdata.h"
 
 namespace mrvtest {
 namespace {

@@ -18,6 +18,8 @@
 #include "sip/sippages.h"
 #include "sockets/snafields.h"
 #include "support/keys.h"
+#include "sip/sipini.h"
+#include "sockets/snaini.h"
 
 namespace cidpagetest {
 namespace {

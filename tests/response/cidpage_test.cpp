@@ -23,6 +23,9 @@
 #include "sip/sippages.h"
 #include "sockets/snafields.h"
 #include "support/keys.h"
+#include "sip/sipini.h"
+#include "sockets/snaini.h"
+#include "netbeui/mrvdata.h"
 
 namespace cidpagetest {
 namespace {

@@ -29,6 +29,7 @@
 #include "sockets/snaini.h"
 #include "support/program.h"
 #include "support/workstation.h"
+#include "response/cidpage.h"
 
 namespace cidtest {
 namespace {

@@ -10,6 +10,10 @@
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
 #include "support/run_mode.h"
+#include "sip/sipini.h"
+#include "sockets/snaini.h"
+#include "netbeui/mrvdata.h"
+#include "response/cidpage.h"
 
 namespace shelltest {
 namespace {

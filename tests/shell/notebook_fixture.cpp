@@ -5,6 +5,10 @@
 #include "notebook/component.h"
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
+#include "sip/sipini.h"
+#include "sockets/snaini.h"
+#include "netbeui/mrvdata.h"
+#include "response/cidpage.h"
 
 namespace shelltest {
 
@@ -52,9 +56,11 @@ std::vector<Component> test_components() {
       .ids = &dv::ulPageCidId,
       .windows = &dv::hwndPageCid,
       .slots = 1,
+      .any_change = &dv::CID_any_change,
       .pages = {{.slot = 0, .tab_string = 3221, .type = PageType::section_with_status, .dialog = kCid,
                  .proc = test_page_proc}},
       .focus = {{.slot = 0, .focus = 81}},
+      .discard_slot = 0,
       .save_step = [] { note("save cid"); return true; },
   });
   list.push_back(Component{
@@ -62,6 +68,8 @@ std::vector<Component> test_components() {
       .ids = dv::ulPageSnaId.data(),
       .windows = dv::hwndPageSna.data(),
       .slots = dv::kPageSlots,
+      .any_change = &dv::SNA_any_change,
+      .make_changes = &dv::SNA_make_changes,
       .pages = {{.slot = 9, .tab_string = 3200, .type = PageType::section, .dialog = 2508, .proc = test_page_proc},
                 {.slot = 0, .tab_string = 3201, .type = PageType::working, .dialog = kAlpha0, .proc = test_page_proc},
                 {.slot = 1, .tab_string = 3202, .type = PageType::working, .dialog = kAlpha1, .proc = test_page_proc},
@@ -81,6 +89,8 @@ std::vector<Component> test_components() {
       .ids = dv::ulPageSipId.data(),
       .windows = dv::hwndPageSip.data(),
       .slots = dv::kPageSlots,
+      .any_change = &dv::SIP_any_change,
+      .make_changes = &dv::SIP_make_changes,
       .pages = {{.slot = 9, .tab_string = 3210, .type = PageType::section, .dialog = 2508, .proc = dv::DoNothingProc},
                 {.slot = 0, .tab_string = 3211, .type = PageType::working, .dialog = kBeta0, .proc = test_page_proc}},
       .focus = {{.slot = 0, .focus = 51}},
@@ -98,6 +108,8 @@ std::vector<Component> test_components() {
       .ids = dv::ulPageMrvId.data(),
       .windows = dv::hwndPageMrv.data(),
       .slots = dv::kPageSlots,
+      .any_change = &dv::MRV_any_change,
+      .reading_changes_stay = true,
       .pages = {{.slot = 9, .tab_string = 3220, .type = PageType::section, .dialog = kGamma9, .proc = test_page_proc},
                 {.slot = 0, .tab_string = 3222, .type = PageType::working, .dialog = kGamma0, .proc = test_page_proc}},
       .focus = {{.slot = 9, .focus = 61, .cursor = dv::notebook::kNoCursor}, {.slot = 0, .focus = 71}},

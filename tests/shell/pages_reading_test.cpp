@@ -25,6 +25,9 @@
 #include "shell/devadodu.h"
 #include "support/child_run.h"
 #include "validation/filters.h"
+#include "sip/sipini.h"
+#include "sockets/snaini.h"
+#include "response/cidpage.h"
 
 namespace shelltest {
 namespace {

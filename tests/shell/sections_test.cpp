@@ -16,6 +16,9 @@
 #include "platform/window/records.h"
 #include "resources/strings.h"
 #include "shell/devadodu.h"
+#include "sip/sipini.h"
+#include "sockets/snaini.h"
+#include "netbeui/mrvdata.h"
 
 namespace shelltest {
 namespace {

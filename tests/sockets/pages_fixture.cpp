@@ -15,6 +15,7 @@
 #include "platform/window/window.h"
 #include "resources/strings.h"
 #include "shell/devadodu.h"
+#include "sockets/snaini.h"
 
 namespace fs = std::filesystem;
 
