@@ -32,7 +32,7 @@ struct RunSwitch {
   // The response-file kinds the switch means, each named by the switch that creates it
   // ("/CIDQLT"); a row whose first name is its own kind creates that kind.
   std::array<std::string_view, 2> kinds{};
-  // Unattended switches: the response-file keyword table their run reads ("Quillet").
+  // Unattended switches: the name of the response-file keyword table their run reads.
   std::string_view reader{};
   bool adds_pages = false;  // the run covers the component whether or not it is installed
   // Creating kinds only: what the response-file page shows and writes for the kind (string
