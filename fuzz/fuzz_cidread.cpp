@@ -57,7 +57,7 @@ Read read(std::string_view text, bool from_file) {
   dv::init_sip_data();
   if (from_file) {
     fuzz::write_host(g_host_file, text);
-    check(dv::ReadCidFile("Devar", "C:\\FUZZ.RSP") == 0, "ReadCidFile result");
+    check(dv::ReadCidFile("Devar", "C:\\FUZZ.RSP") == files::FileError::none, "ReadCidFile result");
   } else {
     const dv::CidTable* table = dv::find_cid_table("Devar");
     check(table != nullptr, "no Devar table");

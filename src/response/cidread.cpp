@@ -26,8 +26,6 @@ const std::array<CidTable, 4>& tables() {
   return t;
 }
 
-files::FileError g_last_read_error = files::FileError::none;
-
 const res::Message<unsigned long> kRunsOn{2182};  // "The line goes on past %lu characters, ..."
 
 }  // namespace
@@ -131,18 +129,14 @@ void cid_apply_text(const CidTable& table, std::string_view bytes) {
   });
 }
 
-int ReadCidFile(std::string_view component, std::string_view path) {
-  g_last_read_error = files::FileError::none;
+files::FileError ReadCidFile(std::string_view component, std::string_view path) {
   const CidTable* table = find_cid_table(component);
-  if (table == nullptr) return 0;
+  if (table == nullptr) return files::FileError::none;
   if (table->begin) table->begin(path);
   std::string bytes;
-  g_last_read_error = files::read_file(files::full_path(path), bytes);
-  if (g_last_read_error != files::FileError::none) return 0;
+  if (files::FileError e = files::read_file(files::full_path(path), bytes); e != files::FileError::none) return e;
   cid_apply_text(*table, bytes);
-  return 0;
+  return files::FileError::none;
 }
-
-files::FileError cid_last_read_error() { return g_last_read_error; }
 
 }  // namespace dv

@@ -74,12 +74,10 @@ std::string cid_runs_on_reason();
 // so that the note still fits in a message with its reason.
 std::string cid_quoted(std::string_view value);
 
-// Opens `path` (a workstation path, or a host path beginning with "/"), applies every line
-// with the component's table and returns 0 in every case; a file that cannot be opened reads
-// nothing, silently.
-int ReadCidFile(std::string_view component, std::string_view path);
-// Why the last ReadCidFile read nothing of its file (none when it was read).
-files::FileError cid_last_read_error();
+// Opens `path` (a workstation path, or a host path beginning with "/") and applies every line
+// with the component's table. A file that cannot be opened reads nothing and tells nobody:
+// the result says why (none when the file was read, and for a component without a table).
+files::FileError ReadCidFile(std::string_view component, std::string_view path);
 
 }  // namespace dv
 

@@ -77,8 +77,7 @@ bool refuse_unreadable(const std::vector<UnreadFile>& unread,
 
 const std::vector<RunNote>& unattended_notes() { return g_notes; }
 
-void tell_unreadable_response_file() {
-  files::FileError e = cid_last_read_error();
+void tell_unreadable_response_file(files::FileError e) {
   if (e == files::FileError::none) return;
   tell(0, res::format(res::load_string(kUnreadable), run_mode().response_file_name.c_str(), res::load_string(reason_of(e)).c_str()));
 }
@@ -86,8 +85,8 @@ void tell_unreadable_response_file() {
 void quillet_unattended_run() {
   g_notes.clear();
   if (!quillet) init_qlt_data();
-  ReadCidFile(run_mode().about("sgw") ? "SnaGateway" : "Quillet", run_mode().response_file_name);
-  tell_unreadable_response_file();
+  const char* reader = run_mode().about("sgw") ? "SnaGateway" : "Quillet";
+  tell_unreadable_response_file(ReadCidFile(reader, run_mode().response_file_name));
   for (const QuilletNote& n : quillet_notes()) tell(n.line_no, quillet_note_text(n));
   write_quillet_files(win::kDesktop, bin_directory);
 }
@@ -95,8 +94,7 @@ void quillet_unattended_run() {
 void devar_unattended_run() {
   g_notes.clear();
   if (!sip_data) init_sip_data();
-  ReadCidFile("Devar", run_mode().response_file_name);
-  tell_unreadable_response_file();
+  tell_unreadable_response_file(ReadCidFile("Devar", run_mode().response_file_name));
 
   // The pages never let such a value through, so the response file must not either: a field
   // whose value fails keeps its default, and the administrator learns which line it was.
@@ -135,8 +133,7 @@ void morvel_unattended_run() {
   if (refuse_unreadable(MORVEL_Files_Not_Readable(win::kDesktop), kNotConfiguredUnread)) return;
   Read_MORVEL_Configuration_Data(win::kDesktop, morvel);
   global_central_services_present = Is_Central_Services_Present() != 0;
-  ReadCidFile("Morvel", run_mode().response_file_name);
-  tell_unreadable_response_file();
+  tell_unreadable_response_file(ReadCidFile("Morvel", run_mode().response_file_name));
   morvel_cid_finish();
   for (auto& [line, text] : morvel_cid_notes()) tell(line, std::move(text));
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/files.h"
+
 namespace dv {
 
 // What the last unattended run told on standard error about its response file, in the order
@@ -28,8 +30,9 @@ void devar_unattended_run();
 // object goes when automatic start is off.
 void quillet_unattended_run();
 
-// Tells on standard error that the last response file read could not be read, if so.
-void tell_unreadable_response_file();
+// Tells on standard error that the response file could not be read for the reason `e`
+// (nothing for none).
+void tell_unreadable_response_file(files::FileError e);
 
 // "/XCIDMRV" and "/XCIDTRB": the NetBEUI over SNA record is reset and filled from the
 // workstation, the run's response file is applied on top with the "Morvel" keywords

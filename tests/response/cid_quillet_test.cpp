@@ -43,7 +43,7 @@ class QuilletCid : public ::testing::Test {
   }
   const qlt_config& read(const std::string& text, const char* component = "Quillet") {
     std::ofstream(root_ + "/C/CID/QLT.RSP", std::ios::binary) << text;
-    EXPECT_EQ(dv::ReadCidFile(component, "C:\\CID\\QLT.RSP"), 0);
+    EXPECT_EQ(dv::ReadCidFile(component, "C:\\CID\\QLT.RSP"), files::FileError::none);
     return *dv::quillet;
   }
   std::string notes() const {
@@ -274,11 +274,9 @@ TEST_F(QuilletCid, ARefusedValueGoesBackToTheStartingValueNotToAnEarlierLine) {
 }
 
 TEST_F(QuilletCid, AnUnreadableFileReadsNothingAndSaysWhy) {
-  EXPECT_EQ(dv::ReadCidFile("Quillet", "C:\\CID\\NONE.RSP"), 0);
-  EXPECT_EQ(dv::cid_last_read_error(), files::FileError::not_found);
+  EXPECT_EQ(dv::ReadCidFile("Quillet", "C:\\CID\\NONE.RSP"), files::FileError::not_found);
   EXPECT_EQ(*dv::quillet, [] { qlt_config s; s.remote_nodes = {{}}; return s; }());
-  read("QuilletMaxSessions = 5\n");
-  EXPECT_EQ(dv::cid_last_read_error(), files::FileError::none);
+  EXPECT_EQ(read("QuilletMaxSessions = 5\n").sessions, 5);  // read() expects no error
 }
 
 }  // namespace

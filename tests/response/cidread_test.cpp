@@ -37,7 +37,7 @@ class CidWorkstation : public testsupport::WorkstationTest {
   // Reads `text` as the response file C:\CID\SIP.RSP.
   void read(const std::string& text) {
     put("C:\\CID\\SIP.RSP", text);
-    EXPECT_EQ(dv::ReadCidFile("Devar", "C:\\CID\\SIP.RSP"), 0);
+    EXPECT_EQ(dv::ReadCidFile("Devar", "C:\\CID\\SIP.RSP"), files::FileError::none);
   }
   const std::string& field(SipVar v) { return dv::sip_field(*dv::sip_data, v); }
 };
@@ -149,12 +149,12 @@ TEST_F(CidWorkstation, WriterLinesReadBackIntoTheSameSettings) {
 }
 
 TEST_F(CidWorkstation, MissingFileOrOtherComponentReadsNothing) {
-  EXPECT_EQ(dv::ReadCidFile("Devar", "C:\\CID\\NONE.RSP"), 0);
+  EXPECT_EQ(dv::ReadCidFile("Devar", "C:\\CID\\NONE.RSP"), files::FileError::not_found);
   put("C:\\CID\\SIP.RSP", "DevarTCPWaitMins = 5\n");
-  EXPECT_EQ(dv::ReadCidFile("Nobody", "C:\\CID\\SIP.RSP"), 0);
+  EXPECT_EQ(dv::ReadCidFile("Nobody", "C:\\CID\\SIP.RSP"), files::FileError::none);
   EXPECT_EQ(field(dv::sip_tcpwait_mins), "15");
   // A host path (leading "/") is accepted too.
-  EXPECT_EQ(dv::ReadCidFile("Devar", host("C:\\CID\\SIP.RSP")), 0);
+  EXPECT_EQ(dv::ReadCidFile("Devar", host("C:\\CID\\SIP.RSP")), files::FileError::none);
   EXPECT_EQ(field(dv::sip_tcpwait_mins), "5");
 }
 
