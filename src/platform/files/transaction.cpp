@@ -220,10 +220,11 @@ FileError Commit::lock_sources(std::string& failed, std::string& why) {
     if (!p.removal && !p.node->origin.empty()) keys.insert(p.node->origin);
   }
   // One order for every run: sorted workstation paths.
+  std::map<std::string, Target> found;  // what the checks resolved, for the steps below
   for (const std::string& key : keys) {
     auto d = o.disk.find(key);
     if (d == o.disk.end() || !d->second.exists) continue;
-    Target t = resolve(key);
+    Target& t = found[key] = resolve(key);
     auto changed = [&](FileError e) {
       failed = t.ws.empty() ? key : t.ws;
       why = "was changed by another program since the run read it";
@@ -253,7 +254,8 @@ FileError Commit::lock_sources(std::string& failed, std::string& why) {
     locks_[key] = fd;
   }
   for (Planned& p : steps_) {
-    p.t = resolve(p.ws);
+    auto f = found.find(p.key);
+    p.t = f != found.end() ? std::move(f->second) : resolve(p.ws);
     if (p.t.error != FileError::none) {
       failed = p.ws;
       why = std::string("cannot be reached (") + error_name(p.t.error) + ")";
