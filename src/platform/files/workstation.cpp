@@ -193,8 +193,15 @@ std::optional<std::string> search_path(std::string_view name, std::string_view v
       if (r.empty() || (r.back() != '\\' && r.back() != ':')) r += '\\';
       return r + found;
     };
-    if (capture::on()) {
-      // The overlay's word first: a file it made, or one it removed, in this directory.
+    // The overlay's word first: a file it made, or one it removed, in this directory. Where it
+    // has none on the directory, its parent or the file, the disk answers alone.
+    auto overlay_speaks = [&] {
+      std::string dir = capture::key_of(full_path(ws_dir));
+      while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+      return capture::node_at(dir) || capture::node_at(capture::parent_key(dir)) ||
+             capture::node_at(capture::child_key(dir, name));
+    };
+    if (capture::on() && overlay_speaks()) {
       capture::View d = capture::look(ws_dir);
       if (d.error != FileError::none || !d.is_directory) return std::nullopt;
       std::string full = full_path(ws_dir);
