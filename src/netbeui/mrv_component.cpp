@@ -37,7 +37,7 @@ void before_pages() {
   Init_Morvel_Data(morvel);
   Read_MORVEL_Configuration_Data(hwndMainWindow, morvel);
   Copy_Morvel_Data(original_morvel_data, morvel);
-  global_central_services_present = Is_Central_Services_Present() != 0;
+  global_central_services_present = Is_Central_Services_Present();
 }
 
 void after_page_inserted(int slot) {
@@ -52,7 +52,7 @@ void after_pages() {
 }
 
 void section_entered() { current_page = kMrvIntroPage; }
-bool section_done_allowed(win::Window page) { return Its_OK_To_Close(page, morvel) != 0; }
+bool section_done_allowed(win::Window page) { return Its_OK_To_Close(page, morvel); }
 void section_closed() { Validate_LAN_Adapter_Setting(morvel); }
 
 void close_request() {

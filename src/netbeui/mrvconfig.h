@@ -68,8 +68,8 @@ std::string Veltro_Adapters(const Morvel_Data& d);
 
 // ---- PROTOCOL.INI and ZEKLAN.INI -----------------------------------------------------
 void ReadPROTOCOL(win::Window owner, Morvel_Data& d);
-int PROTOCOL_INI_Is_Consistent();
-int PROTOCOL_INI_Is_Consistent(const MrvIniFile& protocol);
+bool PROTOCOL_INI_Is_Consistent();
+bool PROTOCOL_INI_Is_Consistent(const MrvIniFile& protocol);
 void ReadZEKLAN(win::Window owner, Morvel_Data& d);
 int Validate_LAN_Adapter_Setting(Morvel_Data& d);
 void WritePROTOCOL(win::Window owner, const Morvel_Data& d, std::string_view file_name);
@@ -88,12 +88,12 @@ void Write_MORVEL_Startup_Info(win::Window owner, bool interactive);
 // Removes the start blocks from a STARTUP.CMD line list and puts the wanted ones in front of
 // the first LAN requester command. false when memory ran out.
 bool Edit_MORVEL_Startup(File_Description& fd, const Morvel_Data& d);
-int Does_CONFIG_SYS_Autostart(win::Window owner, bool show_message);
-int Is_Central_Services_Present();
+bool Does_CONFIG_SYS_Autostart(win::Window owner, bool show_message);
+bool Is_Central_Services_Present();
 void Write_VAVEVI_INI(win::Window owner);
 int BackupINIFile(win::Window owner, std::string_view file_name, std::string_view backup_name);
 int CreateFileCopy(win::Window owner, std::string_view file_name, std::string_view copy_name);
-int MORVEL_Ahead_Of_QUORL(win::Window owner, const Morvel_Data& d);
+bool MORVEL_Ahead_Of_QUORL(win::Window owner, const Morvel_Data& d);
 int Running_Trennic_1_0();
 int Get_Sys_Level(std::string_view file_name, int& version, int& release, int& modification, int& revision,
                   std::string& level_name);

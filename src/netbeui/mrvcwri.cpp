@@ -138,13 +138,13 @@ void Write_MORVEL_Config_Sys(win::Window owner) {
   if (Write_CONFIG_SYS(fd, overwrite_old_files) != 0) tell_write_failure(owner, target);
 }
 
-int MORVEL_Ahead_Of_QUORL(win::Window, const Morvel_Data&) {
+bool MORVEL_Ahead_Of_QUORL(win::Window, const Morvel_Data&) {
   std::string morvel_dir = morvel_directory();
   std::string quorl_dll = QUORL_directory + "\\DLL";
   std::string bytes;
   (void)files::read_file(CONFIG_SYS_file_name(), bytes);  // an unreadable file holds no LIBPATH
   std::optional<std::string_view> e = Find_Line(bytes, "LIBPATH=");
-  if (!e) return 0;
+  if (!e) return false;
   std::size_t eq = e->find('=');
   std::optional<std::string_view> cur;
   if (eq != std::string::npos) cur = e->substr(eq + 1);
@@ -158,7 +158,7 @@ int MORVEL_Ahead_Of_QUORL(win::Window, const Morvel_Data&) {
     ++at;
     cur = rest;
   }
-  return morvel_at >= 0 && quorl_at >= 0 && morvel_at <= quorl_at ? 1 : 0;
+  return morvel_at >= 0 && quorl_at >= 0 && morvel_at <= quorl_at ;
 }
 
 int Get_Sys_Level(std::string_view file_name, int& version, int& release, int& modification, int& revision,

@@ -35,7 +35,7 @@ void Init_Morvel_Data(Morvel_Data& d) {
 
 void Copy_Morvel_Data(Morvel_Data& destination, const Morvel_Data& source) { destination = source; }
 
-int Different_Morvel_Datas(const Morvel_Data& a, const Morvel_Data& b) { return a == b ? 0 : 1; }
+bool Different_Morvel_Datas(const Morvel_Data& a, const Morvel_Data& b) { return a != b; }
 
 int How_Many_Adapters(const Morvel_Data& d, std::uint8_t assignment) {
   int n = 0;

@@ -88,7 +88,7 @@ void reset_morvel_state();
 // neither; the other fields are the readers' business.
 void Init_Morvel_Data(Morvel_Data& d);
 void Copy_Morvel_Data(Morvel_Data& destination, const Morvel_Data& source);
-int Different_Morvel_Datas(const Morvel_Data& a, const Morvel_Data& b);
+bool Different_Morvel_Datas(const Morvel_Data& a, const Morvel_Data& b);
 // How many of the four adapters carry `assignment`.
 int How_Many_Adapters(const Morvel_Data& d, std::uint8_t assignment);
 // The LU name of the APPC NameServer that goes with the Central Services LU name.

@@ -35,12 +35,12 @@ int Valid_LU_Name_Prefix(std::string_view text) {
   return 0;
 }
 
-int Valid_LU_Name(win::Window owner, std::string_view text, bool show) {
-  if (Valid_LU_Name_Prefix(text) != 0) return 0;
+bool Valid_LU_Name(win::Window owner, std::string_view text, bool show) {
+  if (Valid_LU_Name_Prefix(text) != 0) return false;
   int message = text.empty() ? 2202 : text.back() == '.' ? 3772 : 0;
-  if (message == 0) return 1;
+  if (message == 0) return true;
   if (show) mrv_message(owner, kMrvInfoBox, message);
-  return 0;
+  return false;
 }
 
 namespace {

@@ -13,9 +13,9 @@ namespace dv {
 // 8; 1433 a second period.
 int Valid_LU_Name_Prefix(std::string_view text);
 
-// 1 when the name is acceptable as it stands: it keeps the rules, is not empty (message
+// True when the name is acceptable as it stands: it keeps the rules, is not empty (message
 // 2202) and does not end with a period (message 3772). Messages are information boxes,
 // shown only with `show`.
-int Valid_LU_Name(win::Window owner, std::string_view text, bool show);
+bool Valid_LU_Name(win::Window owner, std::string_view text, bool show);
 
 }  // namespace dv

@@ -259,15 +259,15 @@ void DisplayHint(win::Window, int message, int page_number) {
 }
 
 void Update_UNDO_Button(win::Window page, const Morvel_Data& snapshot) {
-  enable(page, ID_MRV_UNDO, Different_Morvel_Datas(morvel, snapshot) != 0);
+  enable(page, ID_MRV_UNDO, Different_Morvel_Datas(morvel, snapshot));
 }
 
-int Its_OK_To_Close(win::Window page, const Morvel_Data& d) {
-  if (How_Many_Adapters(d, kAssignMorvel) == 0) return 1;
-  if (Valid_LU_Name(page, d.central_services_lu_name, true)) return 1;
+bool Its_OK_To_Close(win::Window page, const Morvel_Data& d) {
+  if (How_Many_Adapters(d, kAssignMorvel) == 0) return true;
+  if (Valid_LU_Name(page, d.central_services_lu_name, true)) return true;
   win::beep(1000, 70);
   if (hwndPageMrv[kMrvBasic] != 0) notebook::turn_to_field(ulPageMrvId[kMrvBasic], hwndPageMrv[kMrvBasic], ID_MRV_LU_NAME);
-  return 0;
+  return false;
 }
 
 void reset_mrv_pages() {

@@ -75,9 +75,9 @@ void Test_Basic_Configuration_Screen_Validity(win::Window basic_page, Morvel_Dat
 void Display_Basic_Panel(win::Window basic_page, Morvel_Data& d);
 // Undo is enabled exactly when `morvel` differs from `snapshot`.
 void Update_UNDO_Button(win::Window page, const Morvel_Data& snapshot);
-// 1 when the notebook may close: no adapter runs NetBEUI over SNA, or the Central Services
+// True when the notebook may close: no adapter runs NetBEUI over SNA, or the Central Services
 // name is acceptable (else its message, a beep, and the focus in the Basic page's name field).
-int Its_OK_To_Close(win::Window page, const Morvel_Data& d);
+bool Its_OK_To_Close(win::Window page, const Morvel_Data& d);
 // The Central Services settings can be edited: the administrator keyword is the Central
 // Services keyword.
 bool Is_Central_Services_Machine(const Morvel_Data& d);

@@ -113,7 +113,7 @@ void forget_morvel_networks(MrvIniFile& f) {
 
 // ---- PROTOCOL.INI --------------------------------------------------------------------
 
-int PROTOCOL_INI_Is_Consistent(const MrvIniFile& f) {
+bool PROTOCOL_INI_Is_Consistent(const MrvIniFile& f) {
   for (int n = 0; n < kAdapters; ++n) {
     std::string provider;
     if (f.get("NETBIOS", res::format("ADAPTER%d", n), provider) != 0) continue;
@@ -121,16 +121,16 @@ int PROTOCOL_INI_Is_Consistent(const MrvIniFile& f) {
     const char* section = nullptr;
     if (begins_with_upper(first, "NETBEUI$")) section = "NETBEUI_nif";
     else if (begins_with_upper(first, "MORVEL$")) section = "MORVEL_nif";
-    else return 0;
+    else return false;
     std::string bindings;
-    if (f.get(section, "Bindings", bindings) != 0) return 0;
+    if (f.get(section, "Bindings", bindings) != 0) return false;
     std::vector<std::string> items = items_of(bindings);
-    if (static_cast<int>(items.size()) <= n || items[n].empty()) return 0;
+    if (static_cast<int>(items.size()) <= n || items[n].empty()) return false;
   }
-  return 1;
+  return true;
 }
 
-int PROTOCOL_INI_Is_Consistent() {
+bool PROTOCOL_INI_Is_Consistent() {
   MrvIniFile f(kProtocol, false);
   return PROTOCOL_INI_Is_Consistent(f);
 }

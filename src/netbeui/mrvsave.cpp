@@ -63,8 +63,8 @@ std::vector<UnreadFile> MORVEL_Files_Not_Readable(win::Window owner) {
   return found;
 }
 
-int Is_Central_Services_Present() {
-  return files::is_file(res::format("%s\\CS\\TARBOCS.EXE", morvel_directory().c_str())) ? 1 : 0;
+bool Is_Central_Services_Present() {
+  return files::is_file(res::format("%s\\CS\\TARBOCS.EXE", morvel_directory().c_str())) ;
 }
 
 void Write_VAVEVI_INI(win::Window owner) {

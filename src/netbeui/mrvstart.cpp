@@ -118,12 +118,12 @@ void Write_MORVEL_Startup_Info(win::Window owner, bool interactive) {
   if (Write_STARTUP_CMD(fd, overwrite_old_files) != 0) tell_write_failure(owner, target);
 }
 
-int Does_CONFIG_SYS_Autostart(win::Window owner, bool show_message) {
+bool Does_CONFIG_SYS_Autostart(win::Window owner, bool show_message) {
   std::string bytes;
   (void)files::read_file(CONFIG_SYS_file_name(), bytes);  // an unreadable file is read as empty
   auto conflict = [&](int message) {
     if (show_message) mrv_message(owner, kMrvErrorBox, message);
-    return 1;
+    return true;
   };
   std::optional<std::string_view> restart = Find_Line(bytes, "SET RESTARTOBJECTS=");
   if (!restart) return conflict(3787);
@@ -131,7 +131,7 @@ int Does_CONFIG_SYS_Autostart(win::Window owner, bool show_message) {
   Upper_Case(value);
   if (value != "NO") return conflict(3775);
   std::optional<std::string_view> autostart = Find_Line(bytes, "SET AUTOSTART=");
-  if (!autostart) return 0;
+  if (!autostart) return false;
   std::optional<std::string_view> cur = autostart->substr(autostart->find('=') + 1);
   std::string item;
   std::optional<std::string_view> rest;
@@ -141,7 +141,7 @@ int Does_CONFIG_SYS_Autostart(win::Window owner, bool show_message) {
     if (item == "CONNECTIONS") return conflict(3774);
     cur = rest;
   }
-  return 0;
+  return false;
 }
 
 }  // namespace dv

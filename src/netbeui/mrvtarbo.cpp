@@ -222,7 +222,7 @@ void WriteTARBO(win::Window owner, const Morvel_Data& d) {
   write_or_delete(f, "NameServerOnHost", d.name_server_on_host != 0);
 
   // An automatic start that STARTUP.CMD cannot carry is not recorded as configured.
-  bool startup_blocked = Is_STARTUP_CMD_A_REXX_Script() || Does_CONFIG_SYS_Autostart(owner, false) != 0;
+  bool startup_blocked = Is_STARTUP_CMD_A_REXX_Script() || Does_CONFIG_SYS_Autostart(owner, false);
   write_or_delete(f, "StartNetBEUIOverSNAAutomatically", d.start_automatically != 0 && !startup_blocked);
   write_or_delete(f, "StartCentralServicesAutomatically",
                   d.start_central_services_automatically != 0 && !startup_blocked);

@@ -132,7 +132,7 @@ void morvel_unattended_run() {
   // Before anything is read (the read may create TARBO.INI), so that such a run stages nothing.
   if (refuse_unreadable(MORVEL_Files_Not_Readable(win::kDesktop), kNotConfiguredUnread)) return;
   Read_MORVEL_Configuration_Data(win::kDesktop, morvel);
-  global_central_services_present = Is_Central_Services_Present() != 0;
+  global_central_services_present = Is_Central_Services_Present();
   tell_unreadable_response_file(ReadCidFile("Morvel", run_mode().response_file_name));
   morvel_cid_finish();
   for (auto& [line, text] : morvel_cid_notes()) tell(line, std::move(text));

@@ -64,7 +64,7 @@ void read_config_sys_file(win::Window owner, SipSettings& s) {
   while (in->read_line(line)) sip_apply_config_line(s, line);
 }
 
-bool write_config_sys_file(win::Window owner, const SipSettings& s) {
+ConfigWrite write_config_sys_file(win::Window owner, const SipSettings& s) {
   chBootDrive = files::boot_drive();
   std::string target = res::format("%c:\\CONFIG.SYS", chBootDrive);
   std::string backup = res::format("%c:\\CONFIG.BK*", chBootDrive);
@@ -73,9 +73,9 @@ bool write_config_sys_file(win::Window owner, const SipSettings& s) {
   if (h < 0) {
     // Given up (read-only, held by another program): an unattended run ends with exit code 1.
     WriteFailed = true;
-    return h == kOpenCancelled;
+    return h == kOpenCancelled ? ConfigWrite::returned : ConfigWrite::given_up;
   }
-  if (h == kOpenNoFile) return false;
+  if (h == kOpenNoFile) return ConfigWrite::no_file;
 
   std::array<bool, sip_var_count> seen{};
   bool ends_with_newline = true;
@@ -129,7 +129,7 @@ bool write_config_sys_file(win::Window owner, const SipSettings& s) {
   }
   flush();
   close_write(h);
-  return false;
+  return ConfigWrite::written;
 }
 
 }  // namespace dv

@@ -112,8 +112,14 @@ void sip_apply_config_line(SipSettings& s, std::string_view line);
 // Reads the nine statements from the boot drive's CONFIG.SYS into `s`; a file that cannot be
 // read leaves `s` as it was, silently.
 void read_config_sys_file(win::Window owner, SipSettings& s);
-// Rewrites CONFIG.SYS with the statements of `s`. True when the user cancelled the write
-// (chose to return to the pages), else false.
-bool write_config_sys_file(win::Window owner, const SipSettings& s);
+// What a rewrite of CONFIG.SYS came to.
+enum class ConfigWrite {
+  written,   // the statements are in the new CONFIG.SYS
+  no_file,   // there is no CONFIG.SYS and none was to be created
+  given_up,  // the file could not be written and the user gave up (an unattended run ends with 1)
+  returned,  // the user chose to return to the pages
+};
+// Rewrites CONFIG.SYS with the statements of `s`.
+ConfigWrite write_config_sys_file(win::Window owner, const SipSettings& s);
 
 }  // namespace dv

@@ -39,10 +39,10 @@ TEST(MorvelRecord, EveryFieldTakesPartInTheComparison) {
     Morvel_Data changed = base;
     std::string value = name == "Adapters" ? "0,1,2,0" : name == "Native" || name == "Morvel" ? "1,2,3" : "9";
     apply_fields(changed, name + "=" + value);
-    EXPECT_EQ(dv::Different_Morvel_Datas(base, changed), 1) << name;
+    EXPECT_TRUE(dv::Different_Morvel_Datas(base, changed)) << name;
     Morvel_Data copy;
     dv::Copy_Morvel_Data(copy, changed);
-    EXPECT_EQ(dv::Different_Morvel_Datas(copy, changed), 0) << name;
+    EXPECT_FALSE(dv::Different_Morvel_Datas(copy, changed)) << name;
     ++n;
   }
   EXPECT_EQ(n, 28) << "a field of the record is missing from the text form";
@@ -90,13 +90,13 @@ TEST(LuName, RulesLeftToRight) {
 class LuNameBoxes : public MrvWorkstation {};
 
 TEST_F(LuNameBoxes, EmptyAndEndingWithAPeriodAreToldOnlyWhenAsked) {
-  EXPECT_EQ(dv::Valid_LU_Name(win::kDesktop, "NETA.CS", true), 1);
-  EXPECT_EQ(dv::Valid_LU_Name(win::kDesktop, "1X", true), 0);
-  EXPECT_EQ(dv::Valid_LU_Name(win::kDesktop, "", false), 0);
-  EXPECT_EQ(dv::Valid_LU_Name(win::kDesktop, "NETA.", false), 0);
+  EXPECT_TRUE(dv::Valid_LU_Name(win::kDesktop, "NETA.CS", true));
+  EXPECT_FALSE(dv::Valid_LU_Name(win::kDesktop, "1X", true));
+  EXPECT_FALSE(dv::Valid_LU_Name(win::kDesktop, "", false));
+  EXPECT_FALSE(dv::Valid_LU_Name(win::kDesktop, "NETA.", false));
   EXPECT_TRUE(box_ids().empty());
-  EXPECT_EQ(dv::Valid_LU_Name(win::kDesktop, "", true), 0);
-  EXPECT_EQ(dv::Valid_LU_Name(win::kDesktop, "NETA.", true), 0);
+  EXPECT_FALSE(dv::Valid_LU_Name(win::kDesktop, "", true));
+  EXPECT_FALSE(dv::Valid_LU_Name(win::kDesktop, "NETA.", true));
   EXPECT_EQ(box_ids(), (std::vector<int>{2202, 3772}));
   for (const win::ShownBox& b : win::message_box_log()) {
     EXPECT_EQ(b.title, "Veltro NetBEUI over SNA Configuration");

@@ -63,7 +63,7 @@ TEST_F(DemoSave, ReadsTheDemoAsItIsConfigured) {
   EXPECT_EQ(dv::MORVEL_directory, "C:\\VELTRO");
   EXPECT_FALSE(dv::MRV_any_change);
   EXPECT_TRUE(box_ids().empty());
-  EXPECT_EQ(dv::MORVEL_Ahead_Of_QUORL(win::kDesktop, d), 1);
+  EXPECT_TRUE(dv::MORVEL_Ahead_Of_QUORL(win::kDesktop, d));
 }
 
 TEST_F(DemoSave, SavingTwiceChangesNothingTheSecondTime) {

@@ -57,9 +57,10 @@ class SipConfigSys : public SipWorkstation {
     return s;
   }
   // Writes `s` over `config` and returns the new CONFIG.SYS.
-  std::string write(const std::string& config, const SipSettings& s, bool expect_cancel = false) {
+  std::string write(const std::string& config, const SipSettings& s,
+                    dv::ConfigWrite expected = dv::ConfigWrite::written) {
     put("C:\\CONFIG.SYS", config);
-    EXPECT_EQ(dv::write_config_sys_file(win::kDesktop, s), expect_cancel);
+    EXPECT_EQ(dv::write_config_sys_file(win::kDesktop, s), expected);
     return get("C:\\CONFIG.SYS");
   }
 };
@@ -235,7 +236,7 @@ TEST_F(SipConfigSys, LastLineWithoutLineEndGetsOneBeforeAppending) {
 }
 
 TEST_F(SipConfigSys, MissingConfigSysIsCreated) {
-  EXPECT_FALSE(dv::write_config_sys_file(win::kDesktop, filled()));
+  EXPECT_EQ(dv::write_config_sys_file(win::kDesktop, filled()), dv::ConfigWrite::written);
   EXPECT_EQ(get("C:\\CONFIG.SYS"), crlf(kAllNine));
 }
 
@@ -243,7 +244,7 @@ TEST_F(SipConfigSys, CancelledWriteLeavesConfigSysAndSaysSo) {
   const std::string old = crlf("REM keep\n");
   files::inject_fault("open", "C:\\CONFIG.SYS", files::FileError::other, 0);
   win::script_answers({win::answer_cancel});
-  EXPECT_EQ(write(old, filled(), true), old);
+  EXPECT_EQ(write(old, filled(), dv::ConfigWrite::returned), old);
 }
 
 TEST_F(SipConfigSys, ReadOnlyConfigSysGivenUpLeavesItUnchanged) {
@@ -251,7 +252,7 @@ TEST_F(SipConfigSys, ReadOnlyConfigSysGivenUpLeavesItUnchanged) {
   put("C:\\CONFIG.SYS", old);
   ASSERT_EQ(files::set_read_only("C:\\CONFIG.SYS", true), files::FileError::none);
   win::script_answers({win::answer_no, win::answer_ok});  // no retry; "not saved"
-  EXPECT_FALSE(dv::write_config_sys_file(win::kDesktop, filled()));
+  EXPECT_EQ(dv::write_config_sys_file(win::kDesktop, filled()), dv::ConfigWrite::given_up);
   EXPECT_EQ(get("C:\\CONFIG.SYS"), old);
   files::set_read_only("C:\\CONFIG.SYS", false);
 }
@@ -263,7 +264,7 @@ TEST_F(SipConfigSys, OtherBootDrive) {
   put("D:\\CONFIG.SYS", "REM d\r\n");
   SipSettings s;
   s.tcpwait_mins = "99";
-  EXPECT_FALSE(dv::write_config_sys_file(win::kDesktop, s));
+  EXPECT_EQ(dv::write_config_sys_file(win::kDesktop, s), dv::ConfigWrite::written);
   EXPECT_EQ(get("D:\\CONFIG.SYS"), "REM d\r\nSET TCPWAIT_MINS=99\r\n");
   EXPECT_EQ(get("D:\\CONFIG.BK1"), "REM d\r\n");
   unsetenv("KORVO_BOOT_DRIVE");
