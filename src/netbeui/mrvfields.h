@@ -3,7 +3,8 @@
 // keyword, in the order the response-file writer emits them, and, for the settings that a
 // page shows in an entry field, its page, control, limit, keystroke filter and hint. The range
 // of a number is the one the pages enforce (largest while typing, smallest when the field is
-// left) and the one TARBO.INI reading and a response file are held to.
+// left) and the one TARBO.INI reading and a response file are held to. A row that names a
+// TARBO.INI key (file_key) is read from and saved into that file by its range and default.
 #include <span>
 
 #include "netbeui/mrvdata.h"

@@ -1,5 +1,5 @@
-// TARBO.INI, the component's own settings: every key with its reading rule and default, and
-// the save of the record into it, in the file's key order.
+// TARBO.INI, the component's own settings: the rows of the field table that name a key, read
+// by their ranges and defaults, and the save of the record into it, in the file's key order.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,6 +9,7 @@
 #include "files/startup.h"
 #include "ini/inihelp.h"
 #include "netbeui/mrvconfig.h"
+#include "netbeui/mrvfields.h"
 #include "netbeui/mrvini.h"
 #include "netbeui/mrvnumber.h"
 #include "notebook/globals.h"
@@ -22,121 +23,73 @@ constexpr const char* kFile = "TARBO.INI";
 constexpr const char* kSection = "TARBO";
 constexpr std::size_t kValueChars = 1024;
 
-enum class Kind { number, number8, flag, text };
+// How TARBO.INI spells a setting of the field table: a yes/no as "Yes" or "No", a number in
+// decimal (held to its row's range), anything else as its text (at most its row's length).
+enum class Kind { number, flag, text };
 
-struct TarboKey {
-  const char* key;
-  Kind kind;
-  std::uint16_t min = 0, max = 0, def = 0;  // numbers; flags: def is 0 or 1
-  std::size_t chars = 0;                     // texts
-  std::uint16_t Morvel_Data::*n16 = nullptr;
-  std::uint8_t Morvel_Data::*n8 = nullptr;
-  std::string Morvel_Data::*text = nullptr;
-};
-
-constexpr TarboKey number(const char* k, std::uint16_t lo, std::uint16_t hi, std::uint16_t def,
-                          std::uint16_t Morvel_Data::*f) {
-  return {k, Kind::number, lo, hi, def, 0, f, nullptr, nullptr};
-}
-constexpr TarboKey number8(const char* k, std::uint16_t lo, std::uint16_t hi, std::uint16_t def,
-                           std::uint8_t Morvel_Data::*f) {
-  return {k, Kind::number8, lo, hi, def, 0, nullptr, f, nullptr};
-}
-constexpr TarboKey flag(const char* k, std::uint16_t def, std::uint8_t Morvel_Data::*f) {
-  return {k, Kind::flag, 0, 1, def, 0, nullptr, f, nullptr};
-}
-constexpr TarboKey text(const char* k, std::size_t chars, std::string Morvel_Data::*f) {
-  return {k, Kind::text, 0, 0, 0, chars, nullptr, nullptr, f};
+Kind kind_of(const MrvField& row) {
+  if (row.rule == CidRule::digit && row.check.kind == notebook::Check::number && row.check.largest == 1)
+    return Kind::flag;
+  return row.check.kind == notebook::Check::number ? Kind::number : Kind::text;
 }
 
-// In the order they are read.
-constexpr std::array<TarboKey, 23> kKeys{{
-    number("ConnectTimeout", 30, 43200, 120, &Morvel_Data::connect_timeout),
-    text("NativeNetBIOS", kPathChars, &Morvel_Data::native_netbios_path),
-    text("VeltroNetBIOS", kPathChars, &Morvel_Data::veltro_netbios_path),
-    number("NameServerTraceLevel", 0, 200, 0, &Morvel_Data::name_server_trace_level),
-    text("ModeName", kModeNameChars, &Morvel_Data::mode_name),
-    text("ClassOfService", kModeNameChars, &Morvel_Data::class_of_service),
-    number("SessionLimit", 8, 32767, 1024, &Morvel_Data::session_limit),
-    number("RUSize", 256, 16384, 4096, &Morvel_Data::ru_size),
-    number8("PacingWindow", 1, 63, 7, &Morvel_Data::pacing_window),
-    number("MaxDatagramSize", 512, 30720, 16384, &Morvel_Data::max_datagram_size),
-    flag("DataTimeoutDisabled", 1, &Morvel_Data::data_timeout_disabled),
-    text("Administrator", kAdministratorChars, &Morvel_Data::administrator_keyword),
-    flag("CentralServicesBackupEnabled", 0, &Morvel_Data::backup_enabled),
-    text("CentralServicesBackupDirectory", kPathChars, &Morvel_Data::backup_directory),
-    number("CentralServicesBackupInterval", 1, 1440, 60, &Morvel_Data::backup_interval),
-    flag("VerificationEnabled", 0, &Morvel_Data::verification_enabled),
-    number("VerificationInterval", 1, 168, 24, &Morvel_Data::verification_interval),
-    number("UncontactedLUTimeout", 0, 60, 5, &Morvel_Data::uncontacted_lu_timeout),
-    number("DirectoryRefreshInterval", 0, 1440, 5, &Morvel_Data::directory_refresh_interval),
-    text("ManagerLUName", kLuNameChars, &Morvel_Data::central_services_lu_name),
-    flag("StartNetBEUIOverSNAAutomatically", 0, &Morvel_Data::start_automatically),
-    flag("StartCentralServicesAutomatically", 0, &Morvel_Data::start_central_services_automatically),
-    flag("NameServerOnHost", 0, &Morvel_Data::name_server_on_host),
-}};
-
-const TarboKey& key_row(std::string_view key) {
-  for (const TarboKey& k : kKeys)
-    if (key == k.key) return k;
-  return kKeys.front();  // every caller names a key of the table
+const MrvField& key_row(std::string_view key) {
+  for (const MrvField& row : mrv_fields())
+    if (row.file_key == key) return row;
+  return mrv_fields().front();  // every caller names a key of the table
 }
 
-std::string text_default(const TarboKey& k) {
-  if (k.text == &Morvel_Data::native_netbios_path)
-    return res::format("%c:%s", Get_Boot_Drive(), "\\ZEKCOM\\DLL\\TRNNETB.DLL");
-  if (k.text == &Morvel_Data::veltro_netbios_path) {
+// The texts whose defaults depend on the workstation; the others have their row's default.
+std::string text_default(const MrvField& row) {
+  if (row.var == mrv_native_path) return res::format("%c:%s", Get_Boot_Drive(), "\\ZEKCOM\\DLL\\TRNNETB.DLL");
+  if (row.var == mrv_veltro_path) {
     std::string dir;
     return res::format("%s\\VELTROB.DLL", Get_MORVEL_Directory(dir).c_str());
   }
-  if (k.text == &Morvel_Data::mode_name || k.text == &Morvel_Data::class_of_service) return "#INTER";
-  return {};
+  return row.default_value;
 }
 
-void read_key(const MrvIniFile& f, const TarboKey& k, Morvel_Data& d) {
+void read_key(const MrvIniFile& f, const MrvField& row, Morvel_Data& d) {
   std::string value;
-  bool present = f.get(kSection, k.key, value, kValueChars) == 0;
-  switch (k.kind) {
-    case Kind::number:
-      d.*k.n16 = present ? clamp_value(to_uint16(leading_integer(value)), k.min, k.max) : k.def;
+  bool present = f.get(kSection, row.file_key, value, kValueChars) == 0;
+  switch (kind_of(row)) {
+    case Kind::number: {
+      if (!present) {
+        row.set(d, row.default_value);
+        break;
+      }
+      // Taken as the record's field takes it, then held to the range.
+      row.set(d, value);
+      const std::int64_t n = leading_integer(row.get(d));
+      const auto lo = static_cast<std::int64_t>(row.check.smallest), hi = static_cast<std::int64_t>(row.check.largest);
+      row.set(d, std::to_string(n < lo ? lo : n > hi ? hi : n));
       break;
-    case Kind::number8:
-      d.*k.n8 = static_cast<std::uint8_t>(
-          present ? clamp_value(to_uint8(leading_integer(value)), k.min, k.max) : k.def);
-      break;
+    }
     case Kind::flag:
-      d.*k.n8 = static_cast<std::uint8_t>(present ? (value == "Yes" ? 1 : 0) : k.def);
+      row.set(d, present ? (value == "Yes" ? "1" : "0") : row.default_value);
       break;
     case Kind::text:
       if (!present) {
-        d.*k.text = text_default(k);
-      } else if (value.size() > k.chars) {
+        row.set(d, text_default(row));
+      } else if (value.size() > row.max_chars) {
         // Cut to the field; closing offers to save so the file gets the value it can hold.
         // Blanks the cut leaves at the end go too: the file cannot hold them.
-        value.resize(k.chars);
+        value.resize(row.max_chars);
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
-        d.*k.text = std::move(value);
+        row.set(d, value);
         MRV_any_change = true;
       } else {
-        d.*k.text = std::move(value);
+        row.set(d, value);
       }
       break;
   }
 }
 
-void write_number(MrvIniFile& f, const char* key, unsigned value) {
-  f.write(kSection, key, res::format("%d", static_cast<int>(value)));
-}
-
-// Writes the key of the table from the record.
+// Writes the key from the record.
 void write_key(MrvIniFile& f, const Morvel_Data& d, const char* key) {
-  const TarboKey& k = key_row(key);
-  switch (k.kind) {
-    case Kind::number: write_number(f, k.key, d.*k.n16); break;
-    case Kind::number8: write_number(f, k.key, d.*k.n8); break;
-    case Kind::flag: f.write(kSection, k.key, d.*k.n8 ? "Yes" : "No"); break;
-    case Kind::text: f.write(kSection, k.key, d.*k.text); break;
-  }
+  const MrvField& row = key_row(key);
+  const std::string value = row.get(d);
+  f.write(kSection, row.file_key, kind_of(row) == Kind::flag ? (value != "0" ? "Yes" : "No") : value);
 }
 
 // "Yes" when set, else no key at all.
@@ -178,7 +131,8 @@ std::vector<Undeletable_File> TARBO_Files_Not_Deletable() {
 }
 
 void ReadTARBO(MrvIniFile& tarbo, Morvel_Data& d) {
-  for (const TarboKey& k : kKeys) read_key(tarbo, k, d);
+  for (const MrvField& row : mrv_fields())
+    if (!row.file_key.empty()) read_key(tarbo, row, d);
 }
 
 void ReadTARBO(win::Window owner, Morvel_Data& d, bool create) {

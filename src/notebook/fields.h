@@ -99,6 +99,7 @@ struct Field {
   // and `off`, the value stored when it is cleared).
   std::array<Button, kButtonsPerRow> buttons{};
   const char* off = nullptr;
+  std::string_view file_key{};    // the key of the setting in the component's own file, empty: none
 };
 
 // The rule the row's keystroke filter works by: the row's own, with a number check's largest
