@@ -18,7 +18,7 @@
 
 namespace dv {
 
-int current_page = kMrvIntroPage;
+MrvPageState mrv_pages;
 
 namespace {
 
@@ -36,8 +36,6 @@ constexpr int kHintAdapters = 3735;
 constexpr int kHintCs2 = 3700;
 constexpr int kMsgNoAdapterFree = 3786;
 
-std::array<bool, kPages> g_changed{};
-bool g_filling = false;  // the page is being filled: its edits are not the user's
 
 void undo(const notebook::PageKit& kit, win::Window page);
 void fill_created(const notebook::PageKit& kit, win::Window page);
@@ -56,7 +54,7 @@ notebook::PageKit make_kit(int n) {
   kit.help_panel = kHelpPanels[n];
   kit.first_field = kFirstField[n];
   notebook::kit_add_fields(kit, mrv_fields());
-  kit.changed = &g_changed[n];
+  kit.changed = &mrv_pages.changed[static_cast<std::size_t>(n)];
   // Whether anything changed is the comparison of the record with the one read, at close.
   kit.undo = undo;
   kit.center = false;
@@ -80,9 +78,9 @@ notebook::PageKit make_kit(int n) {
 const notebook::PageKit& kit_of(int n) { return notebook::kit_cache<make_kit, kPages>(n); }
 
 void fill(int n, win::Window page) {
-  g_filling = true;
+  mrv_pages.filling = true;
   Display_Morvel_Data(page, n, morvel);
-  g_filling = false;
+  mrv_pages.filling = false;
 }
 
 int entry_hint(int n) {
@@ -108,7 +106,7 @@ void enable(win::Window page, int id, bool on) { win::enable(win::window_from_id
 
 void field_changed(int n, win::Window page, int control) {
   const MrvField* row = notebook::field_by_control(mrv_fields(), n, control);
-  if (row == nullptr || g_filling) return;
+  if (row == nullptr || mrv_pages.filling) return;
   std::string text = win::get_item_text(page, control, static_cast<std::size_t>(row->limit));
   if (row->var == mrv_lu_name && text.size() > kLuNameChars) text.resize(kLuNameChars);  // the rest is typed only
   row->set(morvel, text);
@@ -271,9 +269,7 @@ bool Its_OK_To_Close(win::Window page, const Morvel_Data& d) {
 }
 
 void reset_mrv_pages() {
-  current_page = kMrvIntroPage;
-  g_changed = {};
-  g_filling = false;
+  mrv_pages = MrvPageState{};
 }
 
 win::Result BasicMRVConfigDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2) {

@@ -4,6 +4,7 @@
 // parameters) and, on the Central Services workstation, the two Central Services pages
 // (13003, 13018). They edit `morvel` directly; Undo brings back `undo_morvel_data`, the copy
 // taken when the page was entered. Nothing is written until the close dialog saves.
+#include <array>
 #include <cstdint>
 
 #include "netbeui/mrvdata.h"
@@ -47,8 +48,14 @@ enum MrvPageControl : int {
   ID_MRV_LINK_LABEL1 = 14194, ID_MRV_LINK_LABEL2 = 14195,
 };
 
-// The page shown last (0 to 5, or 9 for the introduction).
-extern int current_page;
+// What the pages keep between messages, in one record; reset_mrv_pages() starts afresh.
+struct MrvPageState {
+  int current_page = kMrvIntroPage;  // the page shown last (0 to 5, or 9 for the introduction)
+  std::array<bool, 6> changed{};     // per page: edits since it was filled
+  bool filling = false;              // a page is being filled: its edits are not the user's
+};
+extern MrvPageState mrv_pages;
+inline int& current_page = mrv_pages.current_page;
 
 // ---- Page procedures ------------------------------------------------------------------
 win::Result BasicMRVConfigDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);

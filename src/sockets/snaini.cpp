@@ -19,14 +19,7 @@ const std::uint32_t TraceFlagValues[kTraceOptions] = {
     0x200, 0x400, 0x800,  0x1000, 0x2000, 0x4000, 0x8000, 0x10000,
 };
 
-std::unique_ptr<qlt_config> quillet;
-std::size_t cfg_qlt_node = 0;
-int NodeCounter = 1;
-std::unique_ptr<qlt_config> local_undo_copy;
-qlt_node node_undo_copy;
-std::uint32_t NewPort = 0;
-std::string NewMode;
-notebook::SectionState qlt_section;
+QltState qlt_state;
 
 namespace {
 
@@ -74,16 +67,7 @@ void free_qlt_data() {
   quillet->modes.clear();
 }
 
-void reset_qlt_state() {
-  quillet.reset();
-  local_undo_copy.reset();
-  node_undo_copy = qlt_node{};
-  cfg_qlt_node = 0;
-  NodeCounter = 1;
-  NewPort = 0;
-  NewMode.clear();
-  qlt_section = {};
-}
+void reset_qlt_state() { qlt_state = QltState{}; }
 
 void cfg_init_working_qlt(const qlt_config& source, qlt_config& target) {
   target.ip_address = source.ip_address;

@@ -3,6 +3,7 @@
 // modes, the trace options, and the readers and writers of its files (QXSTART.CMD in the
 // component's directory, the SET QXMODE statements of CONFIG.SYS, and the desktop objects
 // that run the start file).
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -78,19 +79,32 @@ const std::string& trace_display_name(int bit);
 int trace_bit_of(std::string_view keyword);
 
 // ---- Program-wide state ---------------------------------------------------------------------
-extern std::unique_ptr<qlt_config> quillet;
-extern std::size_t cfg_qlt_node;                  // index of the node the Remote nodes page shows
-extern int NodeCounter;
-extern std::unique_ptr<qlt_config> local_undo_copy;
-extern qlt_node node_undo_copy;
-extern std::uint32_t NewPort;
-extern std::string NewMode;
-// The section's page table and change flags, by the names the rest of the program knows.
-extern notebook::SectionState qlt_section;
-inline std::array<win::PageId, kPageSlots>& ulPageSnaId = qlt_section.page_ids;
-inline std::array<win::Window, kPageSlots>& hwndPageSna = qlt_section.pages;
-inline bool& SNA_any_change = qlt_section.any_change;
-inline bool& SNA_make_changes = qlt_section.make_changes;
+// Everything Sockets over SNA keeps for a run besides its pages' own, in one record;
+// reset_qlt_state() starts afresh.
+struct QltState {
+  std::unique_ptr<qlt_config> quillet;
+  std::size_t cfg_qlt_node = 0;               // index of the node the Remote nodes page shows
+  int NodeCounter = 1;
+  std::unique_ptr<qlt_config> local_undo_copy;
+  qlt_node node_undo_copy;
+  std::uint32_t NewPort = 0;                  // what the Add Mode dialog edits
+  std::string NewMode;
+  notebook::SectionState section;             // the page table and the change flags
+};
+extern QltState qlt_state;
+
+// The names the rest of the program knows them by.
+inline std::unique_ptr<qlt_config>& quillet = qlt_state.quillet;
+inline std::size_t& cfg_qlt_node = qlt_state.cfg_qlt_node;
+inline int& NodeCounter = qlt_state.NodeCounter;
+inline std::unique_ptr<qlt_config>& local_undo_copy = qlt_state.local_undo_copy;
+inline qlt_node& node_undo_copy = qlt_state.node_undo_copy;
+inline std::uint32_t& NewPort = qlt_state.NewPort;
+inline std::string& NewMode = qlt_state.NewMode;
+inline std::array<win::PageId, kPageSlots>& ulPageSnaId = qlt_state.section.page_ids;
+inline std::array<win::Window, kPageSlots>& hwndPageSna = qlt_state.section.pages;
+inline bool& SNA_any_change = qlt_state.section.any_change;
+inline bool& SNA_make_changes = qlt_state.section.make_changes;
 
 // The installed checks of the shell, handed down by it (the shell lies above this layer).
 // Until they are set, neither component counts as installed.
