@@ -42,7 +42,7 @@ bool control_notification(const PageKit& kit, win::Window page, win::Param p1) {
       return true;
     case win::en_change:
       if (f == nullptr) return false;
-      kit_mark_changed(kit, page);
+      if (kit.entry == nullptr || !kit.entry->restoring) kit_mark_changed(kit, page);
       return true;
     case win::bn_clicked:
       if (!is_choice(kit, id)) return false;
@@ -161,8 +161,27 @@ void kit_focus_first(const PageKit& kit, win::Window page) {
 }
 
 void kit_entered(const PageKit& kit, win::Window page) {
+  if (EntrySnapshot* e = kit.entry) {
+    e->texts.clear();
+    e->checks.clear();
+    for (const KitField& f : kit.fields)
+      e->texts.push_back(win::get_item_text(page, f.control, static_cast<std::size_t>(f.entry_chars ? f.entry_chars : f.limit)));
+    for (int c : kit.choices) e->checks.push_back(win::checked(win::window_from_id(page, c)));
+  }
   kit_filled(kit, page);
   kit_focus_first(kit, page);
+}
+
+void kit_undo_to_entry(const PageKit& kit, win::Window page) {
+  if (EntrySnapshot* e = kit.entry) {
+    e->restoring = true;
+    for (std::size_t i = 0; i < kit.fields.size() && i < e->texts.size(); ++i)
+      win::set_item_text(page, kit.fields[i].control, e->texts[i]);
+    for (std::size_t i = 0; i < kit.choices.size() && i < e->checks.size(); ++i)
+      win::set_checked(win::window_from_id(page, kit.choices[i]), e->checks[i]);
+    e->restoring = false;
+  }
+  kit_filled(kit, page);
 }
 
 win::Result drive_page(const PageKit& kit, win::Window page, win::Msg m, win::Param p1, win::Param p2) {

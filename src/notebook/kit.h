@@ -27,6 +27,7 @@ struct KitField {
   int hint = 0;
   win::WindowProc filter = nullptr;
   FilterRule rule{};  // the filter's rule; an edit marks the kit's any_change unless it names a flag
+  int entry_chars = 0;  // how much of its text the page's entry snapshot keeps, 0: the limit
 };
 
 // Standard buttons of a working page.
@@ -38,6 +39,14 @@ inline constexpr int kKeysHelpPanel = 10;
 inline constexpr int kOverflowMessage = 1001;  // "You can't enter more than %.0i characters ..."
 
 struct PageKit;
+
+// What a page showed when it was entered, for an Undo that puts it back: its fields' texts
+// and its choices' states. Kept in the component's state record.
+struct EntrySnapshot {
+  std::vector<std::string> texts;  // in the kit's field order
+  std::vector<int> checks;         // in the kit's choice order
+  bool restoring = false;          // the texts going back are no edit
+};
 
 // What a page does of its own; the kit calls each at its moment. nullptr: nothing to do.
 struct PageHooks {
@@ -82,6 +91,8 @@ struct PageKit {
   // first field (a page that asks for it); Tab, F1 and the rest work as anywhere.
   bool keys_to_first_field = false;
   bool center = true;                 // a page just created is centred on the screen
+  // When set, kit_entered keeps what the page shows, and kit_undo_to_entry puts it back.
+  EntrySnapshot* entry = nullptr;
   PageHooks hooks{};
 };
 
@@ -90,8 +101,11 @@ win::Result drive_page(const PageKit& kit, win::Window page, win::Msg m, win::Pa
 
 // The focus on the page's first field (a hook of its own on most pages' creation).
 void kit_focus_first(const PageKit& kit, win::Window page);
-// What most pages do when entered: unchanged, Undo off, the focus on the first field.
+// What most pages do when entered: the entry snapshot taken (PageKit::entry), unchanged,
+// Undo off, the focus on the first field.
 void kit_entered(const PageKit& kit, win::Window page);
+// Undo to what the page showed when it was entered: the snapshot back, unchanged, Undo off.
+void kit_undo_to_entry(const PageKit& kit, win::Window page);
 
 // The kit's entry fields of page `kit.slot` from its component's field table: every row with
 // a control, in table order, the first of them the page's first field unless the kit names

@@ -18,6 +18,7 @@ constexpr int kTraceButtonHint = 1812;
 constexpr int kTraceListHint = 1813;
 constexpr std::uint32_t kGatewayBits = (1u << 15) | (1u << 16);
 constexpr std::uint32_t kOptionBits = 0x1FFFFu;
+constexpr int kLogFileEntryChars = 259;
 
 win::Window item(win::Window page, int id) { return win::window_from_id(page, id); }
 std::string text_of(win::Window page, int id, std::size_t chars) { return win::get_item_text(page, id, chars); }
@@ -74,10 +75,9 @@ void start_fill(win::Window page, const std::string& sessions, const std::string
 
 void start_undo(const notebook::PageKit& kit, win::Window page) {
   if (!quillet) return;
-  start_fill(page, qlt_pages.start_sessions, qlt_pages.start_log_file, qlt_pages.start_log_size);
   quillet->trace_flags = qlt_pages.start_trace;
   fill_trace_list(page);
-  notebook::kit_filled(kit, page);
+  notebook::kit_undo_to_entry(kit, page);
 }
 
 void start_defaults(const notebook::PageKit& kit, win::Window page) {
@@ -98,9 +98,6 @@ void start_created(const notebook::PageKit&, win::Window page) {
 }
 
 void start_entered(const notebook::PageKit& kit, win::Window page) {
-  qlt_pages.start_sessions = text_of(page, ID_QLT_SESSIONS, 5);
-  qlt_pages.start_log_file = text_of(page, ID_QLT_LOG_FILE, 259);
-  qlt_pages.start_log_size = text_of(page, ID_QLT_LOG_SIZE, 10);
   qlt_pages.start_trace = quillet ? quillet->trace_flags : 0;
   notebook::kit_entered(kit, page);
 }
@@ -143,11 +140,6 @@ void second_fill(win::Window page, const std::string& sendbuf, const std::string
   notebook::show_choice(chaining(), page, chain);
 }
 
-void second_undo(const notebook::PageKit& kit, win::Window page) {
-  second_fill(page, qlt_pages.second_sendbuf, qlt_pages.second_dgtimeout, qlt_pages.second_chain);
-  notebook::kit_filled(kit, page);
-}
-
 void second_defaults(const notebook::PageKit& kit, win::Window page) {
   notebook::show_choice(chaining(), page, chaining().default_value);
   win::set_item_text(page, ID_QLT_DGTIMEOUT, kQltDefaultDgtimeoutText);
@@ -161,14 +153,6 @@ void second_created(const notebook::PageKit&, win::Window page) {
   second_fill(page, c.sendbuf >= 55 && c.sendbuf <= 32767 ? std::to_string(c.sendbuf) : kQltDefaultSendbufText,
               c.dgtimeout >= 60 && c.dgtimeout <= 65535 ? std::to_string(c.dgtimeout) : kQltDefaultDgtimeoutText,
               chaining().get(c));
-}
-
-void second_entered(const notebook::PageKit& kit, win::Window page) {
-  qlt_pages.second_sendbuf = text_of(page, ID_QLT_SENDBUF, 5);
-  qlt_pages.second_dgtimeout = text_of(page, ID_QLT_DGTIMEOUT, 5);
-  const char* chain = notebook::picked_value(chaining(), page);
-  qlt_pages.second_chain = chain != nullptr ? chain : "";
-  notebook::kit_entered(kit, page);
 }
 
 void second_save(const notebook::PageKit&, win::Window page) {
@@ -258,11 +242,15 @@ void qlt_options_hooks(notebook::PageKit& kit, int slot) {
   h.control_first = qlt_own_text;
   h.created = notebook::kit_focus_first;
   const bool start = slot == kQltStartSlot;
-  kit.undo = start ? start_undo : second_undo;
+  kit.undo = start ? start_undo : notebook::kit_undo_to_entry;
+  kit.entry = start ? &qlt_pages.start_entry : &qlt_pages.second_entry;
+  // Undo keeps no more of the log file's name than a path holds.
+  for (notebook::KitField& f : kit.fields)
+    if (f.control == ID_QLT_LOG_FILE) f.entry_chars = kLogFileEntryChars;
   kit.defaults = start ? start_defaults : second_defaults;
   kit.take = start ? start_save : second_save;
   h.fill = start ? start_created : second_created;
-  h.entered = start ? start_entered : second_entered;
+  h.entered = start ? start_entered : notebook::kit_entered;
   if (start) {
     h.left = [](const notebook::PageKit&, win::Window w) {
       if (SNA_make_changes && qlt_commit_start_page(w)) SNA_make_changes = false;

@@ -25,10 +25,10 @@ struct QltPageState {
   bool filling = false;                    // the page's own texts are going in: no edit
   bool reporting = false;                  // a check is telling a fault: its focus is no visit
   bool local_created = false;              // the Local node page's Undo copy is taken
-  // Undo of the Start options page and of its second page, taken when they are entered.
-  std::string start_sessions, start_log_file, start_log_size;
+  // Undo of the Start options page and of its second page: what they showed when entered,
+  // and the trace options then.
+  notebook::EntrySnapshot start_entry, second_entry;
   std::uint32_t start_trace = 0;
-  std::string second_sendbuf, second_dgtimeout, second_chain;
   std::uint32_t trace_on_open = 0;  // trace options when the trace dialog opened
 };
 extern QltPageState qlt_pages;

@@ -323,5 +323,60 @@ TEST_F(Sections, ChoicesShowAndTakeTheSettingTheirRowBinds) {
   win::destroy_window(page);
 }
 
+// Undo to what the page showed when entered: the texts (as much as the snapshot keeps) and the
+// choices come back, and putting them back is no edit.
+dv::notebook::EntrySnapshot g_entry;
+const dv::notebook::PageKit& entry_kit() {
+  static const dv::notebook::PageKit k = [] {
+    dv::notebook::PageKit kit;
+    kit.fields = {{.control = 51, .limit = 8, .entry_chars = 3}, {.control = 52, .limit = 8}};
+    kit.choices = {61, 62};
+    kit.changed = &g_changed;
+    kit.any_change = &g_any;
+    kit.entry = &g_entry;
+    kit.undo = dv::notebook::kit_undo_to_entry;
+    return kit;
+  }();
+  return k;
+}
+
+TEST_F(Sections, UndoToEntryPutsBackWhatThePageShowedWithoutAnEdit) {
+  win::register_template(9596,
+                         "DIALOG 9596 \"\" 0 0 280 150\n"
+                         "ENTRY 51 \"\" 10 10 100 12\n"
+                         "ENTRY 52 \"\" 10 30 100 12\n"
+                         "RADIOBUTTON 61 \"~Yes\" 10 50 40 12 GROUP\n"
+                         "RADIOBUTTON 62 \"~No\" 10 70 40 12\n"
+                         "PUSHBUTTON 2402 \"~Undo\" 10 90 40 12\n"
+                         "END\n");
+  win::Window page = win::load_dialog(
+      win::kDesktop, win::kDesktop,
+      [](win::Window w, win::Msg m, win::Param p1, win::Param p2) {
+        return dv::notebook::drive_page(entry_kit(), w, m, p1, p2);
+      },
+      9596);
+  ASSERT_NE(page, 0u);
+  win::set_item_text(page, 51, "ABCDEF");
+  win::set_item_text(page, 52, "");
+  win::set_checked(win::window_from_id(page, 62), 1);
+  dv::notebook::kit_entered(entry_kit(), page);
+  EXPECT_FALSE(g_changed);
+
+  win::set_item_text(page, 51, "Z");
+  win::set_item_text(page, 52, "NEW");
+  win::set_checked(win::window_from_id(page, 61), 1);
+  EXPECT_TRUE(g_changed);
+  g_any = false;
+  win::send_message(page, win::msg_command, dv::notebook::kUndoButton);
+  EXPECT_EQ(win::get_item_text(page, 51, 10), "ABC");
+  EXPECT_EQ(win::get_item_text(page, 52, 10), "");
+  EXPECT_EQ(win::checked(win::window_from_id(page, 62)), 1);
+  EXPECT_EQ(win::checked(win::window_from_id(page, 61)), 0);
+  EXPECT_FALSE(g_changed);
+  EXPECT_FALSE(g_any);
+  EXPECT_FALSE(win::is_enabled(win::window_from_id(page, dv::notebook::kUndoButton)));
+  win::destroy_window(page);
+}
+
 }  // namespace
 }  // namespace shelltest
