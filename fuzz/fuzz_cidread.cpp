@@ -24,7 +24,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "response/cid_devar.h"
+#include "shell/sections.h"
+#include "sip/sipcid.h"
 #include "response/cidread.h"
 #include "sip/sipfields.h"
 #include "sip/sipini.h"
@@ -125,6 +126,7 @@ void check_settings(const Read& r, std::string_view text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_host_file = fuzz::start_workstation() + "/FUZZ.RSP";
+  dv::shell::reset_program_state();  // the reader's tables are the components' own
   return 0;
 }
 

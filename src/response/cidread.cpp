@@ -4,9 +4,6 @@
 
 #include "platform/files/files.h"
 #include "resources/message.h"
-#include "response/cid_devar.h"
-#include "response/cid_morvel.h"
-#include "response/cid_quillet.h"
 #include "text/ascii.h"
 
 namespace dv {
@@ -14,16 +11,13 @@ namespace {
 
 bool is_cid_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Every component the reader knows. A new component adds its rows in a file of its own and
-// one entry here; "Quillet" and "SnaGateway" both name the Sockets over SNA rows.
-const std::array<CidTable, 4>& tables() {
-  static const std::array<CidTable, 4> t{{
-      {"Devar", devar_cid_keywords(), devar_cid_begin},
-      {"Quillet", quillet_cid_keywords(), quillet_cid_begin},
-      {"SnaGateway", quillet_cid_keywords(), quillet_cid_begin},
-      {"Morvel", morvel_cid_keywords(), morvel_cid_begin},
-  }};
-  return t;
+CidTables (*&tables_provider())() {
+  static CidTables (*provider)() = nullptr;
+  return provider;
+}
+
+std::span<const CidTable> tables() {
+  return tables_provider() != nullptr ? tables_provider()() : std::span<const CidTable>();
 }
 
 const res::Message<unsigned long> kRunsOn{2182};  // "The line goes on past %lu characters, ..."
@@ -37,6 +31,8 @@ std::string cid_quoted(std::string_view value) {
 }
 
 std::string cid_runs_on_reason() { return kRunsOn.format(static_cast<unsigned long>(kCidPieceChars)); }
+
+void register_cid_tables(CidTables (*provider)()) { tables_provider() = provider; }
 
 const CidTable* find_cid_table(std::string_view component) {
   for (const auto& t : tables()) {

@@ -1,7 +1,8 @@
 #pragma once
 // The response-file reader. A response file carries one component's settings as keyword
 // lines; every other line is ignored. The line syntax (pieces, normalisation, keyword prefix,
-// separator, value rules) lives here once; each component adds a table of keyword rows.
+// separator, value rules) lives here once; each component has a table of keyword rows of its
+// own. It lies below the components, which build their tables on it.
 #include <cstddef>
 #include <span>
 #include <type_traits>
@@ -15,9 +16,8 @@ namespace dv {
 
 // Longest piece read as one line (its line end not counted); a longer line is read as several
 // pieces, each a line. It is the line model's longest line, well above what the longest legal
-// value needs (a NetBEUI over SNA path of 259 characters after "TarboNativeNetBIOSPath = ", a
-// log file name of 263 after "QuilletLogfileName = "), so that such a value comes back whole
-// also from a hand-edited line with blanks around it. Every table's rows are held to it by a
+// value needs (a path of 259 characters or a log file name of 263, after a keyword of some 25),
+// so that such a value comes back whole also from a hand-edited line with blanks around it. Every table's rows are held to it by a
 // test; a value that runs into the next piece is not taken (CidValue::runs_on).
 inline constexpr size_t kCidPieceChars = 1023;
 
@@ -51,7 +51,12 @@ struct CidTable {
   void (*begin)(std::string_view path) = nullptr;
 };
 
-// The table for a component name, or none. ("Quillet" and "SnaGateway" share one table.)
+// Every table the reader knows, each in its component's folder: the shell's list of components
+// registers the function that lists them before the program starts.
+using CidTables = std::span<const CidTable>;
+void register_cid_tables(CidTables (*provider)());
+
+// The table for a component name, or none.
 const CidTable* find_cid_table(std::string_view component);
 
 // ---- The line syntax, exposed for tests and for the writer's round trip ---------------

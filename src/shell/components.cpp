@@ -14,7 +14,11 @@
 #include "response/cid_component.h"
 #include "response/unattended.h"
 #include "netbeui/mrv_component.h"
+#include "netbeui/mrvcid.h"
+#include "response/cidread.h"
 #include "sip/sip_component.h"
+#include "sip/sipcid.h"
+#include "sockets/snacid.h"
 #include "sockets/snaini.h"
 #include "sockets/sockets_component.h"
 
@@ -61,8 +65,22 @@ constexpr std::array<RunSwitch, 25> kSwitches{{
     {{"/X"}, true, nothing},
 }};
 
-// Registered before main: the response-file kinds are asked for also without a scan (--export).
-[[maybe_unused]] const bool kRegistered = (register_switch_table(kSwitches), true);
+// The response-file keyword tables, each in its component's folder. "Quillet" and "SnaGateway"
+// both name the Sockets over SNA rows.
+CidTables response_tables() {
+  static const std::array<CidTable, 4> t{{
+      {"Devar", devar_cid_keywords(), devar_cid_begin},
+      {"Quillet", quillet_cid_keywords(), quillet_cid_begin},
+      {"SnaGateway", quillet_cid_keywords(), quillet_cid_begin},
+      {"Morvel", morvel_cid_keywords(), morvel_cid_begin},
+  }};
+  return t;
+}
+
+// Registered before main: the response-file kinds and tables are asked for also without a
+// scan (--export).
+[[maybe_unused]] const bool kRegistered =
+    (register_switch_table(kSwitches), register_cid_tables(response_tables), true);
 
 }  // namespace
 
@@ -130,6 +148,7 @@ using notebook::Component;
 void reset_program_state() {
   reset_globals();
   register_switch_table(switch_table());
+  register_cid_tables(response_tables);
   reset_run_mode();
   for (const Component& c : default_components())
     if (c.reset_state != nullptr) c.reset_state();

@@ -7,10 +7,9 @@
 
 #include "netbeui/mrvdata.h"
 #include "notebook/globals.h"
-#include "response/cid_devar.h"
-#include "response/cid_morvel.h"
-#include "response/cid_quillet.h"
-#include "response/cidlines.h"
+#include "sip/sipcid.h"
+#include "netbeui/mrvcid.h"
+#include "sockets/snacid.h"
 #include "response/cidread.h"
 #include "response/cidwrite_fixture.h"
 #include "sip/sippages.h"

@@ -7,7 +7,7 @@
 #include "shell/sections.h"
 #include "platform/files/files.h"
 #include "platform/window/window.h"
-#include "response/cid_devar.h"
+#include "sip/sipcid.h"
 #include "response/cidread.h"
 #include "response/unattended.h"
 #include "notebook/globals.h"

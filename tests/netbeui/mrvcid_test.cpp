@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "netbeui/mrvdata.h"
-#include "response/cid_morvel.h"
+#include "netbeui/mrvcid.h"
 #include "response/cidread.h"
 
 namespace {
@@ -15,9 +15,8 @@ namespace {
 using dv::Morvel_Data;
 
 const dv::CidTable& table() {
-  const dv::CidTable* t = dv::find_cid_table("Morvel");
-  EXPECT_NE(t, nullptr);
-  return *t;
+  static const dv::CidTable t{"Morvel", dv::morvel_cid_keywords(), dv::morvel_cid_begin};
+  return t;
 }
 
 // A record whose every field differs from what the lines below set.

@@ -1,4 +1,4 @@
-#include "response/cid_morvel.h"
+#include "netbeui/mrvcid.h"
 
 #include <algorithm>
 #include <array>
@@ -173,6 +173,22 @@ std::vector<std::pair<unsigned long, std::string>> morvel_cid_notes() {
   std::vector<std::pair<unsigned long, std::string>> sorted = g_notes;
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return sorted;
+}
+
+std::string morvel_cid_lines(const Morvel_Data& m) {
+  std::string out;
+  for (const MrvField& row : mrv_fields()) {
+    if (row.keyword.empty()) continue;  // a second view of a setting on a page
+    std::string value = row.get(m);
+    if (row.rule == CidRule::token) {
+      if (value.empty()) continue;  // texts are written only when set
+      if (value.size() > row.max_chars) value.resize(row.max_chars);
+    }
+    // These two numbers are written with "%.0i": a 0 is an empty value.
+    if ((row.var == mrv_verification_interval || row.var == mrv_uncontacted_timeout) && value == "0") value.clear();
+    out += notebook::keyword_line(row, value);
+  }
+  return out;
 }
 
 }  // namespace dv

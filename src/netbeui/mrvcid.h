@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "netbeui/mrvdata.h"
 #include "response/cidread.h"
 
 namespace dv {
@@ -24,5 +25,8 @@ void morvel_cid_finish();
 // What the last "Morvel" read has to tell, each with its line: values not used, and numbers
 // read from a longer text with the part that was not used. In line order.
 std::vector<std::pair<unsigned long, std::string>> morvel_cid_notes();
+
+// The writer's "Morvel" lines of a NetBEUI over SNA record.
+std::string morvel_cid_lines(const Morvel_Data& m);
 
 }  // namespace dv

@@ -11,8 +11,9 @@
 #include "notebook/globals.h"
 #include "platform/files/files.h"
 #include "platform/window/window.h"
-#include "response/cid_quillet.h"
+#include "sockets/snacid.h"
 #include "response/cidread.h"
+#include "shell/sections.h"
 #include "sockets/snaini.h"
 
 namespace {
@@ -32,8 +33,7 @@ class QuilletCid : public ::testing::Test {
       unsetenv(v);
     std::string error;
     ASSERT_TRUE(files::init_workstation(&error)) << error;
-    dv::reset_globals();
-    dv::reset_qlt_state();
+    dv::shell::reset_program_state();  // also lists the reader's tables
     dv::init_qlt_data();
   }
   void TearDown() override {

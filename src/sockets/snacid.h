@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "response/cidread.h"
+#include "sockets/snaini.h"
 
 namespace dv {
 
@@ -26,5 +27,9 @@ struct QuilletNote {
 const std::vector<QuilletNote>& quillet_notes();
 // A note as one line of text: "<file>, line <n>: <keyword> <value> is not used. ..."
 std::string quillet_note_text(const QuilletNote& note);
+
+// The writer's "Quillet" lines of a Sockets over SNA (or Gateway) record, in the order and
+// under the conditions the keyword table gives.
+std::string quillet_cid_lines(const qlt_config& q);
 
 }  // namespace dv

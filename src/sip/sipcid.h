@@ -29,4 +29,8 @@ const std::string& devar_cid_path();
 // The keyword that carries a variable ("DevarMPTNWKPort" for MPTN_WELL_KNOWN_PORT).
 std::string_view devar_keyword(SipVar v);
 
+// The writer's "Devar" lines of the SNA over TCP/IP settings; CRITICAL_WS as the settings
+// hold it.
+std::string devar_cid_lines(const SipSettings& s);
+
 }  // namespace dv

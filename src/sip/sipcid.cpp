@@ -1,5 +1,5 @@
 // The "Devar" rows of the response-file reader, derived from the SNA over TCP/IP field table.
-#include "response/cid_devar.h"
+#include "sip/sipcid.h"
 
 #include <vector>
 
@@ -41,5 +41,11 @@ const std::array<DevarNote, sip_var_count>& devar_notes() { return g_notes; }
 const std::string& devar_cid_path() { return g_path; }
 
 std::string_view devar_keyword(SipVar v) { return sip_field_row(v).keyword; }
+
+std::string devar_cid_lines(const SipSettings& s) {
+  std::string out;
+  for (const SipField& row : sip_fields()) out += notebook::keyword_line(row, row.get(s));
+  return out;
+}
 
 }  // namespace dv
