@@ -65,6 +65,16 @@ bool put(const std::string& text, std::FILE* to) { return text.empty() || std::f
 
 const res::Message<std::string_view> kNotSaved{4440};       // "The changes could not be saved: %s ... retry?"
 const res::Message<std::string_view> kNotSavedFinal{4441};  // "The changes could not be saved: %s ..."
+const res::Message<std::string_view, std::string_view> kNotRead{4442};  // "The file: ... cannot be read at this time (%s) ... retry?"
+
+// An interactive user may try a read again that another program stood in the way of.
+bool ask_read_again(std::string_view ws, files::FileError e) {
+  if (win::message_box(win::kDesktop, kNotRead.format(ws, files::error_name(e)), MessageTitle,
+                       win::mb_retrycancel | win::mb_icon_error | win::mb_moveable) != win::answer_retry)
+    return false;
+  files::pause_before_retry();
+  return true;
+}
 
 // The arguments of the run whose transaction is open, for its commit at an early exit.
 std::vector<std::string>& run_arguments() {
@@ -305,6 +315,7 @@ int devadodu_main(int argc, char** argv) {
       return 1;
     }
     run_arguments() = args;
+    if (run_mode().interactive) files::set_read_failure_handler(ask_read_again);
     g_strict = check.strict;
     (void)res::load_string(kStrictEnds);  // for the exit handler
     static const bool registered = std::atexit(commit_at_exit) == 0;

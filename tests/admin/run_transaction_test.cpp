@@ -144,6 +144,55 @@ TEST_F(Transaction, AFileThatCouldNotBeReadIsNeverCommittedAsIfEmpty) {
   EXPECT_EQ(tree(), before) << "not even the other files";
 }
 
+TEST_F(Transaction, AUserAskedAboutAReadAnotherProgramStandsInTheWayOfMayTryItAgain) {
+  ::setenv("KORVO_LOCK_WAIT", "20", 1);
+  reinit();
+  struct Case {
+    const char* name;
+    bool retry;        // the user's answer
+    bool fault;        // an injected read fault instead of another program's lock
+    int asked;         // times the user is asked
+    FileError read;    // what the read ends with
+    FileError commit;  // ... and the commit of a change made from it
+  };
+  const Case cases[] = {
+      {"retry after the other program let go", true, false, 1, FileError::none, FileError::none},
+      {"cancel", false, false, 1, FileError::sharing_violation, FileError::sharing_violation},
+      {"an injected fault is not asked about", true, true, 0, FileError::access_denied, FileError::access_denied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("C:\\STARTUP.CMD", "START OLD\r\n");
+    reinit();
+    if (c.fault) files::inject_fault("read", "C:\\STARTUP.CMD", FileError::access_denied);
+    auto lock = std::make_unique<testsupport::ForeignLock>(host("C:\\STARTUP.CMD"));
+    ASSERT_TRUE(lock->held());
+    if (c.fault) lock.reset();
+    int asked = 0;
+    std::string asked_about;
+    files::set_read_failure_handler([&](std::string_view ws, FileError) {
+      ++asked;
+      asked_about = std::string(ws);
+      lock.reset();  // the other program is done
+      return c.retry;
+    });
+    begin();
+    std::string bytes;
+    EXPECT_EQ(files::read_file("C:\\STARTUP.CMD", bytes), c.read);
+    EXPECT_EQ(asked, c.asked);
+    if (c.asked) {
+      EXPECT_EQ(asked_about, "C:\\STARTUP.CMD");
+    }
+    ASSERT_EQ(files::write_file("C:\\STARTUP.CMD", bytes + "START NEW\r\n"), FileError::none);
+    dv::admin::RunCommit commit = dv::admin::commit_run(kProgramDir, {});
+    EXPECT_EQ(commit.error, c.commit) << commit.problem;
+    EXPECT_EQ(get("C:\\STARTUP.CMD"), c.commit == FileError::none ? "START OLD\r\nSTART NEW\r\n" : "START OLD\r\n");
+    files::set_read_failure_handler({});
+    files::abort_transaction();
+    files::clear_faults();
+  }
+}
+
 TEST_F(Transaction, AReadWaitsForAFileAnotherProgramHoldsForAMoment) {
   ::setenv("KORVO_LOCK_WAIT", "5000", 1);
   reinit();

@@ -343,6 +343,8 @@ void keep_read(const View& v, int fd, const std::string& bytes) {
   o.kept_only.insert(v.key);
 }
 
+void forget_failed_read(const std::string& key) { overlay().failed_reads.erase(key); }
+
 void note_failed_read(const std::string& key, FileError e) {
   if (on()) overlay().failed_reads.emplace(key, e);
 }

@@ -138,6 +138,8 @@ void mark_sibling_backup(const std::string& key, bool backup);
 std::vector<std::string> changed_keys();
 // A read of an existing file failed while a transaction runs.
 void note_failed_read(const std::string& key, FileError e);
+// ... and is tried again.
+void forget_failed_read(const std::string& key);
 // Reads inside a run that holds the workstation's lock are kept: the disk's bytes and state as
 // the run first read them, so that a later read of the same file costs nothing and the commit
 // holds the file to what the run read, not to what a later look found.

@@ -227,6 +227,13 @@ struct Change {
   bool before_unread = false;           // it existed, but its bytes before could not be read
   bool after_unread = false;            // it is there, but its bytes after could not be read
 };
+// Asked when a file that is there cannot be read inside a run's transaction (another program
+// holds it past the lock wait, or it is refused): true tries the read again. Not asked for an
+// injected fault, which stands for a file that stays unreadable. Empty: none is asked (an
+// unattended run), and the read fails as it would.
+using ReadFailureHandler = std::function<bool(std::string_view ws, FileError e)>;
+void set_read_failure_handler(ReadFailureHandler handler);
+
 using ChangeObserver = std::function<void(const Change&)>;
 void set_change_observer(ChangeObserver observer);  // empty: none
 

@@ -200,8 +200,17 @@ FileError changeable_captured(std::string_view path, std::string_view op) {
 
 }  // namespace
 
-FileError read_file(std::string_view path, std::string& bytes) {
+namespace {
+
+ReadFailureHandler& read_failure_handler() {
+  static ReadFailureHandler h;
+  return h;
+}
+
+// One read; `refused` when the disk refused a file that is there (no injected fault).
+FileError read_file_once(std::string_view path, std::string& bytes, std::string& refused) {
   bytes.clear();
+  refused.clear();
   std::optional<capture::View> seen;
   if (capture::on())
     if (std::optional<FileError> e = read_captured(path, bytes, seen)) return *e;
@@ -217,8 +226,26 @@ FileError read_file(std::string_view path, std::string& bytes) {
   if (e == FileError::none && seen && seen->disk.host == t.host) capture::keep_read(*seen, fd.get(), bytes);
   // Inside a run's transaction a file that is there but cannot be read is never taken for
   // empty: whatever the run then writes to it is not committed.
-  if (e != FileError::none && t.exists && capture::on()) capture::note_failed_read(capture::key_of(t.ws), e);
+  if (e != FileError::none && t.exists && capture::on()) {
+    capture::note_failed_read(capture::key_of(t.ws), e);
+    refused = t.ws;
+  }
   return e;
+}
+
+}  // namespace
+
+void set_read_failure_handler(ReadFailureHandler handler) { read_failure_handler() = std::move(handler); }
+
+FileError read_file(std::string_view path, std::string& bytes) {
+  for (;;) {
+    std::string refused;
+    FileError e = read_file_once(path, bytes, refused);
+    if (e == FileError::none || refused.empty() || !transaction_active() || !read_failure_handler() ||
+        !read_failure_handler()(refused, e))
+      return e;
+    capture::forget_failed_read(capture::key_of(refused));
+  }
 }
 
 FileReader::~FileReader() {
