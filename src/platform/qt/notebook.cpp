@@ -126,6 +126,14 @@ class NotebookWidget : public QFrame {
     int top = n.index_of(n.top);
     int section = top >= 0 ? section_start(n, top) : -1;
     place_pages(n);
+    // While the window is still hidden (the set-up inserts its pages one by one, each with
+    // several calls) only the pages are placed; tabs and sizes are made once, when it shows.
+    if (!isVisible()) {
+      tabs_pending_ = true;
+      show_top(n, top);
+      return;
+    }
+    tabs_pending_ = false;
     rebuild_tabs(nb, section);
 
     int sel_major = section;
@@ -133,16 +141,7 @@ class NotebookWidget : public QFrame {
     for (auto& [i, b] : majors_) b->setChecked(i == sel_major);
     for (auto& [i, b] : minors_) b->setChecked(i == sel_minor);
 
-    QWidget* page = placeholder_;
-    if (top >= 0)
-      if (Record* d = detail::find(n.pages[top].window); d && d->widget && stack_->indexOf(d->widget) >= 0) page = d->widget;
-    if (stack_->currentWidget() != page) {
-      // Hiding the page that holds the focus would let Qt hand it to some field of another
-      // page; the notebook keeps it until the new page's owner places it.
-      QWidget* f = QApplication::focusWidget();
-      if (f && stack_->currentWidget()->isAncestorOf(f)) setFocus(Qt::OtherFocusReason);
-      stack_->setCurrentWidget(page);
-    }
+    show_top(n, top);
 
     bool has_status = top >= 0 && (n.pages[top].kind & page_status_line);
     status_->setVisible(has_status);
@@ -163,6 +162,27 @@ class NotebookWidget : public QFrame {
   }
 
  private:
+  // The tabs and sizes put off while the window was hidden, made before it first shows.
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Show && tabs_pending_)
+      if (Record* nb = detail::find(h_); nb && nb->nb) rebuild(*nb);
+    return QFrame::event(e);
+  }
+
+  // The stack shows the top page's dialog.
+  void show_top(const Notebook& n, int top) {
+    QWidget* page = placeholder_;
+    if (top >= 0)
+      if (Record* d = detail::find(n.pages[top].window); d && d->widget && stack_->indexOf(d->widget) >= 0) page = d->widget;
+    if (stack_->currentWidget() != page) {
+      // Hiding the page that holds the focus would let Qt hand it to some field of another
+      // page; the notebook keeps it until the new page's owner places it.
+      QWidget* f = QApplication::focusWidget();
+      if (f && stack_->currentWidget()->isAncestorOf(f)) setFocus(Qt::OtherFocusReason);
+      stack_->setCurrentWidget(page);
+    }
+  }
+
   // Every attached dialog sits in the stack; dialogs no longer on a page leave it.
   void place_pages(const Notebook& n) {
     std::vector<QWidget*> wanted;
@@ -298,6 +318,7 @@ class NotebookWidget : public QFrame {
   QPushButton* next_ = nullptr;
   std::vector<std::pair<int, QPushButton*>> majors_, minors_;  // page index, tab
   std::string signature_;
+  bool tabs_pending_ = false;  // hidden since the last change: tabs and sizes not made yet
 };
 
 }  // namespace
