@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/window/widget_side.h"
+#include "support/program.h"
 #include "support/workstation.h"
 
 namespace {
@@ -71,12 +72,13 @@ struct Outcome {
 };
 
 // The built program, copied beside `module` as its libdevadodu-qt.so, run interactively.
-Outcome run_beside(const std::string& module, const std::string& root, const fs::path& dir) {
+Outcome run_beside(const std::string& module, const std::string& root, const fs::path& dir,
+                   const std::string& env = "") {
   fs::create_directories(dir);
   fs::copy_file(DEVADODU_BINARY, dir / "devadodu", fs::copy_options::overwrite_existing);
   fs::copy_file(module, dir / "libdevadodu-qt.so", fs::copy_options::overwrite_existing);
   std::string err = (dir / "err").string();
-  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY KORVO_ROOT='" + root +
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " KORVO_ROOT='" + root +
                     "' QT_QPA_PLATFORM=offscreen KORVO_QUIT_AFTER_SHOW=1 KORVO_ANSWERS=ok '" +
                     (dir / "devadodu").string() + "' 2>'" + err + "' >/dev/null </dev/null";
   int status = std::system(cmd.c_str());
@@ -105,6 +107,22 @@ TEST(QtModule, TheProgramEndsWithCodeTwoOnAModuleOfAnotherBuild) {
   EXPECT_EQ(own.exit_code, 0) << own.err;
   EXPECT_EQ(own.err.find("cannot be loaded"), std::string::npos) << own.err;
   fs::remove_all(dir);
+}
+
+// The program exports only what the module calls back: bound all at once when the module
+// loads, every call finds its function, and the module itself shows nothing of ours but its
+// two entry points.
+TEST(QtModule, EveryFunctionTheModuleCallsIsExportedAndNothingElseOfItsOwnShows) {
+  testsupport::ScratchRoot ws("C");
+  fs::path dir = fs::path(ws.root()).parent_path() / (fs::path(ws.root()).filename().string() + "-now");
+  const std::string module = std::string(DEVADODU_BUILD_DIR) + "/libdevadodu-qt.so";
+  Outcome now = run_beside(module, ws.root(), dir, "LD_BIND_NOW=1");
+  EXPECT_EQ(now.exit_code, 0) << now.err;
+  EXPECT_EQ(now.err.find("undefined symbol"), std::string::npos) << now.err;
+  fs::remove_all(dir);
+
+  std::string ours = testsupport::command_output("nm -D --defined-only '" + module + "' | grep ' T ' | sed 's/.* //'");
+  EXPECT_EQ(ours, "devadodu_qt_build_id\ndevadodu_qt_widget_side\n");
 }
 
 }  // namespace
