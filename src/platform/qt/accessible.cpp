@@ -13,8 +13,6 @@
 namespace win::detail {
 namespace {
 
-const char* kRoleProperty = "devadodu_accessible_role";
-const char* kStatusProperty = "devadodu_status_line";
 
 std::string to_latin1(const QString& s) {
   std::string out;
@@ -229,9 +227,10 @@ class RoleAccessible : public Own {
 enum class OwnKind { none, entry, radio, frame, tab, role, status };
 
 OwnKind own_kind(QWidget* w) {
-  if (w->property(kStatusProperty).toBool()) return OwnKind::status;
-  if (QVariant role = w->property(kRoleProperty); role.isValid())
-    return role.toInt() == QAccessible::PageTab ? OwnKind::tab : OwnKind::role;
+  const WidgetNote* n = find_note(w);
+  if (!n) return OwnKind::none;
+  if (n->status_line) return OwnKind::status;
+  if (n->role >= 0) return n->role == QAccessible::PageTab ? OwnKind::tab : OwnKind::role;
   const Record* r = find(window_of(w));
   if (!r) return OwnKind::none;
   switch (r->kind) {
@@ -250,7 +249,7 @@ QAccessibleInterface* make_interface(QWidget* w) {
     case OwnKind::tab: return new ClickAccessible(w, QAccessible::PageTab);
     case OwnKind::status: return new StatusAccessible(w);
     case OwnKind::role:
-      return new RoleAccessible(w, static_cast<QAccessible::Role>(w->property(kRoleProperty).toInt()));
+      return new RoleAccessible(w, static_cast<QAccessible::Role>(find_note(w)->role));
     case OwnKind::none: break;
   }
   return nullptr;
@@ -268,12 +267,12 @@ void install_accessibility(bool on) {
 }
 
 void set_accessible_role(QWidget* w, QAccessible::Role role) {
-  w->setProperty(kRoleProperty, static_cast<int>(role));
+  note_of(w).role = static_cast<int>(role);
   refresh_accessible(w);
 }
 
 void make_status_line(QLabel* status) {
-  status->setProperty(kStatusProperty, true);
+  note_of(status).status_line = true;
   refresh_accessible(status);
 }
 

@@ -73,6 +73,20 @@ void announce_status(QLabel* status, const QString& before);
 QString spoken_text(const std::string& text);
 void link_labels(Record& dlg);
 
+// What a widget is to us, kept beside it: a dynamic property would be looked up by name
+// through every static property of the widget's classes first, for each key, event and
+// accessibility question. Made on first use, dropped when the widget goes.
+struct WidgetNote {
+  Window handle = 0;            // the record it mirrors
+  int role = -1;                // the accessible role it is given, a QAccessible::Role
+  bool status_line = false;     // a status bar whose new texts are announced
+  bool radio_group = false;     // holds the radio buttons of one group
+  bool placed = false;          // a window placed on its first show
+  bool dying = false;           // deleted with the next deferred deletions
+};
+WidgetNote& note_of(QWidget* w);
+const WidgetNote* find_note(const QWidget* w);  // nullptr when it has none
+
 QWidget* make_entry_widget(Window h, QWidget* parent);
 void sync_entry_widget(Record& r);
 QWidget* make_notebook_widget(Window h, QWidget* parent);

@@ -16,6 +16,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/qt/side.h"
 
@@ -23,8 +24,10 @@ namespace win {
 namespace detail {
 namespace {
 
-const char* kHandleProperty = "devadodu_window";
-const char* kRadioGroupProperty = "devadodu_radio_group";
+std::unordered_map<const QWidget*, WidgetNote>& notes() {
+  static std::unordered_map<const QWidget*, WidgetNote> n;
+  return n;
+}
 
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -48,7 +51,7 @@ class DialogWidget : public QWidget {
 
 void bind(QWidget* w, Record& r) {
   r.widget = w;
-  w->setProperty(kHandleProperty, QVariant::fromValue<qulonglong>(r.handle));
+  note_of(w).handle = r.handle;
   Window h = r.handle;
   QObject::connect(w, &QObject::destroyed, [h, w] {
     if (Record* x = find(h); x && x->widget == w) x->widget = nullptr;
@@ -158,7 +161,7 @@ QWidget* make_radio_group(QWidget* dlg, const std::vector<Window>& buttons) {
     if (const Record* x = find(b)) area |= QRect(x->px.x, x->px.y, x->px.cx, x->px.cy);
   auto* group = new QWidget(dlg);
   group->setGeometry(area);
-  group->setProperty(kRadioGroupProperty, true);
+  note_of(group).radio_group = true;
   set_accessible_role(group, QAccessible::Grouping);
   return group;
 }
@@ -194,11 +197,9 @@ void keep_padding(const Record& r, QAbstractButton* b) {
 
 // A window the template puts at the corner of the screen (0, 0), and that the program has
 // not moved, opens centred over its owner, or on the screen when it has none on show.
-const char* kPlacedProperty = "devadodu_placed";
-
 void place_on_first_show(const Record& dlg, QWidget* w) {
-  if (!w->isWindow() || w->property(kPlacedProperty).toBool()) return;
-  w->setProperty(kPlacedProperty, true);
+  if (!w->isWindow() || note_of(w).placed) return;
+  note_of(w).placed = true;
   if (w->testAttribute(Qt::WA_Moved)) return;
   QRect area;
   if (const Record* owner = find(dlg.owner); owner && owner->widget && owner->widget->window()->isVisible())
@@ -220,9 +221,21 @@ void sync_frame_texts(Record& r) {
 }  // namespace
 
 void QtSide::char_box(int& avg_width, int& height) {
-  QFontMetrics fm(QApplication::font());
-  avg_width = std::max(1, fm.averageCharWidth());
-  height = std::max(1, fm.height());
+  // Asked for every control a template places; measured again only when the font or the
+  // screen's resolution changes.
+  static QString measured;
+  static int width = 0, high = 0;
+  const QFont font = QApplication::font();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QString key = font.key() + QLatin1Char('@') + QString::number(screen ? screen->logicalDotsPerInch() : 0.0);
+  if (width == 0 || key != measured) {
+    QFontMetrics fm(font);
+    measured = key;
+    width = std::max(1, fm.averageCharWidth());
+    high = std::max(1, fm.height());
+  }
+  avg_width = width;
+  height = high;
 }
 
 void QtSide::create_dialog_widgets(Record& dlg) {
@@ -358,7 +371,8 @@ void QtSide::sync(Record& r) {
       break;
   }
   if (!in_notebook(r)) w->setVisible(r.visible);
-  if (QWidget* group = w->parentWidget(); r.kind == Kind::radiobutton && group && group->property(kRadioGroupProperty).toBool())
+  if (QWidget* group = w->parentWidget(); r.kind == Kind::radiobutton && group && find_note(group) &&
+                                          find_note(group)->radio_group)
     sync_radio_group(group);
 }
 
@@ -373,9 +387,16 @@ void QtSide::destroy(Record& r) {
   QWidget* w = r.widget;
   if (!w) return;
   r.widget = nullptr;
-  w->setProperty(kHandleProperty, QVariant());
+  WidgetNote& n = note_of(w);
+  n.handle = 0;
   end_modal(r);
-  w->hide();
+  // A window's controls go after it: the widget that holds them takes them along.
+  bool taken = false;
+  for (QWidget* up = w->parentWidget(); up && !taken; up = up->parentWidget())
+    if (const WidgetNote* u = find_note(up)) taken = u->dying;
+  if (!taken || w->isWindow()) w->hide();
+  if (taken) return;
+  n.dying = true;
   // Later, not now: the widget may be the sender of the signal that led here.
   w->deleteLater();
 }
@@ -439,6 +460,17 @@ std::string without_mnemonic(const std::string& text) {
   return out;
 }
 
+WidgetNote& note_of(QWidget* w) {
+  auto [it, made] = notes().try_emplace(w);
+  if (made) QObject::connect(w, &QObject::destroyed, [w] { notes().erase(w); });
+  return it->second;
+}
+
+const WidgetNote* find_note(const QWidget* w) {
+  auto it = notes().find(w);
+  return it == notes().end() ? nullptr : &it->second;
+}
+
 }  // namespace detail
 
 QWidget* widget_of(Window w) {
@@ -447,12 +479,10 @@ QWidget* widget_of(Window w) {
 }
 
 Window window_of(const QWidget* w) {
-  if (!w) return 0;
-  QVariant v = w->property(detail::kHandleProperty);
-  if (!v.isValid()) return 0;
-  Window h = static_cast<Window>(v.toULongLong());
-  detail::Record* r = detail::find(h);
-  return r && r->widget == w ? h : 0;
+  const detail::WidgetNote* n = w ? detail::find_note(w) : nullptr;
+  if (!n || n->handle == 0) return 0;
+  detail::Record* r = detail::find(n->handle);
+  return r && r->widget == w ? n->handle : 0;
 }
 
 }  // namespace win
