@@ -222,15 +222,18 @@ void sync_frame_texts(Record& r) {
 
 void QtSide::char_box(int& avg_width, int& height) {
   // Asked for every control a template places; measured again only when the font or the
-  // screen's resolution changes.
-  static QString measured;
+  // screen's resolution changes. The font kept is never freed: it may outlive the
+  // application object.
+  static QFont* measured = new QFont;
+  static qreal dpi = 0;
   static int width = 0, high = 0;
   const QFont font = QApplication::font();
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const QString key = font.key() + QLatin1Char('@') + QString::number(screen ? screen->logicalDotsPerInch() : 0.0);
-  if (width == 0 || key != measured) {
+  const qreal now = screen ? screen->logicalDotsPerInch() : 0;
+  if (width == 0 || !(font == *measured) || now != dpi) {
     QFontMetrics fm(font);
-    measured = key;
+    *measured = font;
+    dpi = now;
     width = std::max(1, fm.averageCharWidth());
     high = std::max(1, fm.height());
   }
