@@ -84,14 +84,9 @@ class NotebookWidget : public QFrame {
     col->addWidget(stack_, 1);
 
     auto* bottom = new QHBoxLayout();
-    status_ = new QLabel(body);
-    status_->setFrameShape(QFrame::Panel);
-    status_->setFrameShadow(QFrame::Sunken);
-    status_->setTextFormat(Qt::PlainText);
-    status_->setAccessibleDescription(QStringLiteral("Status line"));
-    make_status_line(status_);
     // A long hint wraps onto a second line rather than pushing the page buttons away.
-    status_->setWordWrap(true);
+    status_ = make_status_label(body);
+    status_->setAccessibleDescription(QStringLiteral("Status line"));
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     status_->setFixedHeight(2 * status_->fontMetrics().height() + 2 * status_->frameWidth() + 2);
     bottom->addWidget(status_, 1);

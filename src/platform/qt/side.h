@@ -65,6 +65,12 @@ void refresh_accessible(QWidget* w);
 // A notebook's status line is a status bar; a new message in it is announced.
 void make_status_line(QLabel* status);
 void announce_status(QLabel* status, const QString& before);
+// widgets.cpp: a status line of a notebook or a dialog. Its message wraps only at blanks,
+// so a path such as C:\TCPIP stays on one line; status_lines gives the lines it draws.
+// status_text_rect is where it draws them.
+QLabel* make_status_label(QWidget* parent);
+QStringList status_lines(const QLabel& status);
+QRect status_text_rect(const QLabel& status);
 
 // names.cpp: the names assistive technology reads. A control's text without its mnemonic
 // mark and with the line breaks of a text of several lines as blanks; the names of a

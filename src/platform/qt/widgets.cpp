@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyle>
 #include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -59,6 +61,21 @@ void bind(QWidget* w, Record& r) {
   refresh_accessible(w);
 }
 
+// A status line draws its message itself, in the lines status_lines makes, where and as
+// a label draws its text.
+class StatusLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QFrame::paintEvent(e);  // the frame; the text is ours
+    QPainter p(this);
+    style()->drawItemText(&p, status_text_rect(*this), int(alignment()), palette(), isEnabled(),
+                          status_lines(*this).join(QLatin1Char('\n')), foregroundRole());
+  }
+};
+
 bool is_button(Kind k) {
   return k == Kind::pushbutton || k == Kind::defpushbutton || k == Kind::checkbox || k == Kind::radiobutton;
 }
@@ -81,17 +98,12 @@ QWidget* make_control(Record& r, QWidget* parent) {
     case Kind::ltext:
     case Kind::rtext:
     case Kind::ctext: {
-      auto* l = new QLabel(parent);
+      QLabel* l = r.status_line ? make_status_label(parent) : new QLabel(parent);
       Qt::Alignment a = r.kind == Kind::ltext ? Qt::AlignLeft : r.kind == Kind::rtext ? Qt::AlignRight : Qt::AlignHCenter;
       l->setAlignment(a | Qt::AlignTop);
-      int line = QFontMetrics(l->font()).height();
-      l->setWordWrap(r.px.cy >= line * 2);  // a text box of several lines wraps like one
-      if (r.status_line) {
-        l->setTextFormat(Qt::PlainText);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setWordWrap(true);
-        make_status_line(l);
+      if (!r.status_line) {
+        int line = QFontMetrics(l->font()).height();
+        l->setWordWrap(r.px.cy >= line * 2);  // a text box of several lines wraps like one
       }
       return l;
     }
@@ -461,6 +473,62 @@ std::string without_mnemonic(const std::string& text) {
   for (char c : text)
     if (c != '~') out += c;
   return out;
+}
+
+QLabel* make_status_label(QWidget* parent) {
+  auto* l = new StatusLabel(parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setFrameShape(QFrame::Panel);
+  l->setFrameShadow(QFrame::Sunken);
+  l->setWordWrap(true);
+  make_status_line(l);
+  return l;
+}
+
+QRect status_text_rect(const QLabel& status) {
+  const int m = status.margin();
+  QRect r = status.contentsRect().adjusted(m, m, -m, -m);
+  // A framed label keeps half an "x" from its frame on the sides its text is aligned to.
+  int indent = status.indent();
+  if (indent < 0 && status.frameWidth() > 0) indent = status.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - m;
+  if (indent > 0) {
+    const Qt::Alignment a = status.alignment();
+    if (a & Qt::AlignLeft) r.setLeft(r.left() + indent);
+    if (a & Qt::AlignRight) r.setRight(r.right() - indent);
+    if (a & Qt::AlignTop) r.setTop(r.top() + indent);
+    if (a & Qt::AlignBottom) r.setBottom(r.bottom() - indent);
+  }
+  return r;
+}
+
+QStringList status_lines(const QLabel& status) {
+  const QFontMetrics fm = status.fontMetrics();
+  const int width = status_text_rect(status).width();
+  QStringList lines;
+  for (const QString& paragraph : status.text().split(QLatin1Char('\n'))) {
+    QString line;
+    for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      if (line.isEmpty() || fm.horizontalAdvance(longer) <= width) {
+        line = longer;
+        continue;
+      }
+      lines << line;
+      line = word;
+    }
+    lines << line;
+  }
+  // A word wider than the whole line is cut where it must be.
+  for (int i = 0; i < lines.size(); ++i) {
+    QString& l = lines[i];
+    int fit = l.size();
+    while (fit > 1 && fm.horizontalAdvance(l.left(fit)) > width) --fit;
+    if (fit < l.size()) {
+      lines.insert(i + 1, l.mid(fit));
+      l.truncate(fit);
+    }
+  }
+  return lines;
 }
 
 WidgetNote& note_of(QWidget* w) {
