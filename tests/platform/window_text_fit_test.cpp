@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <sstream>
 
+#include "support/fit_cases.h"
 #include "window_test_env.h"
 
 namespace wt {
@@ -64,27 +65,15 @@ std::string faults_of(Window d) {
   return out.str();
 }
 
-struct FitCase {
-  const char* what;
-  const char* scale;  // QT_SCALE_FACTOR of a child run; nullptr: this process
-  double font;        // the application font's size times this
-};
-
-void PrintTo(const FitCase& c, std::ostream* os) { *os << c.what; }
+using testsupport::FitCase;
 
 class TextFit : public WindowTest, public ::testing::WithParamInterface<FitCase> {};
 
 TEST_P(TextFit, EveryStaticTextFitsAndClearsItsNeighbours) {
   const FitCase& c = GetParam();
-  if (c.scale) {
-    if (!in_child_process({{"QT_SCALE_FACTOR", c.scale}})) return;
-    ASSERT_EQ(qgetenv("QT_SCALE_FACTOR"), QByteArray(c.scale));
-  }
+  if (!testsupport::runs_here(c)) return;
   const QFont before = QApplication::font();
-  QFont f = before;
-  if (before.pointSizeF() > 0) f.setPointSizeF(before.pointSizeF() * c.font);
-  else f.setPixelSize(static_cast<int>(before.pixelSize() * c.font));
-  QApplication::setFont(f);
+  QApplication::setFont(testsupport::scaled_font(before, c.font));
   if (c.font > 1) { ASSERT_GT(QFontMetrics(QApplication::font()).height(), QFontMetrics(before).height()); }
   for (int number : kDialogs) {
     Window d = load_dialog(kDesktop, kDesktop, nullptr, number);
@@ -96,12 +85,7 @@ TEST_P(TextFit, EveryStaticTextFitsAndClearsItsNeighbours) {
   QApplication::setFont(before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, TextFit,
-                         ::testing::Values(FitCase{"1x", nullptr, 1.0}, FitCase{"1.5x", "1.5", 1.0},
-                                           FitCase{"2x", "2", 1.0}, FitCase{"larger font", nullptr, 1.25},
-                                           FitCase{"larger font still", nullptr, 1.5},
-                                           FitCase{"a little larger font", nullptr, 1.1},
-                                           FitCase{"larger font at 2x", "2", 1.25}));
+INSTANTIATE_TEST_SUITE_P(Scales, TextFit, ::testing::ValuesIn(testsupport::kFitCases));
 
 }  // namespace
 }  // namespace wt

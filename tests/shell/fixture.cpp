@@ -55,6 +55,15 @@ void ShellWorkstation::install(const std::vector<std::string>& programs) const {
 
 void ShellWorkstation::put_help_library() const { testsupport::put_help_library(ws()); }
 
+void DemoWorkstation::SetUp() {
+  // Without widgets these tests would prove nothing: Qt must start on the offscreen platform.
+  ASSERT_TRUE(have_widgets()) << "needs widgets, and Qt did not start";
+  ShellWorkstation::SetUp();
+  ws().copy_from(std::string(DEVADODU_SOURCE_DIR) + "/examples/workstation");
+  put_help_library();
+  reinit();
+}
+
 bool scan(const std::vector<std::string>& args) {
   dv::shell::reset_program_state();
   return dv::scan_command_line(args) == dv::ScanResult::ok;

@@ -25,6 +25,13 @@ class ShellWorkstation : public testsupport::WorkstationTest {
   void put_help_library() const;
 };
 
+// The shell's workstation laid as the demo workstation, with the help library, for the tests
+// that open the notebook of all three components; they need the widgets.
+class DemoWorkstation : public ShellWorkstation {
+ protected:
+  void SetUp() override;
+};
+
 // Runs `args` through the command-line scan on fresh flags.
 bool scan(const std::vector<std::string>& args);
 

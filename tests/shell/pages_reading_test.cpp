@@ -34,16 +34,8 @@ namespace {
 
 using Visit = std::function<void(win::Window dlg, const std::string& where)>;
 
-class DemoPages : public ShellWorkstation {
+class DemoPages : public DemoWorkstation {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(have_widgets()) << "needs widgets, and Qt did not start";
-    ShellWorkstation::SetUp();
-    ws().copy_from(std::string(DEVADODU_SOURCE_DIR) + "/examples/workstation");
-    put_help_library();
-    reinit();
-  }
-
   // Every page as a user turns to it, then the dialogs the page buttons open; in a
   // response-file run the response-file page once for each action.
   void visit_all(const std::vector<std::string>& args, const Visit& visit) {

@@ -14,18 +14,6 @@
 namespace shelltest {
 namespace {
 
-class DemoWorkstation : public ShellWorkstation {
- protected:
-  void SetUp() override {
-    // Without widgets these tests would prove nothing: Qt must start on the offscreen platform.
-    ASSERT_TRUE(have_widgets()) << "needs widgets, and Qt did not start";
-    ShellWorkstation::SetUp();
-    ws().copy_from(std::string(DEVADODU_SOURCE_DIR) + "/examples/workstation");
-    put_help_library();
-    reinit();
-  }
-};
-
 TEST_F(DemoWorkstation, MainWindowRendersWithItsNotebook) {
   ASSERT_TRUE(dv::open_main_window());
   win::process_pending();

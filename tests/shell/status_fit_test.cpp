@@ -17,9 +17,10 @@
 #include "notebook/globals.h"
 #include "platform/qt/side.h"
 #include "platform/window/records.h"
+#include "resources/format.h"
 #include "resources/strings.h"
 #include "shell/devadodu.h"
-#include "support/child_run.h"
+#include "support/fit_cases.h"
 
 namespace shelltest {
 namespace {
@@ -27,18 +28,13 @@ namespace {
 // The refusals and checks the status lines show besides the fields' hints (which the test
 // collects by giving every field the focus): those of the keystroke filters, the number and
 // port checks and the response-file page, the longest of them among them.
-const int kRefusals[] = {1001, 1457, 1654, 1655, 1656, 2125, 3330, 3331};
+const int kRefusals[] = {1457, 1654, 1655, 1656, 2125, 3330, 3331};
+constexpr int kTooLong = 1001;  // "You can't enter more than %.0i characters in this field."
 // The Add Mode dialog, which the modes page opens, and its status line.
 constexpr int kAddMode = 2550;
 constexpr int kAddModeStatus = 2474;
 
-struct FitCase {
-  const char* what;
-  const char* scale;  // QT_SCALE_FACTOR of a child run; nullptr: this process
-  double font;        // the application font's size times this
-};
-
-void PrintTo(const FitCase& c, std::ostream* os) { *os << c.what; }
+using testsupport::FitCase;
 
 QLabel* status_line(QWidget* notebook) {
   for (QLabel* l : notebook->findChildren<QLabel*>())
@@ -68,28 +64,13 @@ std::string cut_of(const QLabel& l) {
   return out.str();
 }
 
-class StatusFit : public ShellWorkstation, public ::testing::WithParamInterface<FitCase> {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(have_widgets()) << "needs widgets, and Qt did not start";
-    ShellWorkstation::SetUp();
-    ws().copy_from(std::string(DEVADODU_SOURCE_DIR) + "/examples/workstation");
-    put_help_library();
-    reinit();
-  }
-};
+class StatusFit : public DemoWorkstation, public ::testing::WithParamInterface<FitCase> {};
 
 TEST_P(StatusFit, EveryStatusMessageShowsWholeAndTheTabsShowTheirTexts) {
   const FitCase& c = GetParam();
-  if (c.scale) {
-    if (!testsupport::in_child_process({{"QT_SCALE_FACTOR", c.scale}})) return;
-    ASSERT_EQ(qgetenv("QT_SCALE_FACTOR"), QByteArray(c.scale));
-  }
+  if (!testsupport::runs_here(c)) return;
   const QFont before = QApplication::font();
-  QFont f = before;
-  if (before.pointSizeF() > 0) f.setPointSizeF(before.pointSizeF() * c.font);
-  else f.setPixelSize(static_cast<int>(before.pixelSize() * c.font));
-  QApplication::setFont(f);
+  QApplication::setFont(testsupport::scaled_font(before, c.font));
 
   ASSERT_TRUE(dv::open_main_window());
   win::process_pending();
@@ -101,6 +82,7 @@ TEST_P(StatusFit, EveryStatusMessageShowsWholeAndTheTabsShowTheirTexts) {
   // Every page's hints, by giving each of its controls the focus, and the refusals.
   std::set<std::string> messages;
   for (int id : kRefusals) messages.insert(dv::res::load_string(id));
+  messages.insert(dv::res::format(dv::res::load_string(kTooLong), 237));
   const std::vector<win::PageId> pages = win::nb_pages(dv::hwndNotebook);
   ASSERT_EQ(pages.size(), 17u);
   for (win::PageId p : pages) {
@@ -135,10 +117,10 @@ TEST_P(StatusFit, EveryStatusMessageShowsWholeAndTheTabsShowTheirTexts) {
   win::process_pending();
   auto* own = qobject_cast<QLabel*>(win::widget_of(win::window_from_id(add, kAddModeStatus)));
   ASSERT_NE(own, nullptr);
-  for (int id : kRefusals) {
-    win::set_text(win::window_from_id(add, kAddModeStatus), dv::res::load_string(id));
-    ASSERT_EQ(own->text().toStdString(), dv::res::load_string(id));
-    EXPECT_EQ(cut_of(*own), "") << own->text().toStdString();
+  for (const std::string& m : messages) {
+    win::set_text(win::window_from_id(add, kAddModeStatus), m);
+    ASSERT_EQ(own->text().toStdString(), m);
+    EXPECT_EQ(cut_of(*own), "") << m;
   }
   win::destroy_window(add);
 
@@ -163,11 +145,7 @@ TEST_P(StatusFit, EveryStatusMessageShowsWholeAndTheTabsShowTheirTexts) {
   QApplication::setFont(before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, StatusFit,
-                         ::testing::Values(FitCase{"1x", nullptr, 1.0}, FitCase{"1.5x", "1.5", 1.0},
-                                           FitCase{"2x", "2", 1.0}, FitCase{"larger font", nullptr, 1.25},
-                                           FitCase{"larger font still", nullptr, 1.5},
-                                           FitCase{"larger font at 2x", "2", 1.25}));
+INSTANTIATE_TEST_SUITE_P(Scales, StatusFit, ::testing::ValuesIn(testsupport::kFitCases));
 
 }  // namespace
 }  // namespace shelltest

@@ -100,7 +100,9 @@ QWidget* make_control(Record& r, QWidget* parent) {
     case Kind::ctext: {
       QLabel* l = r.status_line ? make_status_label(parent) : new QLabel(parent);
       Qt::Alignment a = r.kind == Kind::ltext ? Qt::AlignLeft : r.kind == Kind::rtext ? Qt::AlignRight : Qt::AlignHCenter;
-      l->setAlignment(a | Qt::AlignTop);
+      // A status line holds its one or two lines in the middle, as the notebook's does,
+      // rather than losing a frame's indent off its top.
+      l->setAlignment(a | (r.status_line ? Qt::AlignVCenter : Qt::AlignTop));
       if (!r.status_line) {
         int line = QFontMetrics(l->font()).height();
         l->setWordWrap(r.px.cy >= line * 2);  // a text box of several lines wraps like one
