@@ -20,23 +20,6 @@ void Get_CONFIG_SYS_file_name(std::string& name) { name = CONFIG_SYS_file_name()
 
 void Read_CONFIG_SYS(File_Description& fd) { Read_File(fd, CONFIG_SYS_file_name()); }
 
-namespace {
-
-// The file's bytes as Write_File writes them: every line with a CR LF.
-std::string text_of(const File_Description& fd) {
-  std::size_t total = 0;
-  for (const File_Entry* e = fd.first_entry; e; e = e->next) total += e->text.size() + 2;
-  std::string bytes;
-  bytes.reserve(total);
-  for (const File_Entry* e = fd.first_entry; e; e = e->next) {
-    bytes += e->text;
-    bytes += "\r\n";
-  }
-  return bytes;
-}
-
-}  // namespace
-
 int Write_System_File(File_Description& fd, const std::string& path, std::string_view sibling_backup,
                       bool replace) {
   fd.file_name = path;
@@ -67,14 +50,20 @@ int Write_System_File(File_Description& fd, const std::string& path, std::string
     if (files::FileError e = files::plan_backup(r.handle, sibling, true, &failed); e != files::FileError::none)
       return fail(failed.empty() ? sibling : failed, e);
   }
-  std::string bytes;
-  try {
-    bytes = text_of(fd);
-  } catch (const std::bad_alloc&) {
-    files::abort_handle(r.handle);
-    return 1;
+  // Written in blocks of lines, so that the file's text is never held twice.
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::string block;
+  block.reserve(kBlock + 1024);
+  if (!fd.first_entry)
+    if (files::FileError w = files::write_raw(r.handle, block); w != files::FileError::none) return fail(path, w);
+  for (const File_Entry* e = fd.first_entry; e; e = e->next) {
+    block += e->text;
+    block += "\r\n";
+    if (block.size() >= kBlock || !e->next) {
+      if (files::FileError w = files::write_raw(r.handle, block); w != files::FileError::none) return fail(path, w);
+      block.clear();
+    }
   }
-  if (files::FileError e = files::write_raw(r.handle, bytes); e != files::FileError::none) return fail(path, e);
   if (files::FileError e = files::close_handle(r.handle); e != files::FileError::none) {
     // The commit puts the backup and the new content in together and does not say which failed.
     note_file_failure(path, e, sibling);
