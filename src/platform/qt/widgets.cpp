@@ -198,8 +198,29 @@ void sync_radio_group(QWidget* group) {
 // A push button is at least as large as its text with the padding the style asks for
 // (fonts at other scales may not fit the template's dialog units); it grows about the
 // middle of its template place and stays inside its dialog.
+// The size a button's text asks for, measured once for each text, font and kind of button:
+// the pages repeat their Undo, Help and Save. Never freed: the fonts may outlive the
+// application object.
+QSize text_size(QAbstractButton* b) {
+  struct Measured {
+    QFont font;
+    QString text;
+    bool default_button;
+    QSize size;
+  };
+  static auto* measured = new std::vector<Measured>;
+  auto* p = qobject_cast<QPushButton*>(b);
+  const bool default_button = p && (p->isDefault() || p->autoDefault());
+  const QFont font = b->font();
+  const QString text = b->text();
+  for (const Measured& m : *measured)
+    if (m.default_button == default_button && m.text == text && m.font == font) return m.size;
+  measured->push_back({font, text, default_button, b->sizeHint()});
+  return measured->back().size;
+}
+
 void keep_padding(const Record& r, QAbstractButton* b) {
-  QSize want = b->sizeHint();
+  QSize want = text_size(b);
   int cx = std::max(r.px.cx, want.width()), cy = std::max(r.px.cy, want.height());
   int x = r.px.x - (cx - r.px.cx) / 2, y = r.px.y - (cy - r.px.cy) / 2;
   if (const Record* dlg = find(r.parent)) {
