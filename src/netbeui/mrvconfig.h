@@ -35,14 +35,9 @@ bool mrv_removal_run();
 // What the set-up of an unattended removal found so; the removal is then not made.
 extern std::vector<UnreadFile> morvel_unreadable_files;
 // The save of `morvel`: the system-file question (interactive), CONFIG.SYS, STARTUP.CMD, then
-// the INI files. Returns 0. A run that creates a response file saves through
-// morvel_response_writer instead; 1 when that did not write the file.
+// the INI files. Returns 0. A run that creates a response file interactively saves into the
+// response file instead (notebook::write_response_file); 1 when that did not write the file.
 int Write_MORVEL_Configuration(win::Window owner);
-// Creating a response file interactively, the configuration goes into the response file
-// instead of the workstation's files; the response-file page installs its writer here. True
-// when the file was written.
-using MorvelResponseWriter = bool (*)(win::Window owner);
-extern MorvelResponseWriter morvel_response_writer;
 // Backs up TARBO.INI, PROTOCOL.INI and ZEKLAN.INI (or makes the .UPD copies) and writes them,
 // and VAVEVI.INI on the Central Services workstation. 0, or 1 when the save stopped before
 // any INI file was written.

@@ -7,13 +7,13 @@
 #include "files/peltoutil.h"
 #include "netbeui/mrvconfig.h"
 #include "netbeui/mrvini.h"
+#include "notebook/component.h"
 #include "notebook/globals.h"
 #include "notebook/runmode.h"
 #include "platform/files/files.h"
 
 namespace dv {
 
-MorvelResponseWriter morvel_response_writer = nullptr;
 
 namespace {
 
@@ -141,7 +141,7 @@ int WriteINIFiles(win::Window owner, const Morvel_Data& d) {
 
 int Write_MORVEL_Configuration(win::Window owner) {
   // Creating a response file: the record goes into it; nothing of the workstation changes.
-  if (run_mode().response_file_run() && run_mode().interactive) return morvel_response_writer == nullptr || morvel_response_writer(owner) ? 0 : 1;
+  if (run_mode().response_file_run() && run_mode().interactive) return notebook::write_response_file(owner) ? 0 : 1;
   if (run_mode().interactive) {
     win::Answer a = mrv_message(owner, win::mb_yesno | win::mb_icon_information | win::mb_moveable, 3752);
     overwrite_old_files = a == win::answer_yes;

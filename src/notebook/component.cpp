@@ -40,6 +40,12 @@ bool any_section_changed() {
   return false;
 }
 
+bool write_response_file(win::Window owner) {
+  for (const Component& c : components())
+    if (c.write_response != nullptr) return c.write_response(owner);
+  return true;
+}
+
 bool any_component_first_page() {
   for (const Component& c : components())
     if (c.slots == kPageSlots && page_id(c, 0) != 0) return true;

@@ -126,6 +126,9 @@ struct Component {
   // The end of the run, in notebook order, before any window is destroyed: the section
   // writes what it has to (unless told to discard). Destroying a page only releases it.
   void (*end_of_run)() = nullptr;
+  // The section that writes the run's response file: a response-file run saves the other
+  // sections' settings through it (write_response_file). True when the file was written.
+  bool (*write_response)(win::Window owner) = nullptr;
 };
 #pragma pop_macro("slots")
 
@@ -146,6 +149,9 @@ win::Window page_window(const Component& c, int slot);
 bool any_component_first_page();
 // True when a section's change flag is up: the close dialog is asked.
 bool any_section_changed();
+// A response-file run saves a section's settings into the response file, through the section
+// that writes it (`owner` owns its messages): true when written, or when no section writes one.
+bool write_response_file(win::Window owner);
 
 }  // namespace dv::notebook
 

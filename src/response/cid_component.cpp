@@ -21,8 +21,8 @@ notebook::Component cid_component() {
               .proc = CidPageDlgProc}};
   c.leave_checks = {{0, cid_leave_check}};
   c.focus = {{.slot = 0, .focus = ID_CID_NAME}};
-  // The other sections' saves reach the response file through hooks set in every run.
-  c.general_info = install_cid_writers;
+  // The other sections' saves reach the response file through it.
+  c.write_response = write_cid_page;
   c.save_step = cid_save_step;
   c.end_of_run = cid_end_of_run;
   c.reset_state = reset_cid_state;

@@ -223,20 +223,11 @@ bool sip_section_writes() {
   return hwndPageSip[0] != 0 && sip_data && sip_state.save_at_end && !sip_state.written && SIP_any_change;
 }
 
-bool morvel_writer(win::Window owner) { return write_cid_page(owner); }
-
 }  // namespace
 
 void reset_cid_state() {
   cid_state = CidPageState{};
   Action = 'I';
-  sip_response_writer = nullptr;
-  morvel_response_writer = nullptr;
-}
-
-void install_cid_writers() {
-  sip_response_writer = write_cid_data;
-  morvel_response_writer = morvel_writer;
 }
 
 bool valid_cid_data(win::Window, bool beep, bool report) { return check_page(beep, report).message == 0; }
@@ -268,7 +259,6 @@ bool write_cid_page(win::Window owner) {
   return ok;
 }
 
-void write_cid_data(win::Window owner) { write_cid_page(owner); }
 
 // ---- The controller's hooks ----------------------------------------------------------------
 

@@ -72,7 +72,7 @@ CidPageData cid_page_data();
 
 // Writes the response file, the install command file and the objects from the page, when
 // its data is complete (else says that nothing was written). True when the files were
-// written. write_cid_data (response/cidwrite.h) is the same without the answer.
+// written. The section's response-file writer (notebook::write_response_file).
 bool write_cid_page(win::Window owner);
 
 win::Result CidPageDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
@@ -84,7 +84,5 @@ notebook::Leave cid_leave_check(notebook::LeaveContext& ctx);
 bool cid_save_step();
 // The end of the run: the files are written once, unless the user left without saving.
 void cid_end_of_run();
-// The other sections' saves in a response-file run go to the response file.
-void install_cid_writers();
 
 }  // namespace dv

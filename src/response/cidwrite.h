@@ -25,9 +25,4 @@ std::string cid_command_text(const CidPageData& page, CidKind kind, std::string_
 // written (failures are told to the user, with `owner` as the owner of the messages).
 bool write_cid_files(win::Window owner, const CidPageData& page, CidKind kind);
 
-// The response-file page's save: the page's data and the run's kind through write_cid_files.
-// Called by the page when the run ends, by the SNA over TCP/IP pages and by the NetBEUI over
-// SNA save in a response-file run.
-void write_cid_data(win::Window owner);
-
 }  // namespace dv

@@ -15,7 +15,6 @@
 
 namespace dv {
 
-SipResponseWriter sip_response_writer = nullptr;
 
 namespace {
 
@@ -143,7 +142,7 @@ void sip_end_of_run() {
   if (!sip_state.written && sip_state.save_at_end && SIP_any_change && sip_data) {
     if (!cfg_sip_errors()) {
       if (run_mode().response_file_run()) {
-        if (sip_response_writer) sip_response_writer(hwndPageSip[0]);
+        notebook::write_response_file(hwndPageSip[0]);
       } else {
         write_config_sys_file(hwndPageSip[0], *sip_data);
       }

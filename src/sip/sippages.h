@@ -75,10 +75,8 @@ win::Result Page3SIPDlgProc(win::Window w, win::Msg m, win::Param p1, win::Param
 // cfg_sip_errors. False (the notebook stays open) when a check failed; sip_data then keeps
 // what it had before.
 bool sip_save_step();
-// A run about a response file writes the settings through the response-file page at the
-// end of the run instead of into CONFIG.SYS; that page installs its writer here.
-using SipResponseWriter = void (*)(win::Window basic_page);
-extern SipResponseWriter sip_response_writer;
+// A run about a response file writes the settings into the response file at the end of the
+// run (notebook::write_response_file) instead of into CONFIG.SYS.
 
 // The end of the run (before the windows are destroyed): takes what the pages hold and,
 // unless told to discard, checks and writes the settings once; then releases them.

@@ -522,7 +522,6 @@ TEST_F(CidPage, StateGoesBackToTheStartForTheNextRun) {
   dv::shell::reset_program_state();
   EXPECT_EQ(dv::Action, 'I');
   EXPECT_FALSE(dv::cid_state.written);
-  EXPECT_EQ(dv::sip_response_writer, nullptr);
 }
 
 // ---- Assistive technology ------------------------------------------------------------------

@@ -257,3 +257,28 @@ TEST_F(Controller, AMainWindowThatCannotBeLoadedIsReported) {
 
 }  // namespace
 }  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+// A section's save in a response-file run goes through the section that writes the response
+// file; without one there is nothing to write, which is no failure.
+TEST_F(Controller, TheResponseFileIsWrittenThroughTheSectionThatWritesIt) {
+  static win::Window asked_for = 0;
+  static bool answer = false;
+  asked_for = 0;
+  for (auto& c : dv::notebook::components()) c.write_response = nullptr;
+  EXPECT_TRUE(dv::notebook::write_response_file(7));
+  dv::notebook::components()[1].write_response = [](win::Window owner) {
+    asked_for = owner;
+    return answer;
+  };
+  for (bool written : {true, false}) {
+    answer = written;
+    EXPECT_EQ(dv::notebook::write_response_file(42), written);
+    EXPECT_EQ(asked_for, 42u);
+  }
+}
+
+}  // namespace
+}  // namespace shelltest
