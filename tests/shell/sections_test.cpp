@@ -213,6 +213,8 @@ dv::notebook::PageKit declared_kit() {
     g_calls.push_back("control " + std::to_string(id));
   };
   kit.hooks.after_kit = [](const PageKit&, win::Window, win::Msg, win::Param) { g_calls.push_back("after kit"); };
+  // Save takes the page's edits before the close request.
+  kit.take = [](const PageKit&, win::Window) { g_calls.push_back(dv::closing ? "take after close" : "take"); };
   return kit;
 }
 
@@ -262,6 +264,11 @@ TEST_F(Sections, TheKitDrivesADeclaredPageAndCallsItsHooksAtTheirMoments) {
     EXPECT_EQ(g_calls, s.calls) << s.m << " " << s.p1;
   }
   EXPECT_EQ(win::nb_status_text(dv::hwndNotebook, dv::ulPageSipId[0]), dv::res::load_string(2124));
+
+  g_calls.clear();
+  win::send_message(page, win::msg_command, dv::notebook::kSaveButton);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"take", "after kit"}));
+  EXPECT_TRUE(dv::closing);  // nothing changed: the close request ends the run
 }
 
 // Choices bound to a setting of a field table: which button shows which value, and what a
