@@ -84,6 +84,49 @@ TEST_F(MessageBoxes, ScriptedAnswersNeedNoDisplayEvenInteractively) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "T: Replace? [Yes/No] -> No\n");
 }
 
+TEST_F(MessageBoxes, AnAnswererAnswersBeforeTheScriptWithoutShowingOrWritingTheBox) {
+  // Interactive: a box the answerer did not take would be shown, and the test would hang.
+  script_answers({answer_yes});
+  std::vector<std::string> asked;
+  set_box_answerer([&](const ShownBox& b) {
+    asked.push_back(b.title + ": " + b.text);
+    return b.text == "unfit" ? answer_retry : offered_answers(b.style).front();
+  });
+  clear_message_box_log();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(message_box(kDesktop, "a", "T", mb_yesno), answer_yes);
+  EXPECT_EQ(message_box(kDesktop, "b", "T", mb_retrycancel), answer_retry);
+  EXPECT_EQ(message_box(kDesktop, "unfit", "T", mb_yesnocancel), answer_no);  // Retry is no answer of it
+  set_box_answerer({});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(asked, (std::vector<std::string>{"T: a", "T: b", "T: unfit"}));
+  ASSERT_EQ(message_box_log().size(), 3u);
+  EXPECT_EQ(message_box_log()[2].answer, answer_no);
+  EXPECT_EQ(message_box_log()[1].style, static_cast<unsigned>(mb_retrycancel));
+  // The script is still there for the next box.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(message_box(kDesktop, "c", "T", mb_yesno), answer_yes);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "T: c [Yes/No] -> Yes\n");
+}
+
+TEST_F(MessageBoxes, EachStyleOffersItsButtonsInOrderAndGivesUpWithTheHeadlessAnswer) {
+  struct Row {
+    unsigned style;
+    std::vector<Answer> offered;
+    Answer gives_up;
+  } rows[] = {
+      {mb_ok | mb_icon_error, {answer_ok}, answer_ok},
+      {mb_okcancel, {answer_ok, answer_cancel}, answer_cancel},
+      {mb_yesno | mb_moveable, {answer_yes, answer_no}, answer_no},
+      {mb_yesnocancel, {answer_yes, answer_no, answer_cancel}, answer_no},
+      {mb_retrycancel, {answer_retry, answer_cancel}, answer_cancel},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(offered_answers(r.style), r.offered) << r.style;
+    EXPECT_EQ(giving_up_answer(r.style), r.gives_up) << r.style;
+  }
+}
+
 // The shown box: a timer inside its modal loop reads it and presses a button (or Esc).
 struct Seen {
   QString title, text, name, description;

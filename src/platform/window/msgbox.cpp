@@ -12,6 +12,7 @@ namespace win {
 namespace {
 std::vector<ShownBox> g_log;
 std::deque<Answer> g_script;
+BoxAnswerer g_answerer;
 bool g_env_read = false;
 
 const char* answer_name(Answer a) {
@@ -95,6 +96,15 @@ Answer message_box(Window owner, std::string_view text_v, std::string_view title
   read_env_once();
   std::string text(text_v), title(title_v);
   Answer a = answer_none;
+  if (g_answerer) {
+    ShownBox box{title, text, style, answer_none};
+    a = g_answerer(box);
+    auto choices = offered(style);
+    if (std::find(choices.begin(), choices.end(), a) == choices.end()) a = automatic(style);
+    box.answer = a;
+    g_log.push_back(std::move(box));
+    return a;
+  }
   bool scripted = false;
   if (!g_script.empty()) {
     Answer s = g_script.front();
@@ -115,6 +125,10 @@ Answer message_box(Window owner, std::string_view text_v, std::string_view title
   g_log.push_back({title, text, style, a});
   return a;
 }
+
+std::vector<Answer> offered_answers(unsigned style) { return offered(style); }
+Answer giving_up_answer(unsigned style) { return automatic(style); }
+void set_box_answerer(BoxAnswerer answerer) { g_answerer = std::move(answerer); }
 
 const std::vector<ShownBox>& message_box_log() { return g_log; }
 void clear_message_box_log() { g_log.clear(); }

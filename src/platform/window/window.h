@@ -13,6 +13,7 @@
 //
 // Only this layer includes Qt headers (tests may use platform/window/records.h to reach widgets).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -302,6 +303,16 @@ struct ShownBox {
 // Every box shown in this process, in order (tests read it).
 const std::vector<ShownBox>& message_box_log();
 void clear_message_box_log();
+// The answers a box of `style` offers, in the order of its buttons, and the one of them that
+// gives up without changing more (the headless answer).
+std::vector<Answer> offered_answers(unsigned style);
+Answer giving_up_answer(unsigned style);
+// A look at what an action would do asks the user nothing: while an answerer is set, no box is
+// shown or written to standard error, the answerer answers each (before any scripted answer,
+// which stays for the boxes after) and the box is logged as ever. An answer the box does not
+// offer is taken as the giving-up one.
+using BoxAnswerer = std::function<Answer(const ShownBox& box)>;
+void set_box_answerer(BoxAnswerer answerer);  // empty: none
 
 // ---- Sound -------------------------------------------------------------------------
 // A tone of `hz` for `ms`. Interactive: the system bell. Always counted.
