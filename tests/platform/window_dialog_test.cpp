@@ -1,6 +1,7 @@
 // Dialogs from templates: controls by id, geometry in dialog units, focus at start, modal
 // processing and its ways of ending, destruction, and the keys a dialog handles itself.
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -85,6 +86,13 @@ TEST_F(WindowTest, EveryKindHasItsWidgetWithItsTextAndName) {
   ASSERT_NE(mle, nullptr);
   EXPECT_EQ(mle->toPlainText(), "line one\nline two");
   EXPECT_TRUE(mle->isReadOnly());
+  // It shows files and their diffs: a CR LF line end is one line break (the record keeps the
+  // bytes), the columns line up and long lines stay whole.
+  set_text(window_from_id(d, 108), "--- C:\\A.INI\r\n+x=1\r\n");
+  EXPECT_EQ(mle->toPlainText(), "--- C:\\A.INI\n+x=1\n");
+  EXPECT_EQ(get_text(window_from_id(d, 108), 100), "--- C:\\A.INI\r\n+x=1\r\n");
+  EXPECT_EQ(mle->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  EXPECT_EQ(mle->lineWrapMode(), QPlainTextEdit::NoWrap);
   auto* ok = qobject_cast<QPushButton*>(qw(window_from_id(d, 110)));
   ASSERT_NE(ok, nullptr);
   EXPECT_TRUE(ok->isDefault());

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -155,8 +156,11 @@ QWidget* make_control(Record& r, QWidget* parent) {
       return l;
     }
     case Kind::mle: {
+      // Its texts are file contents and their diffs: columns line up, long lines stay whole.
       auto* m = new QPlainTextEdit(parent);
       m->setReadOnly(true);
+      m->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+      m->setLineWrapMode(QPlainTextEdit::NoWrap);
       return m;
     }
     case Kind::notebook:
@@ -398,7 +402,10 @@ void QtSide::sync(Record& r) {
     }
     case Kind::mle: {
       auto* m = static_cast<QPlainTextEdit*>(w);
-      if (m->toPlainText() != latin1(r.text)) m->setPlainText(latin1(r.text));
+      // The widget keeps a CR LF line end as one line break.
+      QString text = latin1(r.text);
+      text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      if (m->toPlainText() != text) m->setPlainText(text);
       m->setReadOnly(true);
       break;
     }
