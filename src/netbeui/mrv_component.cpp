@@ -74,6 +74,25 @@ void reset_state() {
   pages_added = false;
 }
 
+// The save asks whether the system files may be changed and writes from the record.
+std::function<void()> keep_state() {
+  return [data = morvel, original = original_morvel_data, undo = undo_morvel_data, quorl = QUORL_directory,
+          requester = LAN_Requester_directory, requester_present = LANRequesterPresent,
+          protocol_anyway = update_protocol_ini_anyway, overwrite = overwrite_old_files,
+          central = global_central_services_present, unreadable = morvel_unreadable_files] {
+    morvel = data;
+    original_morvel_data = original;
+    undo_morvel_data = undo;
+    QUORL_directory = quorl;
+    LAN_Requester_directory = requester;
+    LANRequesterPresent = requester_present;
+    update_protocol_ini_anyway = protocol_anyway;
+    overwrite_old_files = overwrite;
+    global_central_services_present = central;
+    morvel_unreadable_files = unreadable;
+  };
+}
+
 }  // namespace
 
 bool mrv_removal_run() { return run_mode().has(RunAction::removal, "mrv"); }
@@ -139,6 +158,7 @@ notebook::Component netbeui_component() {
   c.close_request = close_request;
   c.save_step = save_step;
   c.reset_state = reset_state;
+  c.keep_state = keep_state;
   return c;
 }
 

@@ -5,6 +5,7 @@
 // at the end of the run, so a component plugs in by filling its entry, never by new control
 // flow in the controller. The shell is the one place that lists the sections.
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "notebook/globals.h"
@@ -119,6 +120,9 @@ struct Component {
 
   // The section's program-wide state back to its start (a fresh run; tests run several).
   void (*reset_state)() = nullptr;
+  // A review of the save makes the save and then takes it back: called before it, this returns
+  // what puts the section's program-wide state back as it is now. nullptr: nothing to keep.
+  std::function<void()> (*keep_state)() = nullptr;
 
   // Closing hooks.
   void (*close_request)() = nullptr;  // brings the change flags up to date before the test

@@ -9,6 +9,16 @@ namespace dv {
 
 using namespace notebook;
 
+namespace {
+// The end of the run writes the response file once.
+std::function<void()> keep_cid_state() {
+  return [kept = cid_state, action = Action] {
+    cid_state = kept;
+    Action = action;
+  };
+}
+}  // namespace
+
 notebook::Component cid_component() {
   Component c;
   c.name = "response file";
@@ -26,6 +36,7 @@ notebook::Component cid_component() {
   c.save_step = cid_save_step;
   c.end_of_run = cid_end_of_run;
   c.reset_state = reset_cid_state;
+  c.keep_state = keep_cid_state;
   return c;
 }
 

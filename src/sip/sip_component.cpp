@@ -24,6 +24,11 @@ void sip_model_setup() {
   if (run_mode().interactive && !run_mode().response_file_run()) read_config_sys_file(win::kDesktop, *sip_data);
 }
 
+// The end of the run completes the settings, writes them and releases them.
+std::function<void()> keep_sip_state() {
+  return [kept = sip_state] { sip_state = kept; };
+}
+
 }  // namespace
 
 notebook::Component sip_component() {
@@ -51,6 +56,7 @@ notebook::Component sip_component() {
   c.save_step = sip_save_step;
   c.end_of_run = sip_end_of_run;
   c.reset_state = reset_sip_state;
+  c.keep_state = keep_sip_state;
   return c;
 }
 

@@ -69,6 +69,25 @@ void reset_state() {
   reset_qlt_pages();
 }
 
+// The end of the run takes the pages into the record, writes it and releases it.
+std::function<void()> keep_state() {
+  auto copy = [](const std::unique_ptr<qlt_config>& p) {
+    return p ? std::make_unique<qlt_config>(*p) : std::unique_ptr<qlt_config>();
+  };
+  return [config = std::shared_ptr<qlt_config>(copy(quillet)), undo = std::shared_ptr<qlt_config>(copy(local_undo_copy)),
+          node_undo = node_undo_copy, node = cfg_qlt_node, counter = NodeCounter, port = NewPort, mode = NewMode,
+          pages = qlt_pages] {
+    quillet = config ? std::make_unique<qlt_config>(*config) : nullptr;
+    local_undo_copy = undo ? std::make_unique<qlt_config>(*undo) : nullptr;
+    node_undo_copy = node_undo;
+    cfg_qlt_node = node;
+    NodeCounter = counter;
+    NewPort = port;
+    NewMode = mode;
+    qlt_pages = pages;
+  };
+}
+
 }  // namespace
 
 notebook::Component sockets_component() {
@@ -111,6 +130,7 @@ notebook::Component sockets_component() {
   c.save_step = qlt_save_step;
   c.end_of_run = qlt_end_of_run;
   c.reset_state = reset_state;
+  c.keep_state = keep_state;
   return c;
 }
 
