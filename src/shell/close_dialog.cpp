@@ -4,6 +4,8 @@
 #include "notebook/component.h"
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
+#include "resources/strings.h"
+#include "shell/review.h"
 
 namespace dv {
 namespace {
@@ -12,21 +14,11 @@ inline constexpr int kCloseDialogTemplate = 3100;
 inline constexpr int kSaveButton = 28;
 inline constexpr int kExitButton = 1;
 inline constexpr int kReturnButton = 2;
+inline constexpr int kReviewButton = 3;
+inline constexpr int kReviewButtonText = 4461;  // "Re~view changes..."
 inline constexpr int kKeysHelpPanel = 10;
 
 win::Window g_close_dialog = 0;
-
-// "Save changes and exit": each section checks (and NetBEUI over SNA writes) its changes in
-// notebook order; the first that fails keeps the notebook open for corrections.
-void save_changes() {
-  closing = true;
-  for (const notebook::Component& c : notebook::components()) {
-    if (c.save_step != nullptr && !c.save_step()) {
-      closing = false;
-      return;
-    }
-  }
-}
 
 void exit_without_saving() {
   closing = true;
@@ -41,6 +33,17 @@ void exit_without_saving() {
 
 win::Window close_dialog_window() { return g_close_dialog; }
 
+bool save_changes() {
+  closing = true;
+  for (const notebook::Component& c : notebook::components()) {
+    if (c.save_step != nullptr && !c.save_step()) {
+      closing = false;
+      return false;
+    }
+  }
+  return true;
+}
+
 void close_request() {
   for (const notebook::Component& c : notebook::components())
     if (c.close_request != nullptr) c.close_request();
@@ -48,7 +51,7 @@ void close_request() {
     // The choice is carried out once the dialog is gone and the focus is back on the pages,
     // so that a check that fails shows its fault on them, where it stays.
     switch (win::dialog_box(win::kDesktop, hwndMainWindow, cfg_close_proc, kCloseDialogTemplate)) {
-      case kSaveButton: save_changes(); break;
+      case kSaveButton: (void)save_changes(); break;
       case kExitButton: exit_without_saving(); break;
       default: break;
     }
@@ -62,6 +65,7 @@ win::Result cfg_close_proc(win::Window w, win::Msg m, win::Param p1, win::Param 
   switch (m) {
     case win::msg_init_dialog:
       g_close_dialog = w;
+      win::set_item_text(w, kReviewButton, res::load_string(kReviewButtonText));
       center_dialog_box(w);
       return 0;
     case win::msg_command:
@@ -73,6 +77,10 @@ win::Result cfg_close_proc(win::Window w, win::Msg m, win::Param p1, win::Param 
         case kReturnButton:
           closing = false;
           win::dismiss_dialog(w, kReturnButton);
+          return 0;
+        case kReviewButton:
+          // The dialog stays: after the review the user still chooses here.
+          show_save_review(w, review_save());
           return 0;
         default:
           return 0;

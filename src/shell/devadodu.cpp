@@ -189,12 +189,16 @@ bool open_main_window() {
   return true;
 }
 
+void end_of_run_steps() {
+  if (hwndMainWindow == 0) return;
+  for (const notebook::Component& c : notebook::components())
+    if (c.end_of_run != nullptr) c.end_of_run();
+}
+
 void close_main_window() {
   // Each section saves what it has to in notebook order while its pages still exist; then
   // the windows go, and the pages only release what they hold.
-  if (hwndMainWindow != 0)
-    for (const notebook::Component& c : notebook::components())
-      if (c.end_of_run != nullptr) c.end_of_run();
+  end_of_run_steps();
   if (hwndMainWindow != 0) win::destroy_window(hwndMainWindow);
   hwndMainWindow = 0;
   hwndNotebook = 0;

@@ -122,6 +122,8 @@ bool open_main_window();
 // Runs each section's end-of-run step (saving unless told to discard), then destroys the main
 // window and the help facility.
 void close_main_window();
+// Each section's end-of-run step, in notebook order, while the main window and its pages exist.
+void end_of_run_steps();
 
 // ---- Controller and utilities --------------------------------------------------------
 win::Result ClientWndProc(win::Window w, win::Msg m, win::Param p1, win::Param p2);
@@ -132,6 +134,10 @@ void DestroyHelpInstance();
 // The close request: change detection, the close dialog when something changed, and the
 // quit message when the run is to end. ClientWndProc calls it for msg_close.
 void close_request();
+// "Save changes and exit": each section checks (and NetBEUI over SNA writes) its changes in
+// notebook order; the first that fails keeps the notebook open for corrections (false, and
+// `closing` cleared). Else `closing` is set.
+bool save_changes();
 
 // After set-up (and after main shows the window): a skipped section page on top is replaced
 // by its first working page.

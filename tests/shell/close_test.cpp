@@ -7,6 +7,8 @@
 #include "notebook_fixture.h"
 #include "notebook/component.h"
 #include "shell/devadodu.h"
+#include "shell/review.h"
+#include "platform/files/files.h"
 #include "notebook/globals.h"
 
 #include <QTest>
@@ -158,6 +160,55 @@ TEST_F(Closing, ClosingTheDialogsWindowEndsTheRunWithoutDiscarding) {
   EXPECT_TRUE(close([](win::Window d) { win::send_message(d, win::msg_close); }));
   EXPECT_TRUE(dv::closing);
   EXPECT_EQ(notes(), "close gamma");
+}
+
+// The review makes the save and takes it back: each section's save step and end-of-run step
+// run, each section's state and the shell's flags are put back, and nothing is captured after.
+std::vector<std::string> g_alpha_hooks;
+
+TEST_F(Closing, AReviewMakesTheSaveAndPutsEverySectionBack) {
+  struct Case {
+    const char* what;
+    bool beta_fails;
+    const char* notes;
+    std::vector<std::string> alpha;
+  } cases[] = {
+      {"a save that goes through", false, "save cid, save alpha, save beta, save gamma", {"kept", "end", "put back"}},
+      {"a save that stops at beta", true, "save cid, save alpha, save beta", {"kept", "put back"}},
+  };
+  dv::notebook::Component& alpha = dv::notebook::components()[1];
+  alpha.keep_state = [] {
+    g_alpha_hooks.push_back("kept");
+    return std::function<void()>([] { g_alpha_hooks.push_back("put back"); });
+  };
+  alpha.end_of_run = [] {
+    g_alpha_hooks.push_back("end");
+    dv::SNA_any_change = false;  // as a section that wrote its files
+    dv::WriteFailed = true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_alpha_hooks.clear();
+    g_beta_save_fails = c.beta_fails;
+    dv::SNA_any_change = true;
+    dv::closing = false;
+    notes();
+    dv::SaveReview r = dv::review_save();
+    EXPECT_EQ(notes(), c.notes);
+    EXPECT_EQ(g_alpha_hooks, c.alpha);
+    EXPECT_EQ(r.stops, c.beta_fails);
+    EXPECT_FALSE(dv::closing);
+    EXPECT_TRUE(dv::SNA_any_change);
+    EXPECT_FALSE(dv::WriteFailed);
+    EXPECT_FALSE(files::capturing());
+    std::vector<dv::ReviewRow> rows = dv::review_rows(r);
+    if (c.beta_fails) {
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(rows[0].title, "The save stops");
+    } else {
+      EXPECT_TRUE(rows.empty());  // the test sections write nothing
+    }
+  }
 }
 
 }  // namespace
