@@ -18,6 +18,7 @@
 #include "resources/strings.h"
 #include "notebook/component.h"
 #include "shell/devadodu.h"
+#include "shell/review.h"
 #include "notebook/globals.h"
 #include "notebook/runmode.h"
 #include "response/cidpage.h"
@@ -154,8 +155,9 @@ int main(int argc, char** argv) {
     win::detail::click_button(win::window_from_id(page, d.button));
     if (!shot) ++failed;
   }
-  // The close dialog, as a change brings it up; Return leaves it again.
-  bool closed = false;
+  // The close dialog, as a change brings it up (a new local address of Sockets over SNA), and
+  // the review of that change with the start file's diff selected; Return leaves it again.
+  bool closed = false, reviewed = false;
   QTimer::singleShot(0, [&] {
     win::Window dlg = dv::close_dialog_window();
     if (dlg == 0) return;
@@ -166,11 +168,30 @@ int main(int argc, char** argv) {
     else
       ++failed;
     closed = true;
+    QTimer::singleShot(0, [&] {
+      win::Window review = dv::review_window();
+      if (review == 0) return;
+      win::Window list = win::window_from_id(review, 3111);
+      for (int i = 0; i < win::list_count(list); ++i)
+        if (win::list_item_text(list, i).starts_with("C:\\SOCKSNA\\QXSTART.CMD")) {
+          win::list_select(list, i, true);
+          break;
+        }
+      std::snprintf(name, sizeof name, "%02d-", ++n);
+      std::string picture = out + "/" + name + "review-changes.png";
+      if (save(picture, review)) {
+        std::printf("%s\n", picture.c_str());
+        reviewed = true;
+      }
+      win::detail::click_button(win::window_from_id(review, 3113));
+    });
+    win::detail::click_button(win::window_from_id(dlg, 3));
     win::detail::click_button(win::window_from_id(dlg, 2));
   });
-  dv::SIP_any_change = true;
+  if (win::Window local = dv::hwndPageSna[0]) win::set_item_text(local, 2411, "10.1.2.3");
+  dv::SNA_any_change = true;
   dv::close_request();
-  if (!closed) ++failed;
+  if (!closed || !reviewed) ++failed;
   // Pictures only: no page saves when the window goes.
   for (const dv::notebook::Component& c : dv::notebook::components())
     if (win::Window first = dv::notebook::page_window(c, 0)) win::send_message(first, dv::UM_DISCARD);
