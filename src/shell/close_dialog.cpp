@@ -79,8 +79,10 @@ win::Result cfg_close_proc(win::Window w, win::Msg m, win::Param p1, win::Param 
           win::dismiss_dialog(w, kReturnButton);
           return 0;
         case kReviewButton:
-          // The dialog stays: after the review the user still chooses here.
+          // The dialog stays: after the review the user still chooses here, from the button (a
+          // save that stops may have turned the notebook to the page concerned, and its field).
           show_save_review(w, review_save());
+          win::set_focus(win::window_from_id(w, kReviewButton));
           return 0;
         default:
           return 0;

@@ -102,9 +102,13 @@ std::vector<std::string> faults_told(const std::vector<std::pair<win::PageId, st
 }
 
 std::string answer_name(win::Answer a) {
-  const int offset = a == win::answer_ok ? 0 : a == win::answer_cancel ? 1 : a == win::answer_yes ? 2
-                   : a == win::answer_no ? 3 : 4;
-  return res::load_string(kAnswerNames + offset);
+  switch (a) {
+    case win::answer_cancel: return res::load_string(kAnswerNames + 1);
+    case win::answer_yes: return res::load_string(kAnswerNames + 2);
+    case win::answer_no: return res::load_string(kAnswerNames + 3);
+    case win::answer_retry: return res::load_string(kAnswerNames + 4);
+    default: return res::load_string(kAnswerNames);
+  }
 }
 
 std::string boxes_text(const std::vector<win::ShownBox>& boxes) {
@@ -179,7 +183,11 @@ std::vector<ReviewRow> review_rows(const SaveReview& review) {
     rows.push_back({res::load_string(kStopsRow), text});
     return rows;
   }
-  if (!review.boxes.empty()) rows.push_back({res::load_string(kMessagesRow), boxes_text(review.boxes)});
+  if (!review.boxes.empty()) {
+    std::string text = boxes_text(review.boxes);
+    if (review.changes.empty()) text += "\n" + res::load_string(kNoChange) + "\n";
+    rows.push_back({res::load_string(kMessagesRow), text});
+  }
   for (const admin::CheckedChange& c : review.changes) rows.push_back({row_title(c), c.diff});
   return rows;
 }

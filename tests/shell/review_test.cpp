@@ -325,6 +325,8 @@ TEST_F(Review, ASaveThatStopsIsToldInsteadOfTheFilesAndTheNotebookStays) {
   Shown shown;
   close([&](win::Window dlg) {
     shown = review(dlg);
+    // Back in the close dialog, the focus where it was, though the save turned to a page.
+    EXPECT_EQ(win::focus_window(), win::window_from_id(dlg, kReviewButton));
     click(dlg, kReturnButton);
   });
   EXPECT_FALSE(dv::closing);
@@ -345,6 +347,53 @@ TEST_F(Review, ASaveThatStopsIsToldInsteadOfTheFilesAndTheNotebookStays) {
   ASSERT_TRUE(dv::closing);
   end_run();
   EXPECT_NE(get("C:\\SOCKSNA\\QXSTART.CMD").find("10.1.2.3"), std::string::npos);
+}
+
+// The rows as the window lists them: a file by what happens to it, the save's messages first
+// with the answers taken, the fault alone when the save stops.
+TEST(ReviewRows, NameEachFileByWhatHappensToItAndTellTheMessagesFirst) {
+  dv::SaveReview r;
+  auto change = [](const char* path, const char* action, const char* backup_of) {
+    dv::admin::CheckedChange c;
+    c.path = path;
+    c.action = action;
+    c.backup_of = backup_of;
+    c.diff = std::string("--- ") + path + "\n";
+    return c;
+  };
+  r.changes = {change("C:\\CONFIG.SYS", "modify", ""), change("C:\\CONFIG.BK1", "create", "C:\\CONFIG.SYS"),
+               change("C:\\CONFIG.BK9", "modify", "C:\\CONFIG.SYS"), change("C:\\NEW.CMD", "create", ""),
+               change("C:\\OLD.UPD", "remove", "")};
+  r.boxes = {{"Title", "Update the files?", win::mb_yesno, win::answer_yes},
+             {"Title", "Reboot.", win::mb_ok, win::answer_ok}};
+  const std::vector<dv::ReviewRow> rows = dv::review_rows(r);
+  std::vector<std::string> titles;
+  for (const dv::ReviewRow& row : rows) titles.push_back(row.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Messages of the save", "C:\\CONFIG.SYS (changed)",
+                                              "C:\\CONFIG.BK1 (created, the backup of C:\\CONFIG.SYS)",
+                                              "C:\\CONFIG.BK9 (changed, the backup of C:\\CONFIG.SYS)",
+                                              "C:\\NEW.CMD (created)", "C:\\OLD.UPD (removed)"}));
+  EXPECT_EQ(rows[0].text,
+            "Title\nUpdate the files?\nThe review took the answer Yes; Save asks you.\n\nTitle\nReboot.\n");
+  EXPECT_EQ(rows[1].text, "--- C:\\CONFIG.SYS\n");
+
+  // Messages and no file: the messages say so too.
+  r.changes.clear();
+  ASSERT_EQ(dv::review_rows(r).size(), 1u);
+  EXPECT_TRUE(dv::review_rows(r)[0].text.ends_with("\nThe save changes no file.\n"));
+  // Nothing at all: no row (the window says the save changes no file).
+  r.boxes.clear();
+  EXPECT_TRUE(dv::review_rows(r).empty());
+  // A save that stops tells its faults and its messages, and no file.
+  r.stops = true;
+  r.faults = {"The IP address is not valid."};
+  r.boxes = {{"Title", "Not saved.", win::mb_ok, win::answer_ok}};
+  r.changes = {change("C:\\CONFIG.SYS", "modify", "")};
+  ASSERT_EQ(dv::review_rows(r).size(), 1u);
+  EXPECT_EQ(dv::review_rows(r)[0].title, "The save stops");
+  EXPECT_EQ(dv::review_rows(r)[0].text,
+            "Save changes and exit stops here, and nothing is written:\n\nThe IP address is not valid.\n\nTitle\n"
+            "Not saved.\n");
 }
 
 }  // namespace
