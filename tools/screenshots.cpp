@@ -188,8 +188,12 @@ int main(int argc, char** argv) {
     win::detail::click_button(win::window_from_id(dlg, 3));
     win::detail::click_button(win::window_from_id(dlg, 2));
   });
-  if (win::Window local = dv::hwndPageSna[0]) win::set_item_text(local, 2411, "10.1.2.3");
-  dv::SNA_any_change = true;
+  for (const dv::notebook::Component& c : dv::notebook::components())
+    if (std::string(c.name) == "Sockets over SNA" && c.any_change != nullptr)
+      if (win::Window local = dv::notebook::page_window(c, 0)) {
+        win::set_item_text(local, 2411, "10.1.2.3");
+        *c.any_change = true;
+      }
   dv::close_request();
   if (!closed || !reviewed) ++failed;
   // Pictures only: no page saves when the window goes.

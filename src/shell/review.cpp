@@ -40,29 +40,28 @@ constexpr int kAnswerNames = 4472;   // OK, Cancel, Yes, No, Retry
 
 win::Window g_review_window = 0;
 
-// The program-wide state of the shell that a save changes.
+// The program-wide state of the shell that a save changes, and each section's change flags.
 struct KeptGlobals {
-  bool closing, write_failed, sna_any, sip_any, mrv_any, cid_any, sna_make, sip_make;
+  bool closing, write_failed;
   std::string message, quillet_bin, morvel_dir;
+  std::vector<std::pair<bool*, bool>> flags;
 };
 
 KeptGlobals keep_globals() {
-  return {closing,        WriteFailed,      SNA_any_change, SIP_any_change, MRV_any_change, CID_any_change,
-          SNA_make_changes, SIP_make_changes, MessageString,  quillet_bin_directory, MORVEL_directory};
+  KeptGlobals g{closing, WriteFailed, MessageString, quillet_bin_directory, MORVEL_directory, {}};
+  for (const notebook::Component& c : notebook::components())
+    for (bool* flag : {c.any_change, c.make_changes})
+      if (flag != nullptr) g.flags.emplace_back(flag, *flag);
+  return g;
 }
 
 void put_back(const KeptGlobals& g) {
   closing = g.closing;
   WriteFailed = g.write_failed;
-  SNA_any_change = g.sna_any;
-  SIP_any_change = g.sip_any;
-  MRV_any_change = g.mrv_any;
-  CID_any_change = g.cid_any;
-  SNA_make_changes = g.sna_make;
-  SIP_make_changes = g.sip_make;
   MessageString = g.message;
   quillet_bin_directory = g.quillet_bin;
   MORVEL_directory = g.morvel_dir;
+  for (const auto& [flag, value] : g.flags) *flag = value;
 }
 
 // The capture as it was before the review, while one runs: a program that ends during the
