@@ -12,7 +12,7 @@
 #include <string>
 
 #include "files/parser.h"
-#include "files/peltoutil.h"
+#include "notebook/rewrite.h"
 #include "platform/files/files.h"
 
 namespace {

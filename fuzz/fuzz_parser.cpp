@@ -27,7 +27,7 @@
 
 #include "files/config.h"
 #include "files/parser.h"
-#include "files/peltoutil.h"
+#include "notebook/rewrite.h"
 #include "platform/files/files.h"
 #include "fuzz_support.h"
 #include "text/ascii.h"

@@ -1,7 +1,6 @@
 #include "files/peltoutil.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -10,8 +9,6 @@
 #include "files/parser.h"
 #include "platform/files/files.h"
 #include "resources/strings.h"
-#include "notebook/globals.h"
-#include "notebook/runmode.h"
 #include "text/ascii.h"
 
 namespace dv {
@@ -19,24 +16,7 @@ namespace {
 
 using files::FileError;
 
-constexpr const char* kBackupReadOnly = "The backup file:\n\n\"%s\"\n\nis either marked as read only or is being accessed by another process.  If another process has opened this file, make sure that the process has completed before you retry.  Otherwise, use the Drives utility (found in the Korvo System folder on your Desktop) to disable the file's \"Property\" of READ ONLY.\n\nDo you want to retry?";
-constexpr const char* kNoBackup = "The %s will be saved without retaining a backup copy of the original data.";
-constexpr const char* kFileReadOnly = "The file:\n\n\"%s\"\n\nis either marked as read only or is being accessed by another process.  If another process has opened this file, make sure that the process has completed before you retry.   Otherwise, use the Drives utility (found in the Korvo System folder on your Desktop) to disable the file's \"Property\" of READ ONLY.\n\nDo you want to retry?";
-constexpr const char* kNotSaved = "The %s were not saved.";
-constexpr const char* kNotCreated = "The file:\n\n\"%s\"\n\ncould not be created.\n\n If you want to retry select YES;\n\n If you want to continue without saving the data select NO;\n\nTo return to the Configuration menu select CANCEL.";
-constexpr const char* kOpenError = "The file:\n\n\"%s\"\n\ncouldn't be opened at this time for writing.  The open returned an error value of %d.\n\nDo you want to retry?";
-
-constexpr int kMsgCannotOpen = 3690;
-constexpr int kMsgDiskFull = 3691;
-constexpr int kMsgSystemError = 3692;
-
-void warning_beep() { win::beep(1000, 70); }
-
-bool refused(FileError e) { return e == FileError::access_denied || e == FileError::sharing_violation; }
 bool missing(FileError e) { return e == FileError::not_found || e == FileError::path_not_found; }
-
-constexpr const char* kNotAFile = "The file:\n\n\"%s\"\n\nis a %s, not an ordinary file, so it can be neither backed up nor rewritten.  Remove it or give it another name, then retry.\n\nDo you want to retry?";
-constexpr const char* kOutsideRoot = "The file:\n\n\"%s\"\n\nis reached through a symbolic link that leads out of the workstation, so it is neither read nor written.\n\nDo you want to retry?";
 
 // Paths are compared as the workstation does: full, without case.
 std::string key_of(std::string_view path) {
@@ -44,13 +24,6 @@ std::string key_of(std::string_view path) {
   Upper_Case(k);
   return k;
 }
-
-// What the backup name of an open rewrite reads as, until the rewrite is committed.
-enum class OldLines {
-  backup,   // the old file, which the commit turns into the backup
-  current,  // no backup is made: the file's current content all the same
-  nothing,  // the file did not exist: there is nothing to copy
-};
 
 struct Session {
   std::string file;  // the file being rewritten
@@ -89,33 +62,6 @@ bool usable_name_char(unsigned c) {
     default:
       return true;
   }
-}
-
-const std::string& message_title() {
-  if (MessageTitle.empty()) MessageTitle = res::load_string(100);
-  return MessageTitle;
-}
-
-bool unattended() { return !run_mode().interactive; }
-
-// Why a run leaves a file alone, for the administrator who reads standard error.
-void tell(const std::string& text) { std::fprintf(stderr, "devadodu: %s\n", text.c_str()); }
-
-// The end of a run that could not rewrite a file safely: told as a failed write is, the file left
-// as it was.
-[[noreturn]] void end_run(int handle, int message, const std::string& why) {
-  if (handle > 0) files::abort_handle(handle);
-  warning_beep();
-  tell(why);
-  win::message_box(hwndMainWindow, res::load_string(message), message_title(),
-                   win::mb_ok | win::mb_icon_error | win::mb_moveable);
-  win::end_program(1);
-}
-
-[[noreturn]] void end_unreadable(int handle, const std::string& file, FileError e) {
-  end_run(handle, kMsgCannotOpen,
-          file + " was left as it was: its content cannot be read (" + files::error_name(e) +
-              "), and a rewrite that cannot keep the old lines is never made.");
 }
 
 // The name of the next numbered backup and what must move to free it.
@@ -206,59 +152,6 @@ std::optional<std::string> next_free_name(const std::string& name, std::size_t p
   return std::nullopt;
 }
 
-// Asks about a file that stands in the way (the one to rewrite or a backup), by what is wrong.
-win::Answer ask_about(win::Window owner, const std::string& path, FileError e, bool is_backup, bool may_cancel) {
-  const unsigned q = win::mb_yesno | win::mb_icon_error | win::mb_moveable;
-  // A FIFO, a device or a socket is told as what it is; a directory is told as the program's own
-  // dialogs tell it (where the backup should go it is refused like a read-only file).
-  if (e == FileError::not_a_file) {
-    std::string kind = files::kind_of(path);
-    if (kind.empty() || kind == "file") kind = "special file";
-    return win::message_box(owner, res::format(kNotAFile, path.c_str(), kind.c_str()), kSaveTitle, q);
-  }
-  if (e == FileError::outside_root)
-    return win::message_box(owner, res::format(kOutsideRoot, path.c_str()), kSaveTitle, q);
-  if (refused(e) || (e == FileError::is_directory && is_backup))
-    return win::message_box(owner, res::format(is_backup ? kBackupReadOnly : kFileReadOnly, path.c_str()), kSaveTitle, q);
-  if (may_cancel)
-    return win::message_box(owner, res::format(kNotCreated, path.c_str()), kSaveTitle,
-                            win::mb_yesnocancel | win::mb_icon_error | win::mb_moveable);
-  return win::message_box(owner, res::format(kOpenError, path.c_str(), files::error_number(e)), kSaveTitle, q);
-}
-
-void tell_not_saved(win::Window owner, const std::string& desc) {
-  warning_beep();
-  win::message_box(owner, res::format(kNotSaved, desc.c_str()), kSaveTitle, win::mb_ok | win::mb_icon_warning);
-}
-
-// Step 1: the file locked for the whole rewrite. A handle, or 0 / -1 / -2 as open_write.
-int lock_file(win::Window owner, const std::string& file, const std::string& desc, bool with_backup, bool create) {
-  files::RewriteOptions o;
-  o.create = create;
-  o.need_old = with_backup;
-  o.keep_old = !create;
-  for (;;) {
-    files::OpenResult r = files::open_rewrite(file, o);
-    if (r.handle > 0) return r.handle;
-    if (!create && missing(r.error)) return kOpenNoFile;
-    if (r.unreadable) end_unreadable(0, file, r.error);
-    warning_beep();
-    // The dialogs name a refusal and what is no file; any other error is named here as well,
-    // since "could not be created" does not say why.
-    if (!refused(r.error) && r.error != FileError::outside_root && r.error != FileError::not_a_file)
-      tell(file + " cannot be opened for writing: " + files::error_name(r.error) + " (error " +
-           std::to_string(files::error_number(r.error)) + ").");
-    win::Answer a = ask_about(owner, file, r.error, false, create);
-    if (a == win::answer_yes) {
-      files::pause_before_retry();
-      continue;
-    }
-    if (a == win::answer_cancel) return kOpenCancelled;
-    tell_not_saved(owner, desc);
-    return kOpenGaveUp;
-  }
-}
-
 }  // namespace
 
 std::size_t get_backup_file_name(std::string& pattern) {
@@ -270,93 +163,78 @@ std::size_t get_backup_file_name(std::string& pattern) {
   return p.pos;
 }
 
-int open_write(win::Window owner, std::string_view description, std::string_view path, std::string* backup,
-               bool create) {
-  const std::string file(path);
-  const std::string desc(description);
+std::string backup_key_of(std::string_view path) { return key_of(path); }
+
+RewriteLock lock_for_rewrite(std::string_view path, bool with_backup, bool create) {
   forget_finished_sessions();
-  // A backup name that is the file itself would destroy what it should keep.
-  const bool with_backup = backup && !backup->empty() && key_of(*backup) != key_of(file);
-
-  int h = lock_file(owner, file, desc, with_backup, create);
-  if (h > 0) handle_files()[h] = file;
-  if (h <= 0 || !backup) return h;
-  if (!with_backup) return h;
-
-  const std::string pattern = *backup;
-  if (!files::had_old_content(h)) {
-    // Nothing to back up: the name is only told, and reads as nothing while the rewrite is open.
-    *backup = plan_backup_name(pattern, false).name;
-    sessions()[h] = Session{file, key_of(*backup), OldLines::nothing};
-    return h;
+  const std::string file(path);
+  files::RewriteOptions o;
+  o.create = create;
+  o.need_old = with_backup;
+  o.keep_old = !create;
+  files::OpenResult r = files::open_rewrite(file, o);
+  RewriteLock l;
+  if (r.handle > 0) {
+    handle_files()[r.handle] = file;
+    l.handle = r.handle;
+    return l;
   }
+  if (!create && missing(r.error)) return l;  // kOpenNoFile
+  l.handle = kOpenGaveUp;
+  l.fault = {file, r.error};
+  l.unreadable = r.unreadable;
+  return l;
+}
 
-  // Under the lock, so that no other run picks the same name or moves the backups meanwhile.
-  std::optional<std::string> forced_name;  // an unattended run's way round a taken name
-  for (;;) {
-    files::forget_plan(h);
-    BackupPlan p = plan_backup_name(pattern, true);
-    if (forced_name) {
-      p.name = *forced_name;
-      p.moves.clear();
-      p.rotates = p.rotation_blocked = false;
-      p.blocker.clear();
-      p.error = FileError::none;
-    }
-    if (p.blocker.empty()) {
-      std::string failed;
-      FileError e = FileError::none;
-      for (const auto& m : p.moves)
-        if (e == FileError::none) e = files::plan_move(h, m.from, m.to);
-      if (e == FileError::none) e = files::plan_backup(h, p.name, false, &failed);
-      if (e == FileError::none) {
-        *backup = p.name;
-        sessions()[h] = Session{file, key_of(p.name), OldLines::backup};
-        return h;
-      }
-      // Making the backup failed. Only "nothing to back up" would have let the rewrite go on
-      // without one; a refusal is asked about, any other error named.
-      if (failed.empty()) failed = file;
-      warning_beep();
-      win::Answer a = ask_about(owner, failed, e, false, false);
-      if (a == win::answer_yes) {
-        files::pause_before_retry();
-        continue;
-      }
-      tell_not_saved(owner, desc);
-      if (unattended())
-        end_run(h, kMsgSystemError,
-                file + " was left as it was: its backup " + p.name + " cannot be made (" + files::error_name(e) +
-                    "), and an unattended run never rewrites it without one.");
-      files::abort_handle(h);
-      return kOpenGaveUp;
-    }
-    // Something at the backup name (or among the backups to move down) that may not go.
-    win::Answer a = ask_about(owner, p.blocker, p.error, true, false);
-    if (a == win::answer_yes) {
-      files::pause_before_retry();
-      continue;
-    }
-    if (unattended()) {
-      std::optional<std::string> other =
-          p.rotation_blocked || p.blocker != p.name ? std::nullopt : next_free_name(p.name, p.pos);
-      if (other) {
-        tell("the backup of " + file + " goes to " + *other + ", since " + p.blocker + " cannot be replaced (" +
-             files::error_name(p.error) + ").");
-        forced_name = other;
-        continue;
-      }
-      end_run(h, kMsgSystemError,
-              file + " was left as it was: no backup of it can be made, since " + p.blocker +
-                  " cannot be replaced (" + files::error_name(p.error) +
-                  "), and an unattended run never rewrites it without one.");
-    }
-    warning_beep();
-    win::message_box(owner, res::format(kNoBackup, desc.c_str()), kSaveTitle, win::mb_ok | win::mb_icon_warning);
-    *backup = p.name;
-    sessions()[h] = Session{file, key_of(p.name), OldLines::current};
-    return h;
+BackupStep stage_backup(int handle, std::string_view pattern_text, const std::optional<std::string>& forced) {
+  const std::string pattern(pattern_text);
+  BackupStep step;
+  if (!files::had_old_content(handle)) {
+    step.name = plan_backup_name(pattern, false).name;
+    step.nothing_to_keep = true;
+    return step;
   }
+  files::forget_plan(handle);
+  BackupPlan p = plan_backup_name(pattern, true);
+  if (forced) {
+    p.name = *forced;
+    p.moves.clear();
+    p.rotates = p.rotation_blocked = false;
+    p.blocker.clear();
+    p.error = FileError::none;
+  }
+  step.name = p.name;
+  if (!p.blocker.empty()) {
+    step.in_the_way = {p.blocker, p.error};
+    step.renumbering_blocked = p.rotation_blocked;
+    step.pos = p.pos;
+    return step;
+  }
+  std::string failed;
+  FileError e = FileError::none;
+  for (const auto& m : p.moves)
+    if (e == FileError::none) e = files::plan_move(handle, m.from, m.to);
+  if (e == FileError::none) e = files::plan_backup(handle, p.name, false, &failed);
+  if (e != FileError::none) step.failed = {failed.empty() ? rewritten_file(handle) : failed, e};
+  return step;
+}
+
+std::optional<std::string> free_backup_name(const BackupStep& step) {
+  if (step.renumbering_blocked || step.in_the_way.path != step.name) return std::nullopt;
+  return next_free_name(step.name, step.pos);
+}
+
+void keep_rewrite(int handle, std::string_view backup_name, OldLines source) {
+  sessions()[handle] = Session{rewritten_file(handle), key_of(backup_name), source};
+}
+
+void abort_rewrite(int handle) {
+  if (handle > 0) files::abort_handle(handle);
+}
+
+std::string rewritten_file(int handle) {
+  auto f = handle_files().find(handle);
+  return f != handle_files().end() ? f->second : std::string();
 }
 
 bool ReadStream::read_line(std::string& line) {
@@ -374,73 +252,41 @@ bool ReadStream::read_line(std::string& line) {
   return true;
 }
 
-std::unique_ptr<ReadStream> open_read(win::Window, std::string_view, std::string_view path) {
+ReadResult read_lines(std::string_view path) {
+  ReadResult r;
   const std::string key = key_of(path);
   for (const auto& [handle, session] : sessions()) {
     if (session.backup_key != key || !files::is_open_handle(handle)) continue;
-    if (session.source == OldLines::nothing) return nullptr;
+    if (session.source == OldLines::nothing) return r;
     // Inside a run the old content is kept until the commit: the stream reads it in place.
     std::string_view kept;
     FileError e = files::read_old_kept(handle, kept, path);
-    if (e == FileError::none) return std::make_unique<ReadStream>(kept);
+    if (e == FileError::none) {
+      r.stream = std::make_unique<ReadStream>(kept);
+      return r;
+    }
     std::string bytes;
     if (e == FileError::invalid_handle) e = files::read_old(handle, bytes, path);
-    if (e != FileError::none) end_unreadable(handle, session.file, e);
-    return std::make_unique<ReadStream>(std::move(bytes));
+    if (e != FileError::none) {
+      r.unreadable = {session.file, e};
+      r.handle = handle;
+      return r;
+    }
+    r.stream = std::make_unique<ReadStream>(std::move(bytes));
+    return r;
   }
   std::string bytes;
   if (FileError e = files::read_file(path, bytes); e != FileError::none) {
     if (!missing(e)) note_unread_file(path, e);
-    return nullptr;
+    return r;
   }
-  return std::make_unique<ReadStream>(std::move(bytes));
+  r.stream = std::make_unique<ReadStream>(std::move(bytes));
+  return r;
 }
 
-std::unique_ptr<ReadStream> open2_read(win::Window owner, std::string_view description, std::string_view path) {
-  return open_read(owner, description, path);
-}
-
-namespace {
-
-// The message text of a failed write with the file and why: the box says which file it was, and
-// an interactive run tells it on standard error as well (an unattended one writes the box there).
-std::string failure_text(int message, int handle, FileError e) {
-  std::string text = res::load_string(message);
-  auto f = handle_files().find(handle);
-  if (f == handle_files().end()) return text;
-  const std::string detail = file_failure_text({f->second, e});
-  if (run_mode().interactive) tell(detail);
-  return text + "\n\n" + detail;
-}
-
-// Tells a failed write and, unless the user frees disk space and retries, ends the program.
-// Returns only for a retry.
-void write_failed(int handle, FileError e) {
-  warning_beep();
-  const unsigned style = win::mb_icon_error | win::mb_moveable;
-  if (e == FileError::invalid_handle) {
-    win::message_box(hwndMainWindow, failure_text(kMsgCannotOpen, handle, e), message_title(), win::mb_ok | style);
-    win::end_program(1);
-  }
-  if (e == FileError::disk_full) {
-    win::Answer a = win::message_box(hwndMainWindow, failure_text(kMsgDiskFull, handle, e), message_title(),
-                                     win::mb_retrycancel | style);
-    if (a == win::answer_retry) {
-      files::pause_before_retry();
-      return;
-    }
-    win::end_program(1);
-  }
-  win::message_box(hwndMainWindow, failure_text(kMsgSystemError, handle, e), message_title(), win::mb_ok | style);
-  win::end_program(1);
-}
-
-}  // namespace
-
-std::size_t mywrite(int handle, std::string_view text, std::size_t length) {
-  if (length < text.size()) text = text.substr(0, length);
-  // Text mode: every "\n" goes out as "\r\n", also after a "\r", so a line that ends in a
-  // carriage return of its own ("A\r\r\n" on disk, read back as "A\r\n") is copied unchanged.
+std::string text_mode_bytes(std::string_view text) {
+  // Every "\n" goes out as "\r\n", also after a "\r", so a line that ends in a carriage
+  // return of its own ("A\r\r\n" on disk, read back as "A\r\n") is copied unchanged.
   std::string out;
   out.reserve(text.size() + text.size() / 16 + 1);
   for (std::size_t i = 0; i < text.size();) {
@@ -453,26 +299,17 @@ std::size_t mywrite(int handle, std::string_view text, std::size_t length) {
     out += "\r\n";
     i = j + 1;
   }
-  std::string_view rest = out;
-  for (;;) {
-    std::size_t written = 0;
-    FileError e = files::write_raw(handle, rest, &written);
-    if (e == FileError::none) return text.size();
-    // Only what did not reach the file is written again after a retry.
-    rest.remove_prefix(std::min(written, rest.size()));
-    write_failed(handle, e);
-  }
+  return out;
 }
 
-std::size_t mywrite(int handle, std::string_view text) { return mywrite(handle, text, text.size()); }
+FileError write_bytes(int handle, std::string_view bytes, std::size_t* written) {
+  return files::write_raw(handle, bytes, written);
+}
 
-int close_write(int handle) {
-  for (;;) {
-    FileError e = files::commit_handle(handle);
-    if (e == FileError::none) return 0;
-    if (!files::is_open_handle(handle)) write_failed(handle, FileError::invalid_handle);
-    write_failed(handle, e);
-  }
+FileError commit_rewrite(int handle) {
+  FileError e = files::commit_handle(handle);
+  if (e != FileError::none && !files::is_open_handle(handle)) return FileError::invalid_handle;
+  return e;
 }
 
 void normalize_line(std::string& text) {

@@ -2,7 +2,7 @@
 // and desktop objects.
 #include "response/cidwrite.h"
 
-#include "files/peltoutil.h"
+#include "notebook/rewrite.h"
 #include "netbeui/mrvdata.h"
 #include "notebook/globals.h"
 #include "resources/strings.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "files/parser.h"
-#include "files/peltoutil.h"
+#include "notebook/rewrite.h"
 #include "platform/files/files.h"
 #include "resources/strings.h"
 #include "notebook/globals.h"

@@ -1,7 +1,7 @@
 // The mode statements of CONFIG.SYS: "SET QXMODE_DEFAULT=" gives the default SNA mode of
 // every port, "SET QXMODE<port>=" the mode of one port.
 #include "files/parser.h"
-#include "files/peltoutil.h"
+#include "notebook/rewrite.h"
 #include "notebook/globals.h"
 #include "platform/files/files.h"
 #include "resources/message.h"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "files/parser.h"
-#include "files/peltoutil.h"
+#include "notebook/rewrite.h"
 #include "notebook/globals.h"
 #include "platform/files/files.h"
 #include "resources/message.h"

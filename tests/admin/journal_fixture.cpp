@@ -1,7 +1,7 @@
 #include "journal_fixture.h"
 
 #include "admin/run_transaction.h"
-#include "files/peltoutil.h"
+#include "notebook/rewrite.h"
 #include "platform/files/files.h"
 #include "support/tree.h"
 

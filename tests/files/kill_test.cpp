@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "files/peltoutil.h"
+#include "notebook/rewrite.h"
 #include "fixture.h"
 #include "platform/files/files.h"
 

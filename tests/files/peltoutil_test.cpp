@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "files/peltoutil.h"
+#include "notebook/rewrite.h"
 #include "fixture.h"
 #include "platform/files/files.h"
 #include "platform/window/window.h"
