@@ -76,7 +76,14 @@ patfile=$(mktemp)
 trap 'rm -f "$patfile"' EXIT
 printf '%s\n' "${patterns[@]}" >"$patfile"
 dirs=()
-for folder in "${below[@]}"; do [[ -d "$src/$folder" ]] && dirs+=("$src/$folder"); done
+# A row names a folder, or one source without its extension.
+for folder in "${below[@]}"; do
+  if [[ -d "$src/$folder" ]]; then
+    dirs+=("$src/$folder")
+  else
+    for f in "$src/$folder".h "$src/$folder".cpp; do [[ -f "$f" ]] && dirs+=("$f"); done
+  fi
+done
 while IFS= read -r hit; do
   file=${hit%%:*} rest=${hit#*:}
   line=${rest%%:*} text=${rest#*:}
