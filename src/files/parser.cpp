@@ -1,5 +1,6 @@
 #include "files/parser.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -63,11 +64,9 @@ void Initialize_File_Description(File_Description& fd) {
 }
 
 void Clear_File_Description(File_Description& fd) {
-  // Iterative, so a 65 535-line list is released without deep recursion.
-  for (File_Entry* e = fd.first_entry; e;) {
-    std::unique_ptr<File_Entry> owned(e);
-    e = e->next;
-  }
+  fd.blocks.clear();
+  fd.used_in_last_block = 0;
+  fd.spare = nullptr;
   fd.first_entry = fd.last_entry = nullptr;
   fd.entry_count = 0;
 }
@@ -126,16 +125,39 @@ int Insert_Entry_Before(File_Description& fd, File_Entry* entry, std::string_vie
 
 namespace {
 
+// A fresh entry from the description's blocks: a spare one, else the next of the last block,
+// else the first of a new block twice the size of the last (up to 4096 entries).
+File_Entry* new_entry(File_Description& fd) {
+  if (File_Entry* e = fd.spare) {
+    fd.spare = e->next;
+    *e = File_Entry{};
+    return e;
+  }
+  if (fd.blocks.empty() || fd.used_in_last_block == fd.blocks.back().second) {
+    const std::size_t size = fd.blocks.empty() ? 16 : std::min<std::size_t>(fd.blocks.back().second * 2, 4096);
+    fd.blocks.emplace_back(std::make_unique<File_Entry[]>(size), size);
+    fd.used_in_last_block = 0;
+  }
+  return &fd.blocks.back().first[fd.used_in_last_block++];
+}
+
+// An entry taken out of the list waits for the next insertion; its text goes now.
+void release_entry(File_Description& fd, File_Entry* e) {
+  std::string().swap(e->text);
+  e->previous = nullptr;
+  e->next = fd.spare;
+  fd.spare = e;
+}
+
 // The entry takes the text over: a line read is not copied a second time.
 int insert_before(File_Description& fd, File_Entry* entry, std::string&& text) {
-  std::unique_ptr<File_Entry> owned;
+  File_Entry* n = nullptr;
   try {
-    owned = std::make_unique<File_Entry>();
-    owned->text = std::move(text);
+    n = new_entry(fd);
   } catch (const std::bad_alloc&) {
     return 1;
   }
-  File_Entry* n = owned.release();
+  n->text = std::move(text);
   if (!fd.first_entry) {
     fd.first_entry = fd.last_entry = n;
   } else if (entry == fd.first_entry) {
@@ -250,8 +272,9 @@ int Erase_All_Matching_Text_Lines(File_Description& fd, std::string_view key) {
     if (Line_Matches(e->text, key)) {
       if (!changed) kept_before = e->previous;
       changed = true;
-      std::unique_ptr<File_Entry> owned(e);
+      File_Entry* gone = e;
       e = unlink(fd, e);
+      release_entry(fd, gone);
     } else {
       e = e->next;
     }
@@ -262,8 +285,9 @@ int Erase_All_Matching_Text_Lines(File_Description& fd, std::string_view key) {
 
 void Delete_Entry(File_Description& fd, File_Entry* entry) {
   if (!entry) return;
-  std::unique_ptr<File_Entry> owned(entry);
-  renumber_from(unlink(fd, entry));
+  File_Entry* next = unlink(fd, entry);
+  release_entry(fd, entry);
+  renumber_from(next);
 }
 
 void Renumber_Entries(File_Description& fd) { renumber_from(fd.first_entry); }

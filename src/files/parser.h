@@ -8,6 +8,9 @@
 // end (a last line that had none gets one). The program's own lines stay within 1023
 // characters; lines read from disk are never cut to that.
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +30,11 @@ struct File_Description {
   std::uint32_t entry_count = 0;
   File_Entry* first_entry = nullptr;
   File_Entry* last_entry = nullptr;
+  // The entries are made in blocks, not one by one: a long file has tens of thousands of lines.
+  // Deleted ones wait in `spare` (linked by `next`) for the next insertion.
+  std::vector<std::pair<std::unique_ptr<File_Entry[]>, std::size_t>> blocks;
+  std::size_t used_in_last_block = 0;
+  File_Entry* spare = nullptr;
 
   File_Description() = default;
   File_Description(const File_Description&) = delete;
