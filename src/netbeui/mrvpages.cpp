@@ -51,6 +51,7 @@ void basic_rule(const notebook::PageKit& kit, win::Window page);
 notebook::PageKit make_kit(int n) {
   notebook::PageKit kit;
   kit.slot = n;
+  kit.filling = &mrv_pages.filling;
   kit.help_panel = kHelpPanels[n];
   kit.first_field = kFirstField[n];
   notebook::kit_add_fields(kit, mrv_fields());
@@ -78,9 +79,10 @@ notebook::PageKit make_kit(int n) {
 const notebook::PageKit& kit_of(int n) { return notebook::kit_cache<make_kit, kPages>(n); }
 
 void fill(int n, win::Window page) {
+  const bool was = mrv_pages.filling;
   mrv_pages.filling = true;
   Display_Morvel_Data(page, n, morvel);
-  mrv_pages.filling = false;
+  mrv_pages.filling = was;
 }
 
 int entry_hint(int n) {
@@ -106,7 +108,7 @@ void enable(win::Window page, int id, bool on) { win::enable(win::window_from_id
 
 void field_changed(int n, win::Window page, int control) {
   const MrvField* row = notebook::field_by_control(mrv_fields(), n, control);
-  if (row == nullptr || mrv_pages.filling) return;
+  if (row == nullptr) return;
   std::string text = win::get_item_text(page, control, static_cast<std::size_t>(row->limit));
   if (row->var == mrv_lu_name && text.size() > kLuNameChars) text.resize(kLuNameChars);  // the rest is typed only
   row->set(morvel, text);

@@ -42,7 +42,7 @@ bool control_notification(const PageKit& kit, win::Window page, win::Param p1) {
       return true;
     case win::en_change:
       if (f == nullptr) return false;
-      if (kit.entry == nullptr || !kit.entry->restoring) kit_mark_changed(kit, page);
+      kit_mark_changed(kit, page);
       return true;
     case win::bn_clicked:
       if (!is_choice(kit, id)) return false;
@@ -172,14 +172,32 @@ void kit_entered(const PageKit& kit, win::Window page) {
   kit_focus_first(kit, page);
 }
 
+namespace {
+// The page's own texts going in while it lives.
+class Filling {
+ public:
+  explicit Filling(const PageKit& kit) : flag_(kit.filling), was_(flag_ != nullptr && *flag_) {
+    if (flag_) *flag_ = true;
+  }
+  ~Filling() {
+    if (flag_) *flag_ = was_;
+  }
+  Filling(const Filling&) = delete;
+  Filling& operator=(const Filling&) = delete;
+
+ private:
+  bool* flag_;
+  bool was_;
+};
+}  // namespace
+
 void kit_undo_to_entry(const PageKit& kit, win::Window page) {
   if (EntrySnapshot* e = kit.entry) {
-    e->restoring = true;
+    Filling filling(kit);
     for (std::size_t i = 0; i < kit.fields.size() && i < e->texts.size(); ++i)
       win::set_item_text(page, kit.fields[i].control, e->texts[i]);
     for (std::size_t i = 0; i < kit.choices.size() && i < e->checks.size(); ++i)
       win::set_checked(win::window_from_id(page, kit.choices[i]), e->checks[i]);
-    e->restoring = false;
   }
   kit_filled(kit, page);
 }
@@ -187,6 +205,10 @@ void kit_undo_to_entry(const PageKit& kit, win::Window page) {
 win::Result drive_page(const PageKit& kit, win::Window page, win::Msg m, win::Param p1, win::Param p2) {
   const PageHooks& h = kit.hooks;
   if (h.before) h.before(kit, page, m);
+  if (m == win::msg_control && win::control_code(p1) == win::en_change && kit.filling && *kit.filling) {
+    kit_after(kit);
+    return 0;
+  }
   if (m == win::msg_control && h.control_first &&
       h.control_first(kit, page, win::control_id(p1), win::control_code(p1))) {
     kit_after(kit);
@@ -204,7 +226,10 @@ win::Result drive_page(const PageKit& kit, win::Window page, win::Msg m, win::Pa
   switch (m) {
     case win::msg_init_dialog:
       kit_install_fields(kit, page);
-      if (h.fill) h.fill(kit, page);
+      if (h.fill) {
+        Filling filling(kit);
+        h.fill(kit, page);
+      }
       if (kit.center) center_dialog_box(page);
       help::set_active_window(page);
       if (h.created) h.created(kit, page);

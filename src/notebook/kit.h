@@ -45,7 +45,6 @@ struct PageKit;
 struct EntrySnapshot {
   std::vector<std::string> texts;  // in the kit's field order
   std::vector<int> checks;         // in the kit's choice order
-  bool restoring = false;          // the texts going back are no edit
 };
 
 // What a page does of its own; the kit calls each at its moment. nullptr: nothing to do.
@@ -93,6 +92,10 @@ struct PageKit {
   bool center = true;                 // a page just created is centred on the screen
   // When set, kit_entered keeps what the page shows, and kit_undo_to_entry puts it back.
   EntrySnapshot* entry = nullptr;
+  // Up while the page's own texts go in (the fill at creation, an Undo to the entry, and
+  // whatever the page fills itself): their changes are no edit, and reach neither the kit
+  // nor the page's hooks.
+  bool* filling = nullptr;
   PageHooks hooks{};
 };
 

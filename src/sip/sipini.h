@@ -69,6 +69,7 @@ struct SipState {
   bool save_at_end = true;                          // cleared by "Exit without saving"
   bool written = false;                             // the end-of-run write has happened
   bool initialized = false;                         // the Basic page gives the suffix the focus
+  bool filling = false;                             // a page's own texts are going in: no edit
   bool backup_written = false;                      // the numbered CONFIG.SYS backup exists
   std::string base_directory;                       // the program's directory, like bin_directory
   notebook::SectionState section;                   // the page table and the change flags

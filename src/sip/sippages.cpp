@@ -54,6 +54,7 @@ void first_focus(const notebook::PageKit&, win::Window w, win::Msg m) {
 notebook::PageKit make_kit(int index) {
   notebook::PageKit kit;
   kit.slot = index;
+  kit.filling = &sip_state.filling;
   kit.help_panel = index == 0 ? 12500 : 12501;
   if (index == 1) kit.first_field = ID_SIP_CONNWAIT;  // the page's first field on entry
   notebook::kit_add_fields(kit, sip_fields(), true);
@@ -108,9 +109,6 @@ void fill(const notebook::PageKit& kit, win::Window w) {
 }
 
 void created(const notebook::PageKit& kit, win::Window) {
-  // Filling the fields looked like edits; the component holds none yet.
-  SIP_any_change = false;
-  SIP_make_changes = false;
   if (kit.slot == 0) sip_state.initialized = true;
 }
 

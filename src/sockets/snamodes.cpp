@@ -173,7 +173,6 @@ void qlt_commit_modes_page(win::Window page) {
 void qlt_modes_hooks(notebook::PageKit& kit) {
   notebook::PageHooks& h = kit.hooks;
   kit.defaults = modes_defaults;
-  h.control_first = qlt_own_text;
   h.fill = modes_fill;
   h.created = notebook::kit_focus_first;
   // Entering the page keeps what it holds, Undo's state too.

@@ -239,7 +239,6 @@ bool qlt_commit_second_page(win::Window page) {
 
 void qlt_options_hooks(notebook::PageKit& kit, int slot) {
   notebook::PageHooks& h = kit.hooks;
-  h.control_first = qlt_own_text;
   h.created = notebook::kit_focus_first;
   const bool start = slot == kQltStartSlot;
   kit.undo = start ? start_undo : notebook::kit_undo_to_entry;

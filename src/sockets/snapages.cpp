@@ -133,10 +133,6 @@ const QltField& qlt_choice_row(int slot, int control) {
   return *notebook::choice_by_control(qlt_fields(), slot, control);
 }
 
-bool qlt_own_text(const notebook::PageKit&, win::Window, int, win::Notify code) {
-  return code == win::en_change && qlt_pages.filling;
-}
-
 // ---- Fill and retain ------------------------------------------------------------------------
 
 void cfg_qlt_init(win::Window page, const qlt_config& rec) {
@@ -241,6 +237,7 @@ namespace {
 notebook::PageKit make_kit(int slot) {
   notebook::PageKit kit;
   kit.slot = slot;
+  kit.filling = &qlt_pages.filling;
   switch (slot) {
     case kQltRemoteSlot:
       notebook::kit_add_fields(kit, qlt_node_fields());
@@ -334,7 +331,6 @@ bool node_page_control(const notebook::PageKit& kit, win::Window page, int id, w
       field_focus(page, kit.slot, id);
       return true;
     case win::en_change:
-      if (qlt_pages.filling) return true;  // the page's own texts going in are no edit
       if (id == ID_QLT_MASK || id == ID_QLT_TEMPLATE)
         win::set_item_text(page, ID_QLT_MASK_LABEL, res::load_string(kMaskLabel));
       return false;  // the kit marks the change

@@ -85,8 +85,6 @@ void qlt_after_pages(); // the plain wording outside gateway mode
 
 // Sets the page's fields without their change counting as an edit.
 void qlt_fill(win::Window field_or_page, int id, const std::string& text);
-// A page's hook before the kit: the change of a text qlt_fill is putting in is no edit.
-bool qlt_own_text(const notebook::PageKit& kit, win::Window page, int control, win::Notify code);
 
 // The field table's row of a choice of a page (its button `control`).
 const QltField& qlt_choice_row(int slot, int control);

@@ -184,6 +184,7 @@ TEST_F(Sections, ThePageKitDoesWhatEveryPageShares) {
 
 // A page that declares itself to the kit: the kit drives its procedure and calls each hook at
 // its moment, the page's own controls reaching it only where the kit leaves them.
+bool g_declared_filling = false;
 dv::notebook::PageKit declared_kit() {
   using dv::notebook::PageKit;
   PageKit kit;
@@ -192,6 +193,7 @@ dv::notebook::PageKit declared_kit() {
   kit.fields = {{.control = 51, .limit = 8, .hint = 2124}};
   kit.changed = &g_changed;
   kit.any_change = &g_any;
+  kit.filling = &g_declared_filling;
   kit.hooks.fill = [](const PageKit&, win::Window w) {
     g_calls.push_back("fill " + std::to_string(win::text_limit(win::window_from_id(w, 51))));
     win::set_item_text(w, 51, "FROM");  // the model shown: no edit of the user's
@@ -237,9 +239,10 @@ TEST_F(Sections, TheKitDrivesADeclaredPageAndCallsItsHooksAtTheirMoments) {
   g_calls.clear();
   ASSERT_TRUE(open());
   win::Window page = window("beta", 0);
-  // Limits and filters before the fill; what the fill and the first focus did is no edit.
-  std::erase(g_calls, "after kit");  // the fill's text went through the kit
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"fill 8", "created", "entered"}));  // the first page on top
+  // Limits and filters before the fill; what the fill showed reached neither the kit nor the
+  // page's hooks (the kit's one call is the first focus's hint), and nothing is an edit. The
+  // page is the first on top.
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"fill 8", "created", "after kit", "entered"}));
   EXPECT_EQ(win::get_item_text(page, 51, 10), "FROM");
   EXPECT_FALSE(g_changed);
   EXPECT_FALSE(win::is_enabled(win::window_from_id(page, 2402)));
@@ -333,6 +336,7 @@ TEST_F(Sections, ChoicesShowAndTakeTheSettingTheirRowBinds) {
 // Undo to what the page showed when entered: the texts (as much as the snapshot keeps) and the
 // choices come back, and putting them back is no edit.
 dv::notebook::EntrySnapshot g_entry;
+bool g_filling = false;
 const dv::notebook::PageKit& entry_kit() {
   static const dv::notebook::PageKit k = [] {
     dv::notebook::PageKit kit;
@@ -341,6 +345,7 @@ const dv::notebook::PageKit& entry_kit() {
     kit.changed = &g_changed;
     kit.any_change = &g_any;
     kit.entry = &g_entry;
+    kit.filling = &g_filling;
     kit.undo = dv::notebook::kit_undo_to_entry;
     return kit;
   }();
@@ -382,6 +387,7 @@ TEST_F(Sections, UndoToEntryPutsBackWhatThePageShowedWithoutAnEdit) {
   EXPECT_FALSE(g_changed);
   EXPECT_FALSE(g_any);
   EXPECT_FALSE(win::is_enabled(win::window_from_id(page, dv::notebook::kUndoButton)));
+  EXPECT_FALSE(g_filling);
   win::destroy_window(page);
 }
 
