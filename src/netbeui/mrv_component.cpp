@@ -8,6 +8,7 @@
 #include "netbeui/mrvini.h"
 #include "netbeui/mrvpages.h"
 #include "notebook/globals.h"
+#include "platform/files/files.h"
 #include "notebook/runmode.h"
 
 namespace dv {
@@ -113,8 +114,14 @@ void morvel_model_setup() {
   Apply_Removal_Rule(morvel);
 }
 
+bool morvel_is_installed(win::Window) {
+  return run_mode().adds_pages("mrv") || files::search_path("TARBO.EXE", "PATH").has_value();
+}
+
 notebook::Component netbeui_component() {
   Component c;
+  c.switch_ids = {"mrv"};
+  c.installed = {morvel_is_installed};
   c.name = "NetBEUI over SNA";
   c.ids = ulPageMrvId.data();
   c.windows = hwndPageMrv.data();

@@ -6,6 +6,7 @@
 // flow in the controller. The shell is the one place that lists the sections.
 #include <array>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "notebook/globals.h"
@@ -104,11 +105,17 @@ struct Component {
   bool skip_section_page = false;     // the section page (slot 9) is never shown by itself
   int discard_slot = -1;              // page told to discard by "Exit without saving"
 
+  // What the section's page condition asks: its components by their ids in the switch table
+  // ("qlt"), and its installed checks in the order they are tried (a check may record where it
+  // found the programs, so the first that holds ends the test).
+  std::vector<std::string_view> switch_ids{};
+  std::vector<bool (*)(win::Window)> installed{};
+
   // Set-up hooks, in set-up order. nullptr: nothing to do.
   void (*general_info)() = nullptr;   // with the installed checks, before any model
   void (*model_setup)() = nullptr;    // builds the model (every run, also unattended)
   bool model_first = false;           // model_setup before any page of the run is inserted
-  bool (*pages_wanted)() = nullptr;   // the section's page condition
+  bool (*pages_wanted)() = nullptr;   // a page condition of its own; nullptr: the rule over the above
   void (*before_pages)() = nullptr;   // when pages_wanted, before the first page
   void (*after_page_inserted)(int slot) = nullptr;
   void (*after_pages)() = nullptr;    // when pages_wanted, after the last page

@@ -93,21 +93,14 @@ std::vector<Component> default_components() {
   list.push_back(cid_component());
   list.back().pages_wanted = cid_page_wanted;
 
-  // Sockets over SNA: its entry is filled by its own layer; the look for its programs runs in
-  // every run (the other sections read quillet_bin_directory), and its layer asks the
-  // installed checks through the shell.
-  set_qlt_installed_checks({.gateway = sna_gateway_is_installed, .quillet = quillet_is_installed});
+  // Sockets over SNA: its entry is filled by its own layer.
   list.push_back(sockets_component());
-  list.back().general_info = locate_quillet_programs;
-  list.back().pages_wanted = sockets_pages_wanted;
 
   // SNA over TCP/IP: its entry is filled by its own layer.
   list.push_back(sip_component());
-  list.back().pages_wanted = sip_pages_wanted;
 
   // NetBEUI over SNA: its entry is filled by its own layer.
   list.push_back(netbeui_component());
-  list.back().pages_wanted = morvel_pages_wanted;
   return list;
 }
 

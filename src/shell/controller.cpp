@@ -91,7 +91,7 @@ void set_up() {
     if (c.model_first && c.model_setup) c.model_setup();
   for (Component& c : list) {
     if (!c.model_first && c.model_setup) c.model_setup();
-    if (c.pages_wanted != nullptr && c.pages_wanted()) insert_pages(c);
+    if (section_pages_wanted(c)) insert_pages(c);
   }
 
   for (Component& c : list)

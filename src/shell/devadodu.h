@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "notebook/component.h"
 #include "platform/window/window.h"
 
 // Process entry (called by main.cpp). Exit codes: 0 normal end (also after --help and
@@ -93,21 +94,12 @@ int nothing_to_do_run(const std::vector<std::string>& args, const CheckOptions& 
 std::string usage_text();
 std::string version_text();
 
-// ---- Installed checks (the owner window is not used) ----------------------------------
-bool quillet_is_installed(win::Window owner = 0);
-bool sna_gateway_is_installed(win::Window owner = 0);
-bool snip_is_installed(win::Window owner = 0);
-bool morvel_is_installed(win::Window owner = 0);
-
 // ---- Page conditions, evaluated at set-up in notebook order ------------------------
+// The response-file page: an interactive run about a response file.
 bool cid_page_wanted();
-bool sockets_pages_wanted();
-bool sip_pages_wanted();
-bool morvel_pages_wanted();
-
-// The set-up's look for the Sockets over SNA programs: empties quillet_bin_directory, asks for
-// the Gateway and then for Sockets over SNA, and falls back to bin_directory.
-void locate_quillet_programs();
+// Whether the run shows a section's pages: its own condition, else the rule over the switches
+// of the run and its installed checks (its switch ids and checks in its Component entry).
+bool section_pages_wanted(const notebook::Component& section);
 
 // The directory part of a workstation file path, without the trailing backslash
 // ("C:\VELTRO\DEVADODU.EXE" -> "C:\VELTRO").

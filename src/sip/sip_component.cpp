@@ -1,5 +1,6 @@
 // The SNA over TCP/IP section's entry in the controller's tables: its pages, the checks run
 // when one of them is left, the field that gets the focus, and its set-up and close hooks.
+#include "platform/files/files.h"
 #include "platform/window/window.h"
 #include "notebook/component.h"
 #include "sip/sip_component.h"
@@ -31,8 +32,14 @@ std::function<void()> keep_sip_state() {
 
 }  // namespace
 
+bool snip_is_installed(win::Window) {
+  return run_mode().adds_pages("sip") || files::search_path("DORIRI.EXE", "PATH").has_value();
+}
+
 notebook::Component sip_component() {
   Component c;
+  c.switch_ids = {"sip"};
+  c.installed = {snip_is_installed};
   c.name = "SNA over TCP/IP";
   c.ids = ulPageSipId.data();
   c.windows = hwndPageSip.data();

@@ -3,6 +3,8 @@
 #include "sockets/snaini.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "notebook/globals.h"
 #include "notebook/runmode.h"
@@ -23,7 +25,11 @@ QltState qlt_state;
 
 namespace {
 
-QltInstalledChecks g_checks;
+// The found path with its file name cut off; ends in a backslash.
+std::string directory_with_backslash(const std::string& path) {
+  size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
 
 constexpr int kModesPageSlot = 4;
 constexpr int kDefaultModeField = 2470;
@@ -41,9 +47,32 @@ int trace_bit_of(std::string_view keyword) {
   return -1;
 }
 
-void set_qlt_installed_checks(QltInstalledChecks checks) { g_checks = checks; }
-bool qlt_gateway_installed() { return g_checks.gateway != nullptr && g_checks.gateway(0); }
-bool qlt_quillet_installed() { return g_checks.quillet != nullptr && g_checks.quillet(0); }
+bool quillet_is_installed(win::Window) {
+  if (run_mode().adds_pages("qlt")) return true;
+  std::optional<std::string> qxmap = files::search_path("QXMAP.EXE", "PATH");
+  if (!qxmap) return false;
+  if (!files::search_path("ZIDIZA.EXE", "PATH")) return false;
+  quillet_bin_directory = directory_with_backslash(*qxmap);
+  return true;
+}
+
+bool sna_gateway_is_installed(win::Window) {
+  if (run_mode().adds_pages("sgw")) return true;
+  std::optional<std::string> zidiza = files::search_path("ZIDIZA.EXE", "PATH");
+  if (!zidiza) return false;
+  quillet_bin_directory = directory_with_backslash(*zidiza);
+  return true;
+}
+
+bool qlt_gateway_installed() { return sna_gateway_is_installed(); }
+bool qlt_quillet_installed() { return quillet_is_installed(); }
+
+void locate_quillet_programs() {
+  quillet_bin_directory.clear();
+  // The Gateway is asked first; whichever check succeeds records the directory.
+  if (!sna_gateway_is_installed()) quillet_is_installed();
+  if (quillet_bin_directory.empty()) quillet_bin_directory = bin_directory;
+}
 
 bool qlt_gateway_mode() { return (run_mode().about("sgw") || qlt_gateway_installed()) && !run_mode().adds_pages("qlt"); }
 

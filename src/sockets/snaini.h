@@ -106,15 +106,18 @@ inline std::array<win::Window, kPageSlots>& hwndPageSna = qlt_state.section.page
 inline bool& SNA_any_change = qlt_state.section.any_change;
 inline bool& SNA_make_changes = qlt_state.section.make_changes;
 
-// The installed checks of the shell, handed down by it (the shell lies above this layer).
-// Until they are set, neither component counts as installed.
-struct QltInstalledChecks {
-  bool (*gateway)(win::Window) = nullptr;
-  bool (*quillet)(win::Window) = nullptr;
-};
-void set_qlt_installed_checks(QltInstalledChecks checks);
+// The installed checks (the owner window is not used). Sockets over SNA: a switch adds its
+// pages, or QXMAP.EXE and then ZIDIZA.EXE are found on the path; the Gateway: a switch adds
+// its pages, or ZIDIZA.EXE is found. A check that finds the programs records their directory
+// (ending in a backslash) in quillet_bin_directory; nothing else changes, so they are cheap to
+// repeat.
+bool quillet_is_installed(win::Window owner = 0);
+bool sna_gateway_is_installed(win::Window owner = 0);
 bool qlt_gateway_installed();
 bool qlt_quillet_installed();
+// The set-up's look for the programs: empties quillet_bin_directory, asks for the Gateway and
+// then for Sockets over SNA, and falls back to bin_directory.
+void locate_quillet_programs();
 
 // The run shows the Gateway's pages: a Gateway response file or the Gateway installed, and
 // the plain pages not asked for.

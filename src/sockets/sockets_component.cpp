@@ -98,6 +98,10 @@ notebook::Component sockets_component() {
   c.slots = kPageSlots;
   c.any_change = &SNA_any_change;
   c.make_changes = &SNA_make_changes;
+  c.switch_ids = {"qlt", "sgw"};
+  c.installed = {quillet_is_installed, sna_gateway_is_installed};
+  // The look for its programs runs in every run: the other sections read quillet_bin_directory.
+  c.general_info = locate_quillet_programs;
   c.pages = {
       {.slot = kSectionSlot, .tab_string = 3200, .type = PageType::section, .dialog = 2508,
        .proc = IntroPanelConfigProc},

@@ -75,7 +75,7 @@ void set_up_run(const std::vector<std::string>& args) {
     if (c.model_first && c.model_setup) c.model_setup();
   for (auto& c : list) {
     if (!c.model_first && c.model_setup) c.model_setup();
-    if (c.pages_wanted && c.pages_wanted() && c.before_pages) c.before_pages();
+    if (dv::section_pages_wanted(c) && c.before_pages) c.before_pages();
   }
   dv::SNA_any_change = dv::SIP_any_change = dv::CID_any_change = false;
 }

@@ -8,6 +8,7 @@
 #include "shell/sections.h"
 #include "notebook/component.h"
 #include "shell/devadodu.h"
+#include "sip/sip_component.h"
 #include "notebook/globals.h"
 #include "support/run_mode.h"
 #include "sip/sipini.h"
@@ -196,7 +197,11 @@ TEST_F(Controller, UnattendedSetUpRunsTheFirstActionThatAppliesAndEnds) {
   ran.clear();
   testsupport::use_switches({"/X"});
   want(true, true, true);  // conditions of their own: an unattended run never asks them
-  for (auto& c : dv::notebook::components()) c.pages_wanted = dv::sip_pages_wanted;
+  for (auto& c : dv::notebook::components()) {
+    c.pages_wanted = nullptr;  // the rule over the switches and installed checks
+    c.switch_ids = {"sip"};
+    c.installed = {dv::snip_is_installed};
+  }
   dv::shell::unattended_actions() = {
       {.name = "a", .applies = [] { return false; }, .run = [] { ran += "a"; }},
       {.name = "b", .applies = [] { return true; }, .run = nullptr},

@@ -1,11 +1,16 @@
 // The installed checks against scratch workstations, and which sections each run covers.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
+#include "netbeui/mrv_component.h"
 #include "shell/devadodu.h"
+#include "shell/sections.h"
+#include "sip/sip_component.h"
+#include "sockets/snaini.h"
 #include "notebook/globals.h"
 #include "support/run_mode.h"
 
@@ -125,10 +130,11 @@ TEST_P(RunModes, ShowTheSectionsOfTheRun) {
     if (!got.empty()) got += " ";
     got += name;
   };
-  add(dv::cid_page_wanted(), "cid");
-  add(dv::sockets_pages_wanted(), "sockets");
-  add(dv::sip_pages_wanted(), "sip");
-  add(dv::morvel_pages_wanted(), "morvel");
+  const std::vector<dv::notebook::Component> sections = dv::shell::default_components();
+  const char* names[] = {"cid", "sockets", "sip", "morvel"};  // in notebook order
+  ASSERT_EQ(sections.size(), std::size(names));
+  for (size_t i = 0; i < sections.size(); ++i)
+    add(dv::section_pages_wanted(sections[i]), names[i]);
   EXPECT_EQ(got, c.sections);
 }
 

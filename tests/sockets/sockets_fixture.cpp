@@ -42,7 +42,6 @@ void SocketsWorkstation::SetUp() {
   files::clear_faults();
   dv::reset_globals();
   dv::reset_qlt_state();
-  dv::set_qlt_installed_checks({.gateway = dv::sna_gateway_is_installed, .quillet = dv::quillet_is_installed});
   dv::bin_directory = "C:\\VELTRO";
   dv::quillet_bin_directory = "C:\\SOCKSNA\\";
   dv::init_qlt_data();
