@@ -73,6 +73,7 @@ void reset_state() {
   reset_morvel_state();
   reset_mrv_pages();
   pages_added = false;
+  MORVEL_directory.clear();
 }
 
 // The save asks whether the system files may be changed and writes from the record.

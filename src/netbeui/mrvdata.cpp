@@ -18,6 +18,8 @@ bool update_protocol_ini_anyway = false;
 bool overwrite_old_files = false;
 bool global_central_services_present = false;
 
+std::string MORVEL_directory;
+
 void reset_morvel_state() {
   morvel = original_morvel_data = undo_morvel_data = Morvel_Data{};
   QUORL_directory.clear();

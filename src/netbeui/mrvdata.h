@@ -81,6 +81,10 @@ inline std::array<win::PageId, kPageSlots>& ulPageMrvId = mrv_section.page_ids;
 inline std::array<win::Window, kPageSlots>& hwndPageMrv = mrv_section.pages;
 inline bool& MRV_any_change = mrv_section.any_change;
 
+// The component's directory as the save found it (Get_MORVEL_Directory). The section's reset
+// empties it.
+extern std::string MORVEL_directory;
+
 // Resets the record and state above to what a fresh run starts with (tests run many runs).
 void reset_morvel_state();
 

@@ -8,8 +8,6 @@ bool closing = false;
 bool WriteFailed = false;
 
 std::string bin_directory;
-std::string quillet_bin_directory;
-std::string MORVEL_directory;
 char chBootDrive = 'C';
 
 win::Window hwndMainWindow = 0;
@@ -33,8 +31,6 @@ void reset_globals() {
   WriteFailed = false;
   reset_run_mode();
   bin_directory.clear();
-  quillet_bin_directory.clear();
-  MORVEL_directory.clear();
   chBootDrive = 'C';
   hwndMainWindow = hwndNotebook = 0;
   MessageTitle.clear();

@@ -21,8 +21,6 @@ extern bool WriteFailed;
 
 // ---- Directories and drive ---------------------------------------------------------
 extern std::string bin_directory;          // program's directory, no trailing backslash
-extern std::string quillet_bin_directory;  // where the Sockets over SNA programs are, ends in "\"
-extern std::string MORVEL_directory;
 extern char chBootDrive;                   // boot drive letter, 'C' .. 'Z'
 
 // ---- Windows and page slots ---------------------------------------------------------

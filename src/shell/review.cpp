@@ -11,11 +11,13 @@
 
 #include "admin/check_report.h"
 #include "notebook/component.h"
+#include "netbeui/mrvdata.h"
 #include "notebook/globals.h"
 #include "platform/files/files.h"
 #include "resources/message.h"
 #include "resources/strings.h"
 #include "shell/devadodu.h"
+#include "sockets/snaini.h"
 
 namespace dv {
 namespace {

@@ -96,6 +96,8 @@ void free_qlt_data() {
   quillet->modes.clear();
 }
 
+std::string quillet_bin_directory;
+
 void reset_qlt_state() { qlt_state = QltState{}; }
 
 void cfg_init_working_qlt(const qlt_config& source, qlt_config& target) {

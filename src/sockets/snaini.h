@@ -133,6 +133,10 @@ qlt_node init_qlt_node();
 void init_qlt_data();   // creates `quillet` when missing; every field to its starting value
 void free_qlt_data();   // empties both lists; the record stays
 void reset_qlt_state(); // the record released and the page state forgotten (a fresh run)
+
+// Where the Sockets over SNA programs are, ending in "\" (the installed checks find it; the
+// program's directory when they find none). The section's reset empties it.
+extern std::string quillet_bin_directory;
 // The Local node fields: four texts and the automatic-start choice ('Y' or 'N').
 void cfg_init_working_qlt(const qlt_config& source, qlt_config& target);
 void cfg_init_working_node(const qlt_node& source, qlt_node& target);

@@ -67,6 +67,7 @@ void model_setup() {
 void reset_state() {
   reset_qlt_state();
   reset_qlt_pages();
+  quillet_bin_directory.clear();
 }
 
 // The end of the run takes the pages into the record, writes it and releases it.

@@ -45,11 +45,12 @@ for case in 'files/peltoutil.cpp|SIP_any_change = true;|sip' 'validation/filters
     echo "$file naming $who passed the layer check"; exit 1
   fi
   grep -q "^$file:1: names $who," <<<"$out" || { echo "the check did not name $who in $file: $out"; exit 1; }
-  # The same text in the component's folder, or in the program state, is no fault.
+  # The same text in the component's folder, or in the Qt module, is no fault.
   mv "$tree/$file" "$tree/sip/moved.cpp"
   "$here/check_layers.sh" "$tree" "$here/allowed.txt" >/dev/null || { echo "$text refused in a component"; exit 1; }
-  mv "$tree/sip/moved.cpp" "$tree/notebook/globals.h"
-  "$here/check_layers.sh" "$tree" "$here/allowed.txt" >/dev/null || { echo "$text refused in the program state"; exit 1; }
-  rm "$tree/notebook/globals.h"
+  mkdir -p "$tree/platform/qt"
+  mv "$tree/sip/moved.cpp" "$tree/platform/qt/moved.cpp"
+  "$here/check_layers.sh" "$tree" "$here/allowed.txt" >/dev/null || { echo "$text refused in the Qt module"; exit 1; }
+  rm "$tree/platform/qt/moved.cpp"
 done
 echo "layer check refuses every edge outside its table and every component named below the components"

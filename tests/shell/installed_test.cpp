@@ -12,6 +12,7 @@
 #include "sip/sip_component.h"
 #include "sockets/snaini.h"
 #include "notebook/globals.h"
+#include "sockets/snaini.h"
 #include "support/run_mode.h"
 
 namespace shelltest {
