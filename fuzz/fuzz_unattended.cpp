@@ -28,6 +28,7 @@
 #include "platform/files/files.h"
 #include "platform/window/window.h"
 #include "response/unattended.h"
+#include "sip/sipcid.h"
 #include "sip/sipini.h"
 
 namespace {

@@ -10,6 +10,14 @@
 #include "netbeui/mrvfields.h"
 #include "netbeui/mrvnumber.h"
 #include "resources/strings.h"
+#include "files/fileproblem.h"
+#include "netbeui/mrvconfig.h"
+#include "netbeui/mrvini.h"
+#include "notebook/globals.h"
+#include "notebook/runmode.h"
+#include "platform/files/files.h"
+#include "resources/message.h"
+#include "response/unattended.h"
 
 namespace dv {
 namespace {
@@ -189,6 +197,72 @@ std::string morvel_cid_lines(const Morvel_Data& m) {
     out += notebook::keyword_line(row, value);
   }
   return out;
+}
+
+// ---- The unattended runs -----------------------------------------------------------------
+
+namespace {
+using std::string_view;
+// "NetBEUI over SNA is not removed: %s cannot be removed (%s). No file was changed."
+const res::Message<string_view, string_view> kNotRemovable{3768};
+// "NetBEUI over SNA is not configured: %s cannot be read (%s), ... No file was changed." and
+// the same for the removal; why, for a line that is no INI line.
+const res::Message<string_view, string_view> kNotConfiguredUnread{3798};
+const res::Message<string_view, string_view> kNotRemovedUnread{3799};
+const res::Message<unsigned long> kNoIniLine{3789};  // "line %lu is not a valid line of ..."
+
+// Tells each file the run cannot read its settings from and ends the run with exit code 1.
+// True when there was one: the run then writes nothing.
+bool refuse_unreadable(const std::vector<UnreadFile>& unread,
+                       const res::Message<string_view, string_view>& text) {
+  if (unread.empty()) return false;
+  for (const UnreadFile& f : unread) {
+    const std::string why =
+        f.error == files::FileError::none ? kNoIniLine.format(f.syntax_line) : file_error_reason(f.error);
+    tell_run_note(0, text.format(f.path, why));
+  }
+  WriteFailed = true;
+  return true;
+}
+
+}  // namespace
+
+void morvel_unattended_run() {
+  clear_unattended_notes();
+  mrv_title();
+  Init_Morvel_Data(morvel);
+  // Before anything is read (the read may create TARBO.INI), so that such a run stages nothing.
+  if (refuse_unreadable(MORVEL_Files_Not_Readable(win::kDesktop), kNotConfiguredUnread)) return;
+  Read_MORVEL_Configuration_Data(win::kDesktop, morvel);
+  global_central_services_present = Is_Central_Services_Present();
+  tell_unreadable_response_file(ReadCidFile("Morvel", run_mode().response_file_name));
+  morvel_cid_finish();
+  for (auto& [line, text] : morvel_cid_notes()) tell_run_note(line, std::move(text));
+
+  if (std::optional<std::string> dir = files::env("SUNDOFILEDIR")) {
+    std::string path = res::format("%s%cVELTROB.DLL", dir->c_str(), '\\');
+    if (path.size() <= kPathChars) {
+      morvel.veltro_netbios_path = path;
+    } else {
+      // The record holds no longer path; the one it has stays.
+      tell_run_note(0, res::format(res::load_string(3797), path.c_str(), static_cast<int>(kPathChars),
+                          morvel.veltro_netbios_path.c_str()));
+    }
+  }
+  Write_MORVEL_Configuration(win::kDesktop);
+}
+
+void morvel_removal_run() {
+  clear_unattended_notes();
+  // A removal that would leave its own files behind is not made at all.
+  std::vector<Undeletable_File> refused = TARBO_Files_Not_Deletable();
+  if (!refused.empty()) {
+    for (const Undeletable_File& f : refused) tell_run_note(0, kNotRemovable.format(f.path, file_error_reason(f.error)));
+    WriteFailed = true;
+    return;
+  }
+  if (refuse_unreadable(morvel_unreadable_files, kNotRemovedUnread)) return;
+  Write_MORVEL_Configuration(win::kDesktop);
 }
 
 }  // namespace dv

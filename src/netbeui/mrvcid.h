@@ -29,4 +29,14 @@ std::vector<std::pair<unsigned long, std::string>> morvel_cid_notes();
 // The writer's "Morvel" lines of a NetBEUI over SNA record.
 std::string morvel_cid_lines(const Morvel_Data& m);
 
+// "/XCIDMRV" and "/XCIDTRB": the NetBEUI over SNA record is reset and filled from the
+// workstation, the run's response file is applied on top with the "Morvel" keywords
+// (values the pages would refuse keep the workstation's, told on standard error),
+// SUNDOFILEDIR names the Veltro NetBIOS library, and the whole configuration is written.
+void morvel_unattended_run();
+
+// "/XTRBDEL": the record the set-up read, with the removal rule applied, is written; no
+// response file is read.
+void morvel_removal_run();
+
 }  // namespace dv

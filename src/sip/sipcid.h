@@ -33,4 +33,10 @@ std::string_view devar_keyword(SipVar v);
 // hold it.
 std::string devar_cid_lines(const SipSettings& s);
 
+// "/XCIDSIP": the SNA over TCP/IP settings start from their defaults, the run's response
+// file is read with the "Devar" keywords, values the pages would refuse are replaced by
+// their defaults (told on standard error), and the statements are written into CONFIG.SYS. A
+// keyword with an empty value empties its field, so its statement leaves CONFIG.SYS.
+void devar_unattended_run();
+
 }  // namespace dv

@@ -12,6 +12,8 @@
 #include "sockets/snaini.h"
 #include "validation/filters.h"
 #include "validation/validators.h"
+#include "notebook/runmode.h"
+#include "response/unattended.h"
 
 namespace dv {
 namespace {
@@ -346,6 +348,17 @@ std::string quillet_cid_lines(const qlt_config& q) {
     out.append("QuilletPortMode = ").append(std::to_string(m.port)).append(".").append(m.mode).append("\n");
   }
   return out;
+}
+
+// ---- The unattended run ------------------------------------------------------------------
+
+void quillet_unattended_run() {
+  clear_unattended_notes();
+  if (!quillet) init_qlt_data();
+  const char* reader = run_mode().about("sgw") ? "SnaGateway" : "Quillet";
+  tell_unreadable_response_file(ReadCidFile(reader, run_mode().response_file_name));
+  for (const QuilletNote& n : quillet_notes()) tell_run_note(n.line_no, quillet_note_text(n));
+  write_quillet_files(win::kDesktop, bin_directory);
 }
 
 }  // namespace dv

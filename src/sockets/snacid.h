@@ -32,4 +32,12 @@ std::string quillet_note_text(const QuilletNote& note);
 // under the conditions the keyword table gives.
 std::string quillet_cid_lines(const qlt_config& q);
 
+// "/XCIDQLT" and "/XCIDSGW": the Sockets over SNA record starts from its starting values, the
+// run's response file is read with the "Quillet" keywords (values the pages would refuse
+// keep their starting values, told on standard error), then the start file goes into
+// quillet_bin_directory, the desktop objects are made (the configuration object runs the
+// program from bin_directory), the mode statements go into CONFIG.SYS, and the start-up
+// object goes when automatic start is off.
+void quillet_unattended_run();
+
 }  // namespace dv

@@ -19,6 +19,7 @@
 #include "platform/files/files.h"
 #include "platform/window/window.h"
 #include "response/unattended.h"
+#include "netbeui/mrvcid.h"
 #include "support/run_mode.h"
 
 namespace mrvtest {
