@@ -21,6 +21,7 @@
 #include "notebook/component.h"
 #include "notebook/globals.h"
 #include "notebook/runmode.h"
+#include "shell/review.h"
 #include "shell/sections.h"
 
 namespace dv {
@@ -130,6 +131,7 @@ bool strict_ends_run() {
 // every earlier file of it would have been written; under --strict that end is itself a thing
 // to tell, and nothing is kept.
 void commit_at_exit() {
+  take_back_review();
   if (!files::in_transaction() || admin::checking()) return;
   if (g_strict) {
     admin::note_early_end();

@@ -3,7 +3,6 @@
 // would write before deciding in the close dialog.
 #include "shell/review.h"
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <set>
@@ -66,18 +65,10 @@ void put_back(const KeptGlobals& g) {
   for (const auto& [flag, value] : g.flags) *flag = value;
 }
 
-// The capture as it was before the review, while one runs: a program that ends during the
-// review (a write that cannot be retried) commits what the run had before it, never the
-// review's changes. Registered after the shell's own exit handler, so it runs first.
-std::optional<files::CaptureSnapshot>& pending_snapshot() {
-  static std::optional<files::CaptureSnapshot> s;
-  return s;
-}
-
-void restore_at_exit() {
-  if (pending_snapshot()) files::capture_restore(std::move(*pending_snapshot()));
-  pending_snapshot().reset();
-}
+// The capture as it was before the review, while one is being made. Made before main, so that
+// it outlives the exit handlers that main registers (the shell's commit at an early end).
+std::optional<files::CaptureSnapshot> g_pending;
+std::optional<files::CaptureSnapshot>& pending_snapshot() { return g_pending; }
 
 // Every page of the notebook with its status text.
 std::vector<std::pair<win::PageId, std::string>> status_lines() {
@@ -138,8 +129,6 @@ SaveReview review_save() {
   const bool own_capture = !files::capturing();
   if (own_capture) files::set_capture(true);
   pending_snapshot() = files::capture_snapshot();
-  static const bool registered = std::atexit(restore_at_exit) == 0;
-  (void)registered;
 
   const KeptGlobals globals = keep_globals();
   std::vector<std::function<void()>> put_sections_back;
@@ -169,10 +158,14 @@ SaveReview review_save() {
 
   for (auto it = put_sections_back.rbegin(); it != put_sections_back.rend(); ++it) (*it)();
   put_back(globals);
-  files::capture_restore(std::move(*pending_snapshot()));
-  pending_snapshot().reset();
+  take_back_review();
   if (own_capture) files::set_capture(false);
   return r;
+}
+
+void take_back_review() {
+  if (pending_snapshot()) files::capture_restore(std::move(*pending_snapshot()));
+  pending_snapshot().reset();
 }
 
 std::vector<ReviewRow> review_rows(const SaveReview& review) {

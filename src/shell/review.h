@@ -25,9 +25,12 @@ struct SaveReview {
 
 // Makes the save (each section's save step and, when none stops it, each end-of-run step) and
 // puts everything back as it was: the sections' program-wide state, the change flags and
-// `closing`, the capture with its locks. Nothing reaches the disk; should the program end
-// during the review, the commit at its end finds the capture as it was before the review.
+// `closing`, the capture with its locks. Nothing reaches the disk.
 SaveReview review_save();
+// The program is ending during a review (a write it cannot finish): the capture goes back to
+// what it was before the review, so that the commit at the program's end never takes the
+// review's changes. Nothing when no review is being made.
+void take_back_review();
 
 // The review window (template 3110), modal, owned by `owner`: the list of files (and a row for
 // the save's messages, or for the fault that stops it) and the selected row's diff. Close,

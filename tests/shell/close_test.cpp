@@ -1,6 +1,8 @@
 // Closing: without changes the run ends at once; with changes the close dialog decides.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <unistd.h>
 #include <functional>
 
 // Before Qt: its "slots" keyword macro would eat the controller's field of that name.
@@ -9,6 +11,8 @@
 #include "shell/devadodu.h"
 #include "shell/review.h"
 #include "platform/files/files.h"
+#include "admin/run_transaction.h"
+#include "support/workstation.h"
 #include "notebook/globals.h"
 
 #include <QTest>
@@ -209,6 +213,33 @@ TEST_F(Closing, AReviewMakesTheSaveAndPutsEverySectionBack) {
       EXPECT_TRUE(rows.empty());  // the test sections write nothing
     }
   }
+}
+
+// A program that ends during a review (a write it cannot finish) commits at its end what the
+// run had before the review, never the review's own changes.
+TEST_F(Closing, AProgramEndedDuringAReviewCommitsWhatTheRunHadBeforeIt) {
+  const int code = testsupport::run_in_child([] {
+    if (!dv::admin::begin_run(files::TxLock::at_commit, dv::bin_directory, nullptr)) return 10;
+    if (files::write_file("C:\\BEFORE.TXT", "kept") != files::FileError::none) return 11;
+    // As the shell's exit handler does for a run the program ends early; then the child ends
+    // before the toolkit's teardown, which a forked process cannot make.
+    if (std::atexit([] {
+          dv::take_back_review();
+          (void)dv::admin::commit_run(dv::bin_directory, {});
+          ::_exit(3);
+        }) != 0)
+      return 12;
+    // The program's end after a write it cannot finish, without the toolkit's part.
+    dv::notebook::components()[1].save_step = []() -> bool {
+      (void)files::write_file("C:\\DURING.TXT", "the review's");
+      std::exit(1);
+    };
+    (void)dv::review_save();
+    return 13;
+  });
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(get("C:\\BEFORE.TXT"), "kept");
+  EXPECT_FALSE(present("C:\\DURING.TXT"));
 }
 
 }  // namespace
