@@ -81,7 +81,8 @@ std::function<void()> keep_state() {
   return [data = morvel, original = original_morvel_data, undo = undo_morvel_data, quorl = QUORL_directory,
           requester = LAN_Requester_directory, requester_present = LANRequesterPresent,
           protocol_anyway = update_protocol_ini_anyway, overwrite = overwrite_old_files,
-          central = global_central_services_present, unreadable = morvel_unreadable_files] {
+          central = global_central_services_present, unreadable = morvel_unreadable_files,
+          directory = MORVEL_directory] {
     morvel = data;
     original_morvel_data = original;
     undo_morvel_data = undo;
@@ -92,6 +93,7 @@ std::function<void()> keep_state() {
     overwrite_old_files = overwrite;
     global_central_services_present = central;
     morvel_unreadable_files = unreadable;
+    MORVEL_directory = directory;
   };
 }
 

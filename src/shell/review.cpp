@@ -44,12 +44,12 @@ win::Window g_review_window = 0;
 // The program-wide state of the shell that a save changes, and each section's change flags.
 struct KeptGlobals {
   bool closing, write_failed;
-  std::string message, quillet_bin, morvel_dir;
+  std::string message;
   std::vector<std::pair<bool*, bool>> flags;
 };
 
 KeptGlobals keep_globals() {
-  KeptGlobals g{closing, WriteFailed, MessageString, quillet_bin_directory, MORVEL_directory, {}};
+  KeptGlobals g{closing, WriteFailed, MessageString, {}};
   for (const notebook::Component& c : notebook::components())
     for (bool* flag : {c.any_change, c.make_changes})
       if (flag != nullptr) g.flags.emplace_back(flag, *flag);
@@ -60,8 +60,6 @@ void put_back(const KeptGlobals& g) {
   closing = g.closing;
   WriteFailed = g.write_failed;
   MessageString = g.message;
-  quillet_bin_directory = g.quillet_bin;
-  MORVEL_directory = g.morvel_dir;
   for (const auto& [flag, value] : g.flags) *flag = value;
 }
 

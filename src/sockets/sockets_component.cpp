@@ -77,7 +77,7 @@ std::function<void()> keep_state() {
   };
   return [config = std::shared_ptr<qlt_config>(copy(quillet)), undo = std::shared_ptr<qlt_config>(copy(local_undo_copy)),
           node_undo = node_undo_copy, node = cfg_qlt_node, counter = NodeCounter, port = NewPort, mode = NewMode,
-          pages = qlt_pages] {
+          pages = qlt_pages, programs = quillet_bin_directory] {
     quillet = config ? std::make_unique<qlt_config>(*config) : nullptr;
     local_undo_copy = undo ? std::make_unique<qlt_config>(*undo) : nullptr;
     node_undo_copy = node_undo;
@@ -86,6 +86,7 @@ std::function<void()> keep_state() {
     NewPort = port;
     NewMode = mode;
     qlt_pages = pages;
+    quillet_bin_directory = programs;
   };
 }
 
