@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,7 +74,6 @@ win::Result refuse_text(win::Window field, const std::string& text) {
   return 0;
 }
 
-win::Result refuse(win::Window field, int message) { return refuse_text(field, res::load_string(message)); }
 
 struct Keys {
   win::KeyEvent k;
@@ -100,32 +100,55 @@ Keys classify(win::Param p1, win::Param p2) {
   return r;
 }
 
+FieldView view_of(win::Window field, bool with_mask) {
+  FieldView v{win::get_text(field, kWholeText), win::get_selection(field), {}};
+  if (with_mask) {
+    win::Window dlg = dialog_of_field(field);
+    if (dlg) v.mask = win::get_item_text(dlg, kAddressMaskId, kWholeText);
+  }
+  return v;
+}
+
 // The character that becomes the first one when Delete or Backspace is pressed, or -1 when
 // the key does not change the first character.
-int new_first_char(win::Window field, win::VKey vk) {
-  const win::Selection s = win::get_selection(field);
-  const std::string text = win::get_text(field, kWholeText);
+int first_after_erase(const FieldView& f, win::VKey vk) {
+  const win::Selection s = f.sel;
   int at = -1;
   if (vk == win::vk_delete && s.start == 0) {
     at = s.end < 2 ? 1 : s.end;
   } else if (vk == win::vk_backspace && ((s.start == 0 && s.end > 0) || (s.start == s.end && s.start == 1))) {
     at = s.end;
   }
-  if (at < 0 || at >= static_cast<int>(text.size())) return -1;
-  return static_cast<unsigned char>(text[at]);
+  if (at < 0 || at >= static_cast<int>(f.text.size())) return -1;
+  return static_cast<unsigned char>(f.text[at]);
+}
+
+KeyVerdict refused_with(int message) { return {res::load_string(message)}; }
+KeyVerdict passed(int ch = -1) { return {std::nullopt, ch}; }
+
+using Judge = KeyVerdict (*)(const Keys& k, const FieldView& f, const FilterRule& rule);
+
+// The filters' one tail: the judge's verdict told (status line and beep) or the key passed on,
+// marking the change where the filter marks.
+win::Result filter_key(win::Window field, win::Msg m, win::Param p1, win::Param p2, Judge judge, bool marking,
+                       bool with_mask = false) {
+  if (m != win::msg_key) return pass(field, m, p1, p2);
+  const Keys k = classify(p1, p2);
+  const KeyVerdict v = judge(k, view_of(field, with_mask), rule_of(field));
+  if (v.refusal) return refuse_text(field, *v.refusal);
+  if (v.ch >= 0) p2 = win::with_char(p2, static_cast<unsigned char>(v.ch));
+  return marking ? pass_marking(field, m, p1, p2) : pass(field, m, p1, p2);
 }
 
 // Filters that refuse only characters from a fixed set and upper-case the rest.
 template <bool Refused(unsigned char)>
-win::Result char_set_filter(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
-  if (m != win::msg_key) return pass(field, m, p1, p2);
-  Keys k = classify(p1, p2);
-  if (k.space) return refuse(field, 3101);
+KeyVerdict judge_char_set(const Keys& k, const FieldView&, const FilterRule&) {
+  if (k.space) return refused_with(3101);
   if (k.typed) {
-    if (Refused(k.k.ch)) return refuse_text(field, kCharacterNotValid.format(static_cast<char>(k.k.ch)));
-    p2 = win::with_char(p2, ascii::upper(k.k.ch));
+    if (Refused(k.k.ch)) return {kCharacterNotValid.format(static_cast<char>(k.k.ch))};
+    return passed(ascii::upper(k.k.ch));
   }
-  return pass(field, m, p1, p2);
+  return passed();
 }
 
 bool refused_in_path(unsigned char c) { return std::string_view("\"/[]*|<>+=,;?&-").find(static_cast<char>(c)) != std::string_view::npos; }
@@ -135,7 +158,7 @@ bool refused_in_filename(unsigned char c) { return refused_in_path(c) || c == '.
 
 bool path_character_refused(unsigned char c) { return refused_in_path(c); }
 
-int first_character_after_erase(win::Window field, win::VKey vk) { return new_first_char(field, vk); }
+int first_character_after_erase(win::Window field, win::VKey vk) { return first_after_erase(view_of(field, false), vk); }
 
 win::Result pass_to_entry_field(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
   return pass(field, m, p1, p2);
@@ -152,101 +175,114 @@ win::WindowProc install_filter(win::Window field, win::WindowProc filter, const 
 
 FilterRule filter_rule(win::Window field) { return rule_of(field); }
 
-win::Result check_number_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
-  if (m != win::msg_key) return pass(field, m, p1, p2);
-  Keys k = classify(p1, p2);
-  if (k.space) return refuse(field, 3101);
-  if (k.typed) {
-    if (!ascii::is_digit(k.k.ch)) return refuse(field, 3001);
-    const std::string text = win::get_text(field, kWholeText);
-    const win::Selection s = win::get_selection(field);
-    const size_t a = std::min(static_cast<size_t>(std::max(s.start, 0)), text.size());
-    const size_t b = std::min(static_cast<size_t>(std::max(s.end, s.start)), text.size());
-    const std::string after = text.substr(0, a) + static_cast<char>(k.k.ch) + text.substr(b);
-    const FilterRule rule = rule_of(field);
-    if (rule.too_large != 0 && leading_number(after) > rule.largest) return refuse(field, rule.too_large);
+namespace {
+
+KeyVerdict judge_number(const Keys& k, const FieldView& f, const FilterRule& rule) {
+  if (k.space) return refused_with(3101);
+  if (!k.typed) return passed();
+  if (!ascii::is_digit(k.k.ch)) return refused_with(3001);
+  const size_t a = std::min(static_cast<size_t>(std::max(f.sel.start, 0)), f.text.size());
+  const size_t b = std::min(static_cast<size_t>(std::max(f.sel.end, f.sel.start)), f.text.size());
+  const std::string after = f.text.substr(0, a) + static_cast<char>(k.k.ch) + f.text.substr(b);
+  if (rule.too_large != 0 && leading_number(after) > rule.largest) return refused_with(rule.too_large);
+  return passed();
+}
+
+KeyVerdict judge_address(const Keys& k, const FieldView&, const FilterRule&) {
+  if (k.space) return refused_with(3101);
+  if (k.typed && !ascii::is_digit(k.k.ch) && k.k.ch != '.') return refused_with(3001);
+  return passed();
+}
+
+KeyVerdict judge_network_name(const Keys& k, const FieldView& f, const FilterRule& rule) {
+  if (k.space) return refused_with(3101);
+  if (k.press_vk && (k.k.vk == win::vk_delete || k.k.vk == win::vk_backspace)) {
+    int c = first_after_erase(f, k.k.vk);
+    if (c >= 0 && ascii::is_digit(static_cast<char>(c))) return refused_with(rule.first_digit);
   }
-  return pass(field, m, p1, p2);
+  if (!k.typed) return passed();
+  const unsigned char c = ascii::upper(k.k.ch);
+  if (!ascii::is_upper(c) && !ascii::is_digit(c) && c != '@' && c != '#' && c != '$') return refused_with(1401);
+  if (ascii::is_digit(c) && f.sel.start == 0) return refused_with(rule.first_digit);
+  return passed(c);
+}
+
+KeyVerdict judge_template(const Keys& k, const FieldView& f, const FilterRule&) {
+  if (k.space) return refused_with(3101);
+  if (k.press_vk && (k.k.vk == win::vk_delete || k.k.vk == win::vk_backspace)) {
+    int c = first_after_erase(f, k.k.vk);
+    if (c >= 0 && (ascii::is_digit(static_cast<char>(c)) || c == '.')) return refused_with(1301);
+  }
+  if (!k.typed) return passed();
+  const unsigned char c = ascii::upper(k.k.ch);
+  if (!ascii::is_upper(c) && !ascii::is_digit(c) && c != '@' && c != '#' && c != '$' && c != '.') return refused_with(1302);
+  if (c != '.') {
+    const int n = find_template_length(f.mask);
+    // Count what stays of the text around the selection: a character typed over a selected
+    // period must not take the template past the limit.
+    const std::string& text = f.text;
+    const size_t a = std::min(static_cast<size_t>(std::max(f.sel.start, 0)), text.size());
+    const size_t b = std::min(static_cast<size_t>(std::max(f.sel.end, f.sel.start)), text.size());
+    const auto count = std::count_if(text.begin(), text.begin() + a, [](char x) { return x != '.'; }) +
+                       std::count_if(text.begin() + b, text.end(), [](char x) { return x != '.'; });
+    if (count >= n) return n > 1 ? KeyVerdict{kTemplateTooLong.format(n)} : refused_with(1303);
+  }
+  if (f.sel.start == 0 && (ascii::is_digit(c) || c == '.')) return refused_with(1301);
+  return passed(c);
+}
+
+KeyVerdict judge_suffix(const Keys& k, const FieldView&, const FilterRule&) {
+  if (k.space) return refused_with(3101);
+  if (!k.typed) return passed();
+  const unsigned char c = ascii::upper(k.k.ch);
+  if (!ascii::is_upper(c) && c != '.' && c != '-') return refused_with(2001);
+  return passed(c);
+}
+
+}  // namespace
+
+KeyVerdict key_verdict(win::WindowProc filter, const win::KeyEvent& key, const FieldView& f, const FilterRule& rule) {
+  const auto [p1, p2] = win::encode_key(key);
+  const Keys k = classify(p1, p2);
+  struct Row {
+    win::WindowProc filter;
+    Judge judge;
+  };
+  const Row rows[] = {{check_number_field_proc, judge_number},     {check_address_field_proc, judge_address},
+                      {check_network_name_proc, judge_network_name}, {check_template_field_proc, judge_template},
+                      {check_suffix_field_proc, judge_suffix},     {check_filename_proc, judge_char_set<refused_in_filename>},
+                      {check_pathname_proc, judge_char_set<refused_in_path>}};
+  for (const Row& r : rows)
+    if (r.filter == filter) return r.judge(k, f, rule);
+  return {};
+}
+
+win::Result check_number_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
+  return filter_key(field, m, p1, p2, judge_number, false);
 }
 
 win::Result check_address_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
-  if (m != win::msg_key) return pass(field, m, p1, p2);
-  Keys k = classify(p1, p2);
-  if (k.space) return refuse(field, 3101);
-  if (k.typed && !ascii::is_digit(k.k.ch) && k.k.ch != '.') return refuse(field, 3001);
-  return pass_marking(field, m, p1, p2);
+  return filter_key(field, m, p1, p2, judge_address, true);
 }
 
 win::Result check_network_name_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
-  if (m != win::msg_key) return pass(field, m, p1, p2);
-  Keys k = classify(p1, p2);
-  const int first_digit = rule_of(field).first_digit;
-  if (k.space) return refuse(field, 3101);
-  if (k.press_vk && (k.k.vk == win::vk_delete || k.k.vk == win::vk_backspace)) {
-    int c = new_first_char(field, k.k.vk);
-    if (c >= 0 && ascii::is_digit(static_cast<char>(c))) return refuse(field, first_digit);
-  }
-  if (k.typed) {
-    const unsigned char c = ascii::upper(k.k.ch);
-    if (!ascii::is_upper(c) && !ascii::is_digit(c) && c != '@' && c != '#' && c != '$') return refuse(field, 1401);
-    if (ascii::is_digit(c) && win::get_selection(field).start == 0) return refuse(field, first_digit);
-    p2 = win::with_char(p2, c);
-  }
-  return pass_marking(field, m, p1, p2);
+  return filter_key(field, m, p1, p2, judge_network_name, true);
 }
 
 win::Result check_template_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
-  if (m != win::msg_key) return pass(field, m, p1, p2);
-  Keys k = classify(p1, p2);
-  if (k.space) return refuse(field, 3101);
-  if (k.press_vk && (k.k.vk == win::vk_delete || k.k.vk == win::vk_backspace)) {
-    int c = new_first_char(field, k.k.vk);
-    if (c >= 0 && (ascii::is_digit(static_cast<char>(c)) || c == '.')) return refuse(field, 1301);
-  }
-  if (k.typed) {
-    const unsigned char c = ascii::upper(k.k.ch);
-    if (!ascii::is_upper(c) && !ascii::is_digit(c) && c != '@' && c != '#' && c != '$' && c != '.') return refuse(field, 1302);
-    const win::Selection s = win::get_selection(field);
-    if (c != '.') {
-      win::Window dlg = dialog_of_field(field);
-      const std::string mask = dlg ? win::get_item_text(dlg, kAddressMaskId, kWholeText) : std::string();
-      const int n = find_template_length(mask);
-      // Count what stays of the text around the selection: a character typed over a
-      // selected period must not take the template past the limit.
-      const std::string text = win::get_text(field, kWholeText);
-      const size_t a = std::min(static_cast<size_t>(std::max(s.start, 0)), text.size());
-      const size_t b = std::min(static_cast<size_t>(std::max(s.end, s.start)), text.size());
-      const auto count = std::count_if(text.begin(), text.begin() + a, [](char x) { return x != '.'; }) +
-                         std::count_if(text.begin() + b, text.end(), [](char x) { return x != '.'; });
-      if (count >= n) {
-        if (n > 1) return refuse_text(field, kTemplateTooLong.format(n));
-        return refuse(field, 1303);
-      }
-    }
-    if (s.start == 0 && (ascii::is_digit(c) || c == '.')) return refuse(field, 1301);
-    p2 = win::with_char(p2, c);
-  }
-  return pass_marking(field, m, p1, p2);
+  return filter_key(field, m, p1, p2, judge_template, true, true);
 }
 
 win::Result check_suffix_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
-  if (m != win::msg_key) return pass(field, m, p1, p2);
-  Keys k = classify(p1, p2);
-  if (k.space) return refuse(field, 3101);
-  if (k.typed) {
-    const unsigned char c = ascii::upper(k.k.ch);
-    if (!ascii::is_upper(c) && c != '.' && c != '-') return refuse(field, 2001);
-    p2 = win::with_char(p2, c);
-  }
-  return pass_marking(field, m, p1, p2);
+  return filter_key(field, m, p1, p2, judge_suffix, true);
 }
 
 win::Result check_filename_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
-  return char_set_filter<refused_in_filename>(field, m, p1, p2);
+  return filter_key(field, m, p1, p2, judge_char_set<refused_in_filename>, false);
 }
 
 win::Result check_pathname_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2) {
-  return char_set_filter<refused_in_path>(field, m, p1, p2);
+  return filter_key(field, m, p1, p2, judge_char_set<refused_in_path>, false);
 }
 
 }  // namespace dv

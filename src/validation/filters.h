@@ -6,6 +6,9 @@
 // marks the configuration changed, and passes everything else on unchanged. What a filter
 // needs to know of its field beyond its kind (the number filter's largest value and message,
 // the flag an edit sets, where refusals are told) is given when it is installed.
+#include <optional>
+#include <string>
+
 #include "platform/window/window.h"
 
 namespace dv {
@@ -37,6 +40,26 @@ win::Result check_template_field_proc(win::Window field, win::Msg m, win::Param 
 win::Result check_suffix_field_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2);
 win::Result check_filename_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2);
 win::Result check_pathname_proc(win::Window field, win::Msg m, win::Param p1, win::Param p2);
+
+// What a filter looks at besides the key: the field's text and selection, and for the
+// template filter the Address Mask of its dialog.
+struct FieldView {
+  std::string text;
+  win::Selection sel;
+  std::string mask;
+};
+
+// What a filter makes of a key: refused with the text the status line shows, or passed on
+// (as `ch` when the filter upper-cases it, -1 for the key as it is).
+struct KeyVerdict {
+  std::optional<std::string> refusal;
+  int ch = -1;
+};
+
+// The verdict of `filter` (one of the seven above) on `key` in a field as `f` shows it, under
+// `rule`. A filter is this verdict told: a refusal in the status line with the warning beep,
+// anything else passed on to the entry field.
+KeyVerdict key_verdict(win::WindowProc filter, const win::KeyEvent& key, const FieldView& f, const FilterRule& rule);
 
 // A character the path filter refuses in a path field (a response file's paths are held to
 // the same set).

@@ -623,3 +623,58 @@ TEST_F(Filters, RandomKeySequencesNeverLeaveARefusedValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// The filters' verdicts without a window: what each makes of a key in a field of a given text
+// and selection under the rule its component gives.
+TEST(KeyVerdicts, EachFilterJudgesTheKeyAlone) {
+  win::reset_beep_count();
+  auto typed = [](char c) { return win::KeyEvent{win::kc_char, static_cast<unsigned char>(c), win::vk_none}; };
+  auto pressed = [](win::VKey vk) { return win::KeyEvent{win::kc_virtualkey, 0, vk}; };
+  const dv::FilterRule port{.largest = 32767, .too_large = 1456};
+  const dv::FilterRule mode{.first_digit = 1466};
+  struct Row {
+    const char* what;
+    win::WindowProc filter;
+    win::KeyEvent key;
+    dv::FieldView field;
+    dv::FilterRule rule;
+    int message;  // 0: passed on
+    int ch;       // the character passed on, -1 as typed
+    std::string text = {};  // the refusal's text when it has a placeholder
+  };
+  const Row rows[] = {
+      {"digit within the limit", dv::check_number_field_proc, typed('7'), {"3276", {4, 4}, ""}, port, 0, -1},
+      {"digit above the limit", dv::check_number_field_proc, typed('8'), {"3276", {4, 4}, ""}, port, 1456, -1},
+      {"digit over a selection", dv::check_number_field_proc, typed('1'), {"99999", {0, 5}, ""}, port, 0, -1},
+      {"no limit without a rule", dv::check_number_field_proc, typed('9'), {"99999", {5, 5}, ""}, {}, 0, -1},
+      {"letter in a number", dv::check_number_field_proc, typed('a'), {"", {0, 0}, ""}, port, 3001, -1},
+      {"space anywhere", dv::check_address_field_proc, pressed(win::vk_space), {"1", {1, 1}, ""}, {}, 3101, -1},
+      {"name upper-cased", dv::check_network_name_proc, typed('a'), {"", {0, 0}, ""}, {}, 0, 'A'},
+      {"mode name digit first", dv::check_network_name_proc, typed('1'), {"", {0, 0}, ""}, mode, 1466, -1},
+      {"network name digit first", dv::check_network_name_proc, typed('1'), {"", {0, 0}, ""}, {}, 1402, -1},
+      {"backspace bares a digit", dv::check_network_name_proc, pressed(win::vk_backspace), {"N1AB", {1, 1}, ""}, {}, 1402, -1},
+      {"template at its mask's length", dv::check_template_field_proc, typed('g'), {"ABCDEF", {6, 6}, "255.255.255.0"}, {}, 1304, -1,
+       "Based on the subnet mask, you can enter only 6 characters."},
+      {"template period never counts", dv::check_template_field_proc, typed('.'), {"ABCDEF", {6, 6}, "255.255.255.0"}, {}, 0, '.'},
+      {"suffix digit", dv::check_suffix_field_proc, typed('1'), {"", {0, 0}, ""}, {}, 2001, -1},
+      {"file name hyphen", dv::check_filename_proc, typed('-'), {"", {0, 0}, ""}, {}, 3650, -1,
+       "The character - is not valid in this field."},
+      {"path backslash", dv::check_pathname_proc, typed('\\'), {"C:", {2, 2}, ""}, {}, 0, '\\'},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const dv::KeyVerdict v = dv::key_verdict(r.filter, r.key, r.field, r.rule);
+    if (r.message == 0) {
+      EXPECT_FALSE(v.refusal.has_value());
+      EXPECT_EQ(v.ch, r.ch);
+    } else {
+      ASSERT_TRUE(v.refusal.has_value());
+      EXPECT_EQ(*v.refusal, r.text.empty() ? dv::res::load_string(r.message) : r.text);
+    }
+  }
+  EXPECT_EQ(win::beep_count(), 0) << "a verdict is told by its filter, not by the judge";
+}
+
+}  // namespace
