@@ -10,6 +10,7 @@
 #include "notebook/globals.h"
 #include "platform/files/files.h"
 #include "notebook/runmode.h"
+#include "netbeui/mrvcid.h"
 
 namespace dv {
 namespace {
@@ -125,6 +126,8 @@ notebook::Component netbeui_component() {
   Component c;
   c.switch_ids = {"mrv"};
   c.installed = {morvel_is_installed};
+  c.unattended_run = morvel_unattended_run;
+  c.removal_run = morvel_removal_run;
   c.name = "NetBEUI over SNA";
   c.ids = ulPageMrvId.data();
   c.windows = hwndPageMrv.data();

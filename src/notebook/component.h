@@ -137,6 +137,10 @@ struct Component {
   // The end of the run, in notebook order, before any window is destroyed: the section
   // writes what it has to (unless told to discard). Destroying a page only releases it.
   void (*end_of_run)() = nullptr;
+  // The unattended run of the section's switch: configuring it from the run's response file,
+  // and removing it. nullptr: the section has none; such a run does nothing and ends well.
+  void (*unattended_run)() = nullptr;
+  void (*removal_run)() = nullptr;
   // The section that writes the run's response file: a response-file run saves the other
   // sections' settings through it (write_response_file). True when the file was written.
   bool (*write_response)(win::Window owner) = nullptr;

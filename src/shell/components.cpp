@@ -1,9 +1,10 @@
-// The controller's tables: one entry per notebook section, in notebook order, and the
-// unattended actions in the order they are tried.
+// The program's lists: the switch table, one entry per notebook section in notebook order,
+// the response-file keyword tables, and the unattended action.
 //
-// Plugging a component in: fill its entry below with its page rows (slot, tab string, page
-// type, dialog, procedure), leave checks, focus rows, discard slot and hooks, and give its
-// unattended action its `run` function.
+// Plugging a component in: its entry (page rows, leave checks, focus rows, discard slot, switch
+// ids, installed checks and hooks, its unattended run among them) comes from its own folder;
+// it is listed below, its switches in the switch table, its keyword table in
+// response_tables().
 #include "shell/sections.h"
 
 #include <array>
@@ -12,7 +13,6 @@
 #include "notebook/globals.h"
 #include "notebook/runmode.h"
 #include "response/cid_component.h"
-#include "response/unattended.h"
 #include "netbeui/mrv_component.h"
 #include "netbeui/mrvcid.h"
 #include "response/cidread.h"
@@ -105,20 +105,28 @@ std::vector<Component> default_components() {
 }
 
 
+UnattendedTarget unattended_target() {
+  const RunSwitch* row = run_mode().unattended_row();
+  if (row == nullptr) return {};
+  for (const Component& c : notebook::components())
+    for (std::string_view id : c.switch_ids)
+      if (id == row->component) return {.section = &c, .removal = row->action == RunAction::removal};
+  return {};
+}
+
 namespace {
-bool quillet_flags() { return run_mode().about("qlt") || run_mode().about("sgw"); }
-bool devar_flags() { return run_mode().about("sip"); }
-bool deleting_flag() { return run_mode().has(RunAction::removal, "mrv"); }
-bool morvel_flag() { return run_mode().about("mrv"); }
+bool has_unattended_switch() { return run_mode().unattended_row() != nullptr; }
+void run_unattended_switch() {
+  const UnattendedTarget t = unattended_target();
+  if (t.section == nullptr) return;
+  void (*run)() = t.removal ? t.section->removal_run : t.section->unattended_run;
+  if (run != nullptr) run();
+}
 }  // namespace
 
 std::vector<UnattendedAction> default_unattended_actions() {
-  return {
-      {.name = "Sockets over SNA", .applies = quillet_flags, .run = quillet_unattended_run},
-      {.name = "SNA over TCP/IP", .applies = devar_flags, .run = devar_unattended_run},
-      {.name = "NetBEUI over SNA removal", .applies = deleting_flag, .run = morvel_removal_run},
-      {.name = "NetBEUI over SNA", .applies = morvel_flag, .run = morvel_unattended_run},
-  };
+  // The action of the run's unattended switch, by the section that names its component.
+  return {{.name = "the unattended switch", .applies = has_unattended_switch, .run = run_unattended_switch}};
 }
 
 std::vector<UnattendedAction>& unattended_actions() {

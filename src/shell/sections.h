@@ -30,6 +30,13 @@ struct UnattendedAction {
 std::vector<UnattendedAction>& unattended_actions();
 // Whether an unattended run has an action to run: false for "/X", which does nothing.
 bool unattended_action_applies();
+// By default one action: the section whose switch the run's unattended switch is
+// (RunMode::unattended_row) runs its unattended run, or its removal.
 std::vector<UnattendedAction> default_unattended_actions();
+struct UnattendedTarget {
+  const notebook::Component* section = nullptr;  // none: the run has no unattended switch
+  bool removal = false;
+};
+UnattendedTarget unattended_target();
 
 }  // namespace dv::shell

@@ -9,6 +9,7 @@
 #include "sip/sipfields.h"
 #include "sip/sipini.h"
 #include "sip/sippages.h"
+#include "sip/sipcid.h"
 
 namespace dv {
 namespace {
@@ -40,6 +41,7 @@ notebook::Component sip_component() {
   Component c;
   c.switch_ids = {"sip"};
   c.installed = {snip_is_installed};
+  c.unattended_run = devar_unattended_run;
   c.name = "SNA over TCP/IP";
   c.ids = ulPageSipId.data();
   c.windows = hwndPageSip.data();

@@ -9,6 +9,7 @@
 #include "sockets/snaini.h"
 #include "sockets/snapages.h"
 #include "validation/validators.h"
+#include "sockets/snacid.h"
 
 namespace dv {
 namespace {
@@ -104,6 +105,7 @@ notebook::Component sockets_component() {
   c.installed = {quillet_is_installed, sna_gateway_is_installed};
   // The look for its programs runs in every run: the other sections read quillet_bin_directory.
   c.general_info = locate_quillet_programs;
+  c.unattended_run = quillet_unattended_run;
   c.pages = {
       {.slot = kSectionSlot, .tab_string = 3200, .type = PageType::section, .dialog = 2508,
        .proc = IntroPanelConfigProc},

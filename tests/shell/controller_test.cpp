@@ -224,10 +224,15 @@ TEST_F(Controller, UnattendedSetUpRunsTheFirstActionThatAppliesAndEnds) {
 
 TEST_F(Controller, DefaultUnattendedOrder) {
   // Sockets over SNA comes first, so "/XTRBDEL /XCIDQLT f" does not remove NetBEUI over SNA.
+  dv::notebook::components() = dv::shell::default_components();
   auto first = [](std::vector<std::string> args) -> std::string {
     scan(args);
-    for (const auto& a : dv::shell::default_unattended_actions())
-      if (a.applies()) return a.name;
+    for (const auto& a : dv::shell::default_unattended_actions()) {
+      if (!a.applies()) continue;
+      const dv::shell::UnattendedTarget t = dv::shell::unattended_target();
+      if (t.section == nullptr) return "no section";
+      return std::string(t.section->name) + (t.removal ? " removal" : "");
+    }
     return "none";
   };
   EXPECT_EQ(first({"/XTRBDEL", "/XCIDQLT", "f"}), "Sockets over SNA");
