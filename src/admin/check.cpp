@@ -11,6 +11,7 @@
 #include "notebook/runmode.h"
 #include "platform/files/files.h"
 #include "resources/message.h"
+#include "response/cidread.h"
 #include "response/unattended.h"
 
 namespace dv::admin {
@@ -100,8 +101,10 @@ bool begin_check(const CheckRequest& request, std::string* why) {
     if (files::read_file(files::full_path(run_mode().response_file_name), bytes) == files::FileError::none) s.bytes = std::move(bytes);
     // The look over the lines is made at the end, perhaps from the exit handler: the tables
     // and texts it uses are made now (a line of no component, a near miss of every table).
-    look_over_response_file(s.component, run_mode().response_file_name, "X\nQuilletAutostar\nDevarSNANetnam\nTarboLUNam\n",
-                            [](Diagnostic) {});
+    std::string near_misses = "X\n";
+    for (const CidTable& t : cid_tables())
+      if (!t.rows.empty()) near_misses.append(t.rows.front().keyword.substr(0, t.rows.front().keyword.size() - 1)) += '\n';
+    look_over_response_file(s.component, run_mode().response_file_name, near_misses, [](Diagnostic) {});
   }
   // Everything the report needs at exit exists before the handler is registered, so that it is
   // still there when the handler runs.

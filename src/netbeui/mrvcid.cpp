@@ -199,6 +199,8 @@ std::string morvel_cid_lines(const Morvel_Data& m) {
   return out;
 }
 
+std::string morvel_response_lines() { return morvel_cid_lines(morvel); }
+
 // ---- The unattended runs -----------------------------------------------------------------
 
 namespace {

@@ -28,6 +28,8 @@ std::vector<std::pair<unsigned long, std::string>> morvel_cid_notes();
 
 // The writer's "Morvel" lines of a NetBEUI over SNA record.
 std::string morvel_cid_lines(const Morvel_Data& m);
+// The same of `morvel`.
+std::string morvel_response_lines();
 
 // "/XCIDMRV" and "/XCIDTRB": the NetBEUI over SNA record is reset and filled from the
 // workstation, the run's response file is applied on top with the "Morvel" keywords

@@ -32,7 +32,8 @@ struct RunSwitch {
   // The response-file kinds the switch means, each named by the switch that creates it
   // ("/CIDQLT"); a row whose first name is its own kind creates that kind.
   std::array<std::string_view, 2> kinds{};
-  // Unattended switches: the name of the response-file keyword table their run reads.
+  // The name of the response-file keyword table the switch's files carry: the one a response
+  // file of its kind is written with, the one its unattended run reads.
   std::string_view reader{};
   bool adds_pages = false;  // the run covers the component whether or not it is installed
   // Creating kinds only: what the response-file page shows and writes for the kind (string

@@ -34,6 +34,8 @@ std::string cid_runs_on_reason() { return kRunsOn.format(static_cast<unsigned lo
 
 void register_cid_tables(CidTables (*provider)()) { tables_provider() = provider; }
 
+CidTables cid_tables() { return tables(); }
+
 const CidTable* find_cid_table(std::string_view component) {
   for (const auto& t : tables()) {
     if (t.component == component) return &t;

@@ -49,6 +49,8 @@ struct CidTable {
   // Called once before the file is opened (may be none): a table that keeps notes about
   // the lines it stored starts them afresh here.
   void (*begin)(std::string_view path) = nullptr;
+  // The writer's lines of the component's settings as they are now (may be none).
+  std::string (*lines)() = nullptr;
 };
 
 // Every table the reader knows, each in its component's folder: the shell's list of components
@@ -58,6 +60,8 @@ void register_cid_tables(CidTables (*provider)());
 
 // The table for a component name, or none.
 const CidTable* find_cid_table(std::string_view component);
+// Every table registered.
+CidTables cid_tables();
 
 // ---- The line syntax, exposed for tests and for the writer's round trip ---------------
 // Leading white space removed, every run of blank, tab, CR and LF made one blank.

@@ -3,15 +3,11 @@
 #include "response/cidwrite.h"
 
 #include "notebook/rewrite.h"
-#include "netbeui/mrvdata.h"
 #include "notebook/globals.h"
 #include "resources/strings.h"
 #include "response/cidcmd.h"
-#include "sockets/snacid.h"
-#include "sip/sipcid.h"
-#include "netbeui/mrvcid.h"
+#include "response/cidread.h"
 #include "response/cidobjects.h"
-#include "sip/sipini.h"
 #include "sockets/snaini.h"
 #include "text/ascii.h"
 
@@ -43,15 +39,11 @@ std::string bare_line_feeds(std::string_view text) {
   return out;
 }
 
+// The lines of the keyword table the kind's response file carries.
 std::string component_lines(CidKind kind) {
-  switch (kind) {
-    case CidKind::quillet:
-    case CidKind::gateway: return quillet ? quillet_cid_lines(*quillet) : std::string();
-    case CidKind::appc:
-    case CidKind::sip: return sip_data ? devar_cid_lines(*sip_data) : std::string();
-    case CidKind::morvel: return morvel_cid_lines(morvel);
-    default: return {};
-  }
+  const std::string_view table = cid_kind_row(kind).reader;
+  const CidTable* t = table.empty() ? nullptr : find_cid_table(table);
+  return t != nullptr && t->lines != nullptr ? t->lines() : std::string();
 }
 
 // Replaces `path` whole with `text` through the file layer; false when it could not be

@@ -38,11 +38,11 @@ constexpr int kPsHeading = 3816, kPsFirst = 3329, kPsProduct = 3640;
 constexpr std::array<RunSwitch, 25> kSwitches{{
     // names, stops, action, component, kinds, reader, adds pages; heading, first label and
     // default, second label and default, product, COMP line
-    {{"/CIDQLT"}, true, response_file, "qlt", {"/CIDQLT"}, "", true, 3810, 3310, 3311, 0, 0, 3626, 0},
-    {{"/CIDSGW"}, true, response_file, "sgw", {"/CIDSGW"}, "", true, 3811, 3312, 3311, 0, 0, 3625, 0},
-    {{"/CIDSIPV1"}, true, response_file, "sip", {"/CIDSIPV1"}, "", true, 3812, 3314, 3315, 0, 0, 3627, 0},
-    {{"/CIDSIPV2"}, true, response_file, "sip", {"/CIDSIPV2"}, "", true, 3813, 3313, 3315, 3314, 3316, 3628, 0},
-    {{"/CIDMRV", "/CIDTRB"}, true, response_file, "mrv", {"/CIDMRV"}, "", true, 3814, 3317, 3319, 0, 0, 3629, 0},
+    {{"/CIDQLT"}, true, response_file, "qlt", {"/CIDQLT"}, "Quillet", true, 3810, 3310, 3311, 0, 0, 3626, 0},
+    {{"/CIDSGW"}, true, response_file, "sgw", {"/CIDSGW"}, "SnaGateway", true, 3811, 3312, 3311, 0, 0, 3625, 0},
+    {{"/CIDSIPV1"}, true, response_file, "sip", {"/CIDSIPV1"}, "Devar", true, 3812, 3314, 3315, 0, 0, 3627, 0},
+    {{"/CIDSIPV2"}, true, response_file, "sip", {"/CIDSIPV2"}, "Devar", true, 3813, 3313, 3315, 3314, 3316, 3628, 0},
+    {{"/CIDMRV", "/CIDTRB"}, true, response_file, "mrv", {"/CIDMRV"}, "Morvel", true, 3814, 3317, 3319, 0, 0, 3629, 0},
     {{"/CIDLFW"}, true, documentation, "", {"/CIDLFW"}, "", false, kReaderHeading, kReaderFirst, 0, kReaderSecond, 0, kReaderProduct, 3631},
     {{"/CIDSGWBK"}, true, documentation, "", {"/CIDSGWBK"}, "", false, kReaderHeading, kReaderFirst, 0, kReaderSecond, 0, kReaderProduct, 3632},
     {{"/CIDQLTBK"}, true, documentation, "", {"/CIDQLTBK"}, "", false, kReaderHeading, kReaderFirst, 0, kReaderSecond, 0, kReaderProduct, 3633},
@@ -69,10 +69,10 @@ constexpr std::array<RunSwitch, 25> kSwitches{{
 // both name the Sockets over SNA rows.
 CidTables response_tables() {
   static const std::array<CidTable, 4> t{{
-      {"Devar", devar_cid_keywords(), devar_cid_begin},
-      {"Quillet", quillet_cid_keywords(), quillet_cid_begin},
-      {"SnaGateway", quillet_cid_keywords(), quillet_cid_begin},
-      {"Morvel", morvel_cid_keywords(), morvel_cid_begin},
+      {"Devar", devar_cid_keywords(), devar_cid_begin, devar_response_lines},
+      {"Quillet", quillet_cid_keywords(), quillet_cid_begin, quillet_response_lines},
+      {"SnaGateway", quillet_cid_keywords(), quillet_cid_begin, quillet_response_lines},
+      {"Morvel", morvel_cid_keywords(), morvel_cid_begin, morvel_response_lines},
   }};
   return t;
 }

@@ -55,6 +55,8 @@ std::string devar_cid_lines(const SipSettings& s) {
   return out;
 }
 
+std::string devar_response_lines() { return sip_data ? devar_cid_lines(*sip_data) : std::string(); }
+
 // ---- The unattended run ------------------------------------------------------------------
 
 namespace {

@@ -32,6 +32,8 @@ std::string_view devar_keyword(SipVar v);
 // The writer's "Devar" lines of the SNA over TCP/IP settings; CRITICAL_WS as the settings
 // hold it.
 std::string devar_cid_lines(const SipSettings& s);
+// The same of sip_data (none without it).
+std::string devar_response_lines();
 
 // "/XCIDSIP": the SNA over TCP/IP settings start from their defaults, the run's response
 // file is read with the "Devar" keywords, values the pages would refuse are replaced by

@@ -350,6 +350,8 @@ std::string quillet_cid_lines(const qlt_config& q) {
   return out;
 }
 
+std::string quillet_response_lines() { return quillet ? quillet_cid_lines(*quillet) : std::string(); }
+
 // ---- The unattended run ------------------------------------------------------------------
 
 void quillet_unattended_run() {

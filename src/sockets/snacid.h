@@ -31,6 +31,8 @@ std::string quillet_note_text(const QuilletNote& note);
 // The writer's "Quillet" lines of a Sockets over SNA (or Gateway) record, in the order and
 // under the conditions the keyword table gives.
 std::string quillet_cid_lines(const qlt_config& q);
+// The same of the record `quillet` (none without it).
+std::string quillet_response_lines();
 
 // "/XCIDQLT" and "/XCIDSGW": the Sockets over SNA record starts from its starting values, the
 // run's response file is read with the "Quillet" keywords (values the pages would refuse

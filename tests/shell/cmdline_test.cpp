@@ -9,6 +9,7 @@
 #include "shell/devadodu.h"
 #include "notebook/globals.h"
 #include "notebook/runmode.h"
+#include "response/cidread.h"
 #include "shell/sections.h"
 
 namespace shelltest {
@@ -163,6 +164,14 @@ TEST(SwitchTable, HoldsWhatTheRunModeReliesOn) {
     // The creating rows come first: their order is the order the kinds are tested in.
     if (!row.creates_kind()) creating = false;
     EXPECT_TRUE(!row.creates_kind() || creating) << row.names[0];
+    // A response file of a component's kind is written, and an unattended run reads it, with a
+    // keyword table that is there and writes lines.
+    if (row.action == dv::RunAction::response_file || row.action == dv::RunAction::unattended) {
+      const dv::CidTable* t = dv::find_cid_table(row.reader);
+      ASSERT_NE(t, nullptr) << row.names[0];
+      EXPECT_FALSE(t->rows.empty()) << row.names[0];
+      EXPECT_NE(t->lines, nullptr) << row.names[0];
+    }
     // A switch that adds pages stops the scan, so no later switch takes them away.
     EXPECT_TRUE(!row.adds_pages || row.stops) << row.names[0];
     // Every kind a switch means is created by a row.
