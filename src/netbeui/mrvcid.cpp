@@ -201,6 +201,11 @@ std::string morvel_cid_lines(const Morvel_Data& m) {
 
 std::string morvel_response_lines() { return morvel_cid_lines(morvel); }
 
+std::optional<std::string> morvel_response_refusal(std::string_view rsp) {
+  if (std::optional<std::string> bad = cid_broken_line(mrv_fields(), morvel)) return cid_line_refusal(rsp, *bad);
+  return std::nullopt;
+}
+
 // ---- The unattended runs -----------------------------------------------------------------
 
 namespace {

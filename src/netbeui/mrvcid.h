@@ -30,6 +30,9 @@ std::vector<std::pair<unsigned long, std::string>> morvel_cid_notes();
 std::string morvel_cid_lines(const Morvel_Data& m);
 // The same of `morvel`.
 std::string morvel_response_lines();
+// The first setting of `morvel` that a response file at `rsp` cannot carry whole, as the
+// message that tells why.
+std::optional<std::string> morvel_response_refusal(std::string_view rsp);
 
 // "/XCIDMRV" and "/XCIDTRB": the NetBEUI over SNA record is reset and filled from the
 // workstation, the run's response file is applied on top with the "Morvel" keywords

@@ -5,14 +5,11 @@
 #include <span>
 #include <string>
 
-#include "netbeui/mrvfields.h"
 #include "resources/message.h"
 #include "resources/strings.h"
+#include "response/cidread.h"
 #include "response/cidtexts.h"
 #include "response/cidwrite.h"
-#include "sip/sipfields.h"
-#include "sockets/snafields.h"
-#include "sockets/snaini.h"
 
 namespace dv {
 namespace {
@@ -50,61 +47,12 @@ std::string shown(string_view text) {
   return s;
 }
 
-// A value the reader takes back as it was written: the line stays whole, and a value read
-// up to the next blank (or equal sign) has none inside.
-bool travels_whole(CidRule rule, string_view value) {
-  if (!cid_line_safe(value)) return false;
-  if (rule == CidRule::word && value.find(' ') != string_view::npos) return false;
-  if (rule == CidRule::token && value.find_first_of(" =") != string_view::npos) return false;
-  return true;
-}
-
-// The line of the first row whose value would not come back whole; `line` names the rows
-// without a keyword of their own.
-template <class Model>
-std::optional<std::string> broken_line(std::span<const notebook::Field<Model>> rows, const Model& m,
-                                       string_view line = {}) {
-  for (const auto& row : rows) {
-    if (row.get == nullptr || (row.keyword.empty() && line.empty())) continue;
-    if (!travels_whole(row.rule, row.get(m))) return std::string(row.keyword.empty() ? line : row.keyword);
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> quillet_broken_line(const qlt_config& q) {
-  if (auto bad = broken_line(qlt_fields(), q, "QuilletLocalNode")) return bad;
-  for (const qlt_node& n : q.remote_nodes)
-    if (auto bad = broken_line(qlt_node_fields(), n, "QuilletRemoteNode")) return bad;
-  for (const qlt_mode& m : q.modes)
-    if (!travels_whole(CidRule::word, m.mode)) return std::string("QuilletPortMode");
-  return std::nullopt;
-}
-
 // The component's configuration that the file carries: the first field that cannot go into
-// it, with the message that tells why.
+// it, with the message that tells why, from the keyword table the kind's file carries.
 std::optional<std::string> model_refusal(CidKind kind, string_view rsp) {
-  std::optional<std::string> bad;
-  switch (kind) {
-    case CidKind::quillet:
-    case CidKind::gateway:
-      if (!quillet) return std::nullopt;
-      // The installed workstation writes these values into its command files and CONFIG.SYS.
-      for (QltFile f : {QltFile::start_file, QltFile::mode_statements})
-        if (auto unsafe = qlt_unsafe_field(*quillet, f)) return kCommandUnsafe.format(rsp, *unsafe);
-      bad = quillet_broken_line(*quillet);
-      break;
-    case CidKind::appc:
-    case CidKind::sip:
-      if (sip_data) bad = broken_line(sip_fields(), *sip_data);
-      break;
-    case CidKind::morvel:
-      bad = broken_line(mrv_fields(), morvel);
-      break;
-    default:
-      break;
-  }
-  if (bad) return kLineUnsafe.format(rsp, *bad);
-  return std::nullopt;
+  const string_view table = cid_kind_row(kind).reader;
+  const CidTable* t = table.empty() ? nullptr : find_cid_table(table);
+  return t != nullptr && t->refusal != nullptr ? t->refusal(rsp) : std::nullopt;
 }
 
 }  // namespace
@@ -120,13 +68,6 @@ bool cid_command_safe(string_view text) {
   return true;
 }
 
-bool cid_line_safe(string_view text) {
-  for (char ch : text) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) return false;
-  }
-  return true;
-}
 
 std::optional<std::string> cid_refusal(const CidPageData& page, CidKind kind, string_view directory) {
   const CidKindRow& row = cid_kind_row(kind);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "response/cidkind.h"
+#include "response/cidread.h"
 
 namespace dv {
 
@@ -24,8 +25,6 @@ inline constexpr std::size_t kCidNameChars = 8;
 // A character that can reach the command file and setup strings unchanged in meaning.
 bool cid_command_char(unsigned char c);
 bool cid_command_safe(std::string_view text);
-// A text of the response file that keeps its line: no control character.
-bool cid_line_safe(std::string_view text);
 
 // Why `page` cannot be written into `directory` as a response file of `kind`, as the message
 // to show, or nothing when it can. cid_response_text and cid_command_text format whatever

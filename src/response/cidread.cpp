@@ -20,7 +20,10 @@ std::span<const CidTable> tables() {
   return tables_provider() != nullptr ? tables_provider()() : std::span<const CidTable>();
 }
 
-const res::Message<unsigned long> kRunsOn{2182};  // "The line goes on past %lu characters, ..."
+const res::Message<unsigned long> kRunsOn{2182};
+// Response-file path and the field (or line) at fault.
+const res::Message<std::string_view, std::string_view> kCommandUnsafe{3341};
+const res::Message<std::string_view, std::string_view> kLineUnsafe{3342};  // "The line goes on past %lu characters, ..."
 
 }  // namespace
 
@@ -28,6 +31,29 @@ std::string cid_quoted(std::string_view value) {
   constexpr size_t kShown = 300;  // above the longest field (263)
   if (value.size() <= kShown) return std::string(value);
   return std::string(value.substr(0, kShown)) + "...";
+}
+
+bool cid_line_safe(std::string_view text) {
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+bool cid_travels_whole(CidRule rule, std::string_view value) {
+  if (!cid_line_safe(value)) return false;
+  if (rule == CidRule::word && value.find(' ') != std::string_view::npos) return false;
+  if (rule == CidRule::token && value.find_first_of(" =") != std::string_view::npos) return false;
+  return true;
+}
+
+std::string cid_line_refusal(std::string_view rsp, std::string_view keyword) {
+  return kLineUnsafe.format(rsp, keyword);
+}
+
+std::string cid_command_refusal(std::string_view rsp, std::string_view field) {
+  return kCommandUnsafe.format(rsp, field);
 }
 
 std::string cid_runs_on_reason() { return kRunsOn.format(static_cast<unsigned long>(kCidPieceChars)); }

@@ -4,6 +4,7 @@
 // separator, value rules) lives here once; each component has a table of keyword rows of its
 // own. It lies below the components, which build their tables on it.
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <string>
@@ -51,7 +52,32 @@ struct CidTable {
   void (*begin)(std::string_view path) = nullptr;
   // The writer's lines of the component's settings as they are now (may be none).
   std::string (*lines)() = nullptr;
+  // The first of the component's settings that a response file at `rsp` cannot carry, as the
+  // message that tells why; nothing when all can (may be none).
+  std::optional<std::string> (*refusal)(std::string_view rsp) = nullptr;
 };
+
+// ---- What a response file can carry --------------------------------------------------------
+// A text of the response file that keeps its line: no control character.
+bool cid_line_safe(std::string_view text);
+// A value the reader takes back as it was written: the line stays whole, and a value read up
+// to the next blank (or equal sign) has none inside.
+bool cid_travels_whole(CidRule rule, std::string_view value);
+// The keyword of the first row whose value would not come back whole; `line` names the rows
+// without a keyword of their own.
+template <class Model>
+std::optional<std::string> cid_broken_line(std::span<const notebook::Field<Model>> rows, const Model& m,
+                                           std::string_view line = {}) {
+  for (const auto& row : rows) {
+    if (row.get == nullptr || (row.keyword.empty() && line.empty())) continue;
+    if (!cid_travels_whole(row.rule, row.get(m))) return std::string(row.keyword.empty() ? line : row.keyword);
+  }
+  return std::nullopt;
+}
+// The message for a response file at `rsp` whose `keyword` line would not come back whole,
+// and the one for a value that the installed workstation's command files cannot take.
+std::string cid_line_refusal(std::string_view rsp, std::string_view keyword);
+std::string cid_command_refusal(std::string_view rsp, std::string_view field);
 
 // Every table the reader knows, each in its component's folder: the shell's list of components
 // registers the function that lists them before the program starts.

@@ -69,10 +69,10 @@ constexpr std::array<RunSwitch, 25> kSwitches{{
 // both name the Sockets over SNA rows.
 CidTables response_tables() {
   static const std::array<CidTable, 4> t{{
-      {"Devar", devar_cid_keywords(), devar_cid_begin, devar_response_lines},
-      {"Quillet", quillet_cid_keywords(), quillet_cid_begin, quillet_response_lines},
-      {"SnaGateway", quillet_cid_keywords(), quillet_cid_begin, quillet_response_lines},
-      {"Morvel", morvel_cid_keywords(), morvel_cid_begin, morvel_response_lines},
+      {"Devar", devar_cid_keywords(), devar_cid_begin, devar_response_lines, devar_response_refusal},
+      {"Quillet", quillet_cid_keywords(), quillet_cid_begin, quillet_response_lines, quillet_response_refusal},
+      {"SnaGateway", quillet_cid_keywords(), quillet_cid_begin, quillet_response_lines, quillet_response_refusal},
+      {"Morvel", morvel_cid_keywords(), morvel_cid_begin, morvel_response_lines, morvel_response_refusal},
   }};
   return t;
 }

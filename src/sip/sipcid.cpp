@@ -57,6 +57,12 @@ std::string devar_cid_lines(const SipSettings& s) {
 
 std::string devar_response_lines() { return sip_data ? devar_cid_lines(*sip_data) : std::string(); }
 
+std::optional<std::string> devar_response_refusal(std::string_view rsp) {
+  if (!sip_data) return std::nullopt;
+  if (std::optional<std::string> bad = cid_broken_line(sip_fields(), *sip_data)) return cid_line_refusal(rsp, *bad);
+  return std::nullopt;
+}
+
 // ---- The unattended run ------------------------------------------------------------------
 
 namespace {

@@ -34,6 +34,9 @@ std::string_view devar_keyword(SipVar v);
 std::string devar_cid_lines(const SipSettings& s);
 // The same of sip_data (none without it).
 std::string devar_response_lines();
+// The first setting of sip_data that a response file at `rsp` cannot carry whole, as the
+// message that tells why.
+std::optional<std::string> devar_response_refusal(std::string_view rsp);
 
 // "/XCIDSIP": the SNA over TCP/IP settings start from their defaults, the run's response
 // file is read with the "Devar" keywords, values the pages would refuse are replaced by

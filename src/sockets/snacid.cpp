@@ -352,6 +352,21 @@ std::string quillet_cid_lines(const qlt_config& q) {
 
 std::string quillet_response_lines() { return quillet ? quillet_cid_lines(*quillet) : std::string(); }
 
+std::optional<std::string> quillet_response_refusal(std::string_view rsp) {
+  if (!quillet) return std::nullopt;
+  const qlt_config& q = *quillet;
+  // The installed workstation writes these values into its command files and CONFIG.SYS.
+  for (QltFile f : {QltFile::start_file, QltFile::mode_statements})
+    if (auto unsafe = qlt_unsafe_field(q, f)) return cid_command_refusal(rsp, *unsafe);
+  std::optional<std::string> bad = cid_broken_line(qlt_fields(), q, "QuilletLocalNode");
+  for (const qlt_node& n : q.remote_nodes)
+    if (!bad) bad = cid_broken_line(qlt_node_fields(), n, "QuilletRemoteNode");
+  for (const qlt_mode& m : q.modes)
+    if (!bad && !cid_travels_whole(CidRule::word, m.mode)) bad = "QuilletPortMode";
+  if (bad) return cid_line_refusal(rsp, *bad);
+  return std::nullopt;
+}
+
 // ---- The unattended run ------------------------------------------------------------------
 
 void quillet_unattended_run() {

@@ -33,6 +33,10 @@ std::string quillet_note_text(const QuilletNote& note);
 std::string quillet_cid_lines(const qlt_config& q);
 // The same of the record `quillet` (none without it).
 std::string quillet_response_lines();
+// The first value of `quillet` that a response file at `rsp` cannot carry, as the message that
+// tells why: one the installed workstation writes into its command files and CONFIG.SYS, or one
+// that would not come back whole.
+std::optional<std::string> quillet_response_refusal(std::string_view rsp);
 
 // "/XCIDQLT" and "/XCIDSGW": the Sockets over SNA record starts from its starting values, the
 // run's response file is read with the "Quillet" keywords (values the pages would refuse
