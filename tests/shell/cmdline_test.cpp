@@ -15,7 +15,7 @@
 namespace shelltest {
 namespace {
 
-// The spec's run-mode flags that hold after a scan, by name, as the run mode answers for
+// The old run-mode flags that hold after a scan, by name, as the run mode answers for
 // them; "!Interactive" when the run is unattended.
 std::string set_flags() {
   const dv::RunMode& m = dv::run_mode();
