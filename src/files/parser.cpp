@@ -46,16 +46,29 @@ bool Holds_Bytes(const File_Description& fd, std::string_view bytes) {
   return at == bytes.size();
 }
 
-std::optional<std::string_view> Find_Line(std::string_view bytes, std::string_view key) {
+namespace {
+
+// Calls `line` with each line of `bytes` (CR LF and a bare LF both end one; a last line without
+// an end counts) until it returns false.
+template <typename F>
+void each_line(std::string_view bytes, F&& line) {
   for (std::size_t i = 0; i < bytes.size();) {
     std::size_t j = bytes.find('\n', i);
     std::size_t end = j == std::string_view::npos ? bytes.size() : (j > i && bytes[j - 1] == '\r') ? j - 1 : j;
-    std::string_view line = bytes.substr(i, end - i);
-    if (Line_Matches(line, key)) return line;
-    if (j == std::string_view::npos) break;
+    if (!line(bytes.substr(i, end - i)) || j == std::string_view::npos) return;
     i = j + 1;
   }
-  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string_view> Find_Line(std::string_view bytes, std::string_view key) {
+  std::optional<std::string_view> found;
+  each_line(bytes, [&](std::string_view line) {
+    if (Line_Matches(line, key)) found = line;
+    return !found;
+  });
+  return found;
 }
 
 void Initialize_File_Description(File_Description& fd) {
@@ -75,16 +88,9 @@ int Read_File(File_Description& fd, std::string_view path) {
   fd.file_name = std::string(path);
   std::string bytes;
   if (files::read_file(path, bytes) != files::FileError::none) return 1;
-  // Lines end with CR LF or a bare LF; each goes straight into its entry.
-  std::string_view s = bytes;
-  for (std::size_t i = 0; i < s.size();) {
-    std::size_t j = s.find('\n', i);
-    std::size_t end = j == std::string_view::npos ? s.size() : (j > i && s[j - 1] == '\r') ? j - 1 : j;
-    // The caller is not told of a failed insertion; the lines read so far stay.
-    if (insert_before(fd, nullptr, std::string(s.substr(i, end - i))) != 0) return 0;
-    if (j == std::string_view::npos) break;
-    i = j + 1;
-  }
+  // Each line goes straight into its entry. The caller is not told of a failed insertion; the
+  // lines read so far stay.
+  each_line(bytes, [&](std::string_view line) { return insert_before(fd, nullptr, std::string(line)) == 0; });
   return 0;
 }
 

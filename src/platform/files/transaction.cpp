@@ -144,10 +144,10 @@ class Commit {
   FileError apply(std::string& failed);
   void rollback();
   void sync_dirs(const std::set<std::string>& dirs) {
+    if (!syncing()) return;
     for (const auto& d : dirs) {
       // The handle the path was resolved through, when it may be synced; else by its path.
       auto h = dir_fds_.find(d);
-      if (!syncing()) continue;
       if (h == dir_fds_.end() || !h->second || ::fsync(h->second->get()) != 0) sync_directory(d);
     }
   }
